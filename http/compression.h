@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+enum TZCompressionLevel {
+  zcNone,
+  zcFastest,
+  zcDefault,
+  zcMax,
+  zcLevel1,
+  zcLevel2,
+  zcLevel3,
+  zcLevel4,
+  zcLevel5,
+  zcLevel6,
+  zcLevel7,
+  zcLevel8,
+  zcLevel9
+};
+
+// The zlib level of a compression level (zcDefault is zlib's own default, -1).
+int ZebZlibLevel(TZCompressionLevel level);
+
+enum TZebCompressionOption { coResponseText, coTextFilesOnly };
+
+// Set of TZebCompressionOption.
+class TZebCompressionOptions {
+ public:
+  constexpr TZebCompressionOptions() = default;
+  constexpr TZebCompressionOptions(std::initializer_list<TZebCompressionOption> items) {
+    for (auto item : items) Include(item);
+  }
+  constexpr bool Contains(TZebCompressionOption item) const { return (FBits & Bit(item)) != 0; }
+  constexpr void Include(TZebCompressionOption item) { FBits |= Bit(item); }
+  constexpr void Exclude(TZebCompressionOption item) { FBits &= ~Bit(item); }
+  constexpr bool operator==(const TZebCompressionOptions&) const = default;
+
+ private:
+  static constexpr unsigned Bit(TZebCompressionOption item) { return 1u << static_cast<unsigned>(item); }
+  unsigned FBits = 0;
+};
+
+// What a request's Accept-Encoding allows.
+struct TZebCompressFlags {
+  bool UseGzip = false;   // the header names gzip
+  bool Compress = false;  // the header names gzip or deflate
+};
+
+class TZebCompressedFileCache;
+
+// The server module's Compression group and the compression helper: settings,
+// zlib compression of texts and files, and the running totals from which the
+// compression rate is computed. One instance serves all connection threads;
+// only the totals and the average are shared state.
+class TZebHTTPCompression {
+ public:
+  static constexpr int DefaultMinTextSize = 512;
+  // Memory cap of the compressed-file cache (see CompressFile).
+  static constexpr std::size_t DefaultFileCacheBytes = 64u * 1024 * 1024;
+
+  TZebHTTPCompression();
+  ~TZebHTTPCompression();
+  TZebHTTPCompression(const TZebHTTPCompression&) = delete;
+  TZebHTTPCompression& operator=(const TZebHTTPCompression&) = delete;
+
+  // Settings (published as Compression.Enabled, .Level, .Options, .MinTextSize).
+  bool Enabled = true;
+  TZCompressionLevel Level = zcMax;
+  TZebCompressionOptions Options{coResponseText, coTextFilesOnly};
+  int MinTextSize = DefaultMinTextSize;
+
+  // Copies the settings (not the totals) of another group.
+  void Assign(const TZebHTTPCompression& source);
+
+  static TZebCompressFlags InitCompress(std::string_view acceptEncoding);
+
+  // True when a reply may be compressed under these flags and settings.
+  bool CompressionHappens(const TZebCompressFlags& flags) const;
+
+  // The bytes, compressed when compression happens; encoding := "gzip",
+  // "deflate" or empty. Adds to the totals.
+  std::string CompressText(const TZebCompressFlags& flags, std::string_view bytes,
+                           std::string& encoding);
+
+  // Whether a file of this MIME type would be compressed (no totals).
+  bool WouldCompressFile(const TZebCompressFlags& flags, bool dontCompress,
+                         std::string_view mime) const;
+
+  // The compressed bytes of a whole file, read in slices through the
+  // compressor. Results are kept in a memory-capped cache keyed by path, size,
+  // modification time, encoding and level, so a static file is compressed
+  // once. Adds (file size, compressed size) to the totals. Throws when the
+  // file cannot be read.
+  std::shared_ptr<const std::string> CompressFile(const TZebCompressFlags& flags,
+                                                  const std::string& fileName,
+                                                  std::string& encoding);
+
+  void AddTraffic(std::uint64_t sizeIn, std::uint64_t sizeOut);
+  void AddExtraBytes(std::uint64_t count);
+  void SetAvgCompression(double& value) const;
+  double AvgCompression() const;
+  std::uint64_t TotalIn() const;
+  std::uint64_t TotalOut() const;
+
+  void SetFileCacheLimit(std::size_t bytes);
+  void ClearFileCache();
+
+ private:
+  void CalcAvg();  // caller holds FLock
+
+  mutable std::mutex FLock;
+  std::uint64_t FTotalIn = 0;
+  std::uint64_t FTotalOut = 0;
+  double FAverage = 0;
+  std::unique_ptr<TZebCompressedFileCache> FFileCache;
+};
+
+}  // namespace zeb
