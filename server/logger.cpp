@@ -1,0 +1,117 @@
+#include "server/logger.h"
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "server/path_translation.h"
+
+namespace zeb {
+
+namespace {
+
+// Creates one folder level; an existing folder is fine.
+bool MakeFolder(const std::string& Path) {
+  if (::mkdir(Path.c_str(), 0755) == 0) return true;
+  return errno == EEXIST;
+}
+
+std::tm LocalTime(std::time_t Time) {
+  std::tm Parts{};
+  ::localtime_r(&Time, &Parts);
+  return Parts;
+}
+
+}  // namespace
+
+std::string ZebLogThreadId() {
+  char Buffer[16];
+  std::snprintf(Buffer, sizeof Buffer, "%08X", static_cast<unsigned>(::syscall(SYS_gettid)));
+  return Buffer;
+}
+
+TZebLogger::TZebLogger() : FRootPath(ExecutableFolder()) {}
+
+void TZebLogger::SetRootPath(const std::string& Value) { FRootPath = IncludeTrailingPathDelimiter(NormalizePathDelimiters(Value)); }
+
+void TZebLogger::SetPath(const std::string& Value) { FPath = IncludeTrailingPathDelimiter(NormalizePathDelimiters(Value)); }
+
+std::string TZebLogger::ModuleFolderName(const std::string& ModuleName) {
+  std::string Name = LowerCase(ModuleName);
+  for (char& C : Name)
+    if (C == '.') C = '_';
+  return Name;
+}
+
+std::string TZebLogger::FullPath() const {
+  std::string Folder = IncludeTrailingPathDelimiter(FRootPath) + FPath;
+  if (FModuleNameInPath) Folder += ModuleFolderName(FModuleName) + "/";
+  if (FModuleId >= 0) Folder += FModuleIdPrefix + std::to_string(FModuleId) + "/";
+  return Folder;
+}
+
+std::string TZebLogger::FileNameFor(std::time_t Time) const {
+  const std::tm Parts = LocalTime(Time);
+  char Date[32];
+  std::snprintf(Date, sizeof Date, "%04d-%02d-%02d", Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday);
+  return FullPath() + (FFileNamePrefix.empty() ? std::string("A") : FFileNamePrefix) + Date + ".log";
+}
+
+std::string TZebLogger::FormatLine(std::time_t Time, const std::string& Category, const std::string& Message) const {
+  const std::tm Parts = LocalTime(Time);
+  char Clock[16];
+  std::snprintf(Clock, sizeof Clock, "%02d:%02d:%02d", Parts.tm_hour, Parts.tm_min, Parts.tm_sec);
+  std::string Line;
+  Line.reserve(FModuleName.size() + Category.size() + Message.size() + 32);
+  Line += FModuleName;
+  Line += ": ";
+  Line += ZebLogThreadId();
+  Line += ": ";
+  Line += Clock;
+  Line += " [";
+  Line += Category;
+  Line += "]:";
+  Line += Message;
+  return Line;
+}
+
+void TZebLogger::AddLog(const std::string& Message) { AddLog("", Message, ""); }
+
+void TZebLogger::AddLog(const std::string& Category, const std::string& Message) { AddLog(Category, Message, ""); }
+
+void TZebLogger::AddLog(const std::string& Category, const std::string& Message, const std::string& SubFolder) {
+  if (!FEnabled) return;
+  std::lock_guard<std::mutex> Guard(FLock);
+  const std::time_t Now = std::time(nullptr);
+  // Each level is created on its own so that a missing root shows up as a lost
+  // line rather than a half-made tree somewhere else.
+  std::string Folder = IncludeTrailingPathDelimiter(FRootPath) + FPath;
+  if (!ForceDirectories(Folder)) return;
+  if (FModuleNameInPath) {
+    Folder += ModuleFolderName(FModuleName) + "/";
+    if (!MakeFolder(Folder)) return;
+  }
+  if (FModuleId >= 0) {
+    Folder += FModuleIdPrefix + std::to_string(FModuleId) + "/";
+    if (!MakeFolder(Folder)) return;
+  }
+  if (!SubFolder.empty()) {
+    Folder += IncludeTrailingPathDelimiter(NormalizePathDelimiters(SubFolder));
+    if (!ForceDirectories(Folder)) return;
+  }
+  const std::tm Parts = LocalTime(Now);
+  char Date[32];
+  std::snprintf(Date, sizeof Date, "%04d-%02d-%02d", Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday);
+  const std::string FileName = Folder + (FFileNamePrefix.empty() ? std::string("A") : FFileNamePrefix) + Date + ".log";
+  std::string Line = FormatLine(Now, Category, Message);
+  Line += '\n';
+  // Input/output errors lose the line; the server goes on.
+  if (std::FILE* File = std::fopen(FileName.c_str(), "ab")) {
+    std::fwrite(Line.data(), 1, Line.size(), File);
+    std::fclose(File);
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,60 @@
+#pragma once
+// Daily plain-text log: one line per event, one file per day and module.
+
+#include <ctime>
+#include <mutex>
+#include <string>
+
+namespace zeb {
+
+class TZebLogger {
+ public:
+  TZebLogger();
+
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+  const std::string& GetRootPath() const { return FRootPath; }
+  void SetRootPath(const std::string& Value);
+  const std::string& GetPath() const { return FPath; }
+  void SetPath(const std::string& Value);
+  const std::string& GetModuleName() const { return FModuleName; }
+  void SetModuleName(const std::string& Value) { FModuleName = Value; }
+  bool GetModuleNameInPath() const { return FModuleNameInPath; }
+  void SetModuleNameInPath(bool Value) { FModuleNameInPath = Value; }
+  int GetModuleId() const { return FModuleId; }
+  void SetModuleId(int Value) { FModuleId = Value; }
+  const std::string& GetModuleIdPrefix() const { return FModuleIdPrefix; }
+  void SetModuleIdPrefix(const std::string& Value) { FModuleIdPrefix = Value; }
+  const std::string& GetFileNamePrefix() const { return FFileNamePrefix; }
+  void SetFileNamePrefix(const std::string& Value) { FFileNamePrefix = Value; }
+
+  void AddLog(const std::string& Message);
+  void AddLog(const std::string& Category, const std::string& Message);
+  void AddLog(const std::string& Category, const std::string& Message, const std::string& SubFolder);
+
+  // root + path (+ module-name folder) (+ node folder), with a trailing "/".
+  std::string FullPath() const;
+  // The file the next line written at Time goes to (no sub-folder).
+  std::string FileNameFor(std::time_t Time) const;
+  // One formatted line without the line end.
+  std::string FormatLine(std::time_t Time, const std::string& Category, const std::string& Message) const;
+
+  // The module name as a folder name: lower case, "." replaced by "_".
+  static std::string ModuleFolderName(const std::string& ModuleName);
+
+ private:
+  bool FEnabled = true;
+  std::string FRootPath;
+  std::string FPath = "log/";
+  std::string FModuleName;
+  bool FModuleNameInPath = false;
+  int FModuleId = -1;
+  std::string FModuleIdPrefix = "n";
+  std::string FFileNamePrefix;
+  std::mutex FLock;
+};
+
+// The calling thread's id as the log shows it (8 upper-case hexadecimal digits).
+std::string ZebLogThreadId();
+
+}  // namespace zeb

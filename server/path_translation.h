@@ -1,0 +1,32 @@
+#pragma once
+// Folder settings: "\\" accepted and normalised to "/", relative paths resolved
+// against a root, and the "[mark]" root templates of the client library folders.
+
+#include <string>
+
+namespace zeb {
+
+std::string NormalizePathDelimiters(std::string Path);
+std::string IncludeTrailingPathDelimiter(const std::string& Path);
+std::string ExcludeTrailingPathDelimiter(const std::string& Path);
+std::string TrimText(const std::string& Text);
+std::string LowerCase(std::string Text);
+
+// Resolves Partial against Root: "./x" and plain "x" go under the root, each
+// leading "../" drops one folder of the root, an absolute path stays as it is.
+std::string TranslateFullPath(const std::string& Root, const std::string& Partial, bool TrailingDelimiter);
+
+// "[mark]/" gives DefaultRoot + FolderName; "some/folder/[mark]/" gives
+// "some/folder/" + FolderName; anything else is returned unchanged (trimmed).
+std::string TranslateXRoot(const std::string& RootText, const std::string& Mark, const std::string& FolderName,
+                           const std::string& DefaultRoot);
+
+// The folder of the running executable (with a trailing "/") and its file name.
+std::string ExecutableFolder();
+std::string ExecutableFileName();
+
+bool ForceDirectories(const std::string& Path);
+bool DirectoryExists(const std::string& Path);
+bool FileExists(const std::string& Path);
+
+}  // namespace zeb

@@ -1,0 +1,14 @@
+#pragma once
+// The framework version, read from the build's version resource text.
+
+#include <string>
+
+namespace zeb {
+
+// "VMajor.VMinor.VRelease.VBuild" from name=value lines; "0.0.0.0" when a
+// value is missing (Error then says which).
+std::string ParseVersionResource(const std::string& ResourceText, std::string* Error = nullptr);
+// The version compiled into this build (1.90.0.1541).
+std::string ZebBuildVersion();
+
+}  // namespace zeb
