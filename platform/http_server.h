@@ -1,0 +1,98 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http_context.h"
+#include "platform/http_request_info.h"
+#include "platform/http_response_info.h"
+#include "platform/tls_options.h"
+
+namespace zeb {
+
+// One listening socket. An empty address means all interfaces (0.0.0.0, or
+// :: with IPv6). Port 0 lets the system choose (see THttpServer::BoundPorts).
+struct THttpBinding {
+  std::string Address;
+  uint16_t Port = 0;
+  bool IPv6 = false;
+  bool Secure = false;  // speaks TLS with THttpServer::Tls
+};
+
+// Multi-threaded HTTP/1.1 server: one thread per connection, an acceptor per
+// binding. Settings and callbacks are read at Start and must not change while
+// the server is active. Callbacks run on connection threads, many at once.
+class THttpServer {
+public:
+  using TContextFactory = std::function<std::unique_ptr<THttpContext>()>;
+  using TCommandHandler = std::function<void(THttpContext&, THttpRequestInfo&, THttpResponseInfo&)>;
+  using TContextHandler = std::function<void(THttpContext&)>;
+  using TExceptionHandler = std::function<void(THttpContext&, std::exception_ptr)>;
+  using TListenExceptionHandler = std::function<void(std::exception_ptr)>;
+  using TLogHandler = std::function<void(const std::string& category, const std::string& message)>;
+
+  THttpServer();
+  ~THttpServer();  // stops the server
+  THttpServer(const THttpServer&) = delete;
+  THttpServer& operator=(const THttpServer&) = delete;
+
+  // --- settings ---
+  std::vector<THttpBinding> Bindings;  // empty: one binding on DefaultPort, all interfaces
+  uint16_t DefaultPort = 8077;
+  int ListenQueue = 50;
+  int MaxConnections = 0;              // open connections at most; 0 = unlimited
+  bool KeepAlive = true;
+  std::string ServerSoftware;          // "Server" header; empty = none
+  size_t MaxRequestLineLength = 65536; // longer request line: 414
+  size_t MaxHeaderBytes = 65536;       // longer header block (after the request line): 431
+  size_t MaxBodyBytes = 16 * 1024 * 1024;  // larger body: 413
+  // A request head must be complete this long after its first byte (or after
+  // the connection opened); otherwise the connection is closed. TLS handshakes
+  // share this bound.
+  std::chrono::milliseconds HeadTimeout{30000};
+  // A kept-alive connection with no new request for this long is closed.
+  std::chrono::milliseconds IdleTimeout{60000};
+  // Reading a body and every write must progress within this time.
+  std::chrono::milliseconds IoTimeout{60000};
+  TTlsOptions Tls;                     // used by bindings with Secure
+
+  // --- callbacks (all optional) ---
+  TContextFactory OnCreateContext;     // default: a plain THttpContext
+  TCommandHandler OnCommandGet;        // GET, POST, HEAD
+  TCommandHandler OnCommandOther;      // every other method
+  TContextHandler OnConnect;
+  TContextHandler OnDisconnect;
+  // Failures on a connection: TLS handshake errors, socket errors, exceptions
+  // escaping a command handler (the client then gets a 500 and the connection
+  // is closed). A peer that simply closes is not reported.
+  TExceptionHandler OnException;
+  TListenExceptionHandler OnListenException;  // accept failures (at most one per 500 ms)
+  // The server's own refusals (414, 431, 413, 400, time-outs, connection
+  // limit), each with the client's address. Category "HTTP".
+  TLogHandler OnLog;
+
+  // Binds every binding and starts accepting. Throws std::runtime_error naming
+  // the address and port when one cannot be bound (nothing stays open then),
+  // or when the TLS files cannot be loaded.
+  void Start();
+  // Stops accepting, closes idle connections, lets requests in progress finish
+  // (their connections close after the response) and joins every thread.
+  void Stop();
+  bool Active() const;
+
+  // The ports actually bound, in binding order (useful with port 0).
+  std::vector<uint16_t> BoundPorts() const;
+  size_t ConnectionCount() const;       // open connections now
+  uint64_t RefusedConnections() const;  // refused by MaxConnections since Start
+
+private:
+  class TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace zeb

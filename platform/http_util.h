@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/http_request_info.h"
+
+namespace zeb {
+
+// Percent-decoding; with plusIsSpace "+" becomes a blank (query and form
+// text). A "%" not followed by two hex digits is kept as is.
+std::string HttpPercentDecode(std::string_view text, bool plusIsSpace);
+// Percent-encodes everything except unreserved characters (RFC 3986).
+std::string HttpPercentEncode(std::string_view text);
+// Splits "a=1&b=x+y" at "&" into decoded pairs, appended to params in order.
+void HttpParseParams(std::string_view text, THttpNameValueList& params);
+// Splits a Cookie header value at ";" into trimmed name/value pairs.
+void HttpParseCookies(std::string_view header, THttpNameValueList& cookies);
+// Standard reason phrase of a status code ("OK", "Not Found"); "Unknown" for others.
+const char* HttpStatusPhrase(int code);
+// Replaces CR, LF and other control characters (except tab) by blanks.
+std::string HttpSanitizeHeaderValue(std::string_view value);
+// RFC 7231 date: "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string HttpFormatDate(std::time_t time);
+// Parses the three HTTP date forms (IMF-fixdate, RFC 850, asctime); nullopt when unreadable.
+std::optional<std::time_t> HttpParseDate(std::string_view text);
+bool HttpEqualsNoCase(std::string_view a, std::string_view b);
+std::string HttpTrim(std::string_view text);
+
+}  // namespace zeb

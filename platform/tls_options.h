@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zeb {
+
+// Lowest TLS protocol version a listener accepts. Anything below TLS 1.2 is
+// raised to TLS 1.2: older versions are broken and refused.
+enum class TTlsMinVersion { Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
+
+struct TTlsOptions {
+  std::string CertFile;      // PEM certificate (chain) file
+  std::string KeyFile;       // PEM private key file
+  std::string RootCertFile;  // PEM CA file; optional (loaded when it exists)
+  TTlsMinVersion MinVersion = TTlsMinVersion::Tls1_2;
+  // Asked for the key file's pass phrase when the key is encrypted.
+  std::function<std::string()> PassPhrase;
+};
+
+}  // namespace zeb
