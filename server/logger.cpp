@@ -39,7 +39,7 @@ void TZebLogger::SetRootPath(const std::string& Value) { FRootPath = IncludeTrai
 void TZebLogger::SetPath(const std::string& Value) { FPath = IncludeTrailingPathDelimiter(NormalizePathDelimiters(Value)); }
 
 std::string TZebLogger::ModuleFolderName(const std::string& ModuleName) {
-  std::string Name = LowerCase(ModuleName);
+  std::string Name = AsciiLowerCase(ModuleName);
   for (char& C : Name)
     if (C == '.') C = '_';
   return Name;

@@ -70,7 +70,7 @@ TZebMimeTable::TZebMimeTable() {
 }
 
 std::string TZebMimeTable::KeyOf(const std::string& Extension) {
-  std::string Key = LowerCase(TrimText(Extension));
+  std::string Key = AsciiLowerCase(TrimText(Extension));
   if (!Key.empty() && Key.front() == '.') Key.erase(0, 1);
   return Key;
 }

@@ -32,7 +32,7 @@ std::string TrimText(const std::string& Text) {
   return Text.substr(First, Last - First);
 }
 
-std::string LowerCase(std::string Text) {
+std::string AsciiLowerCase(std::string Text) {
   for (char& C : Text)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
   return Text;
@@ -66,8 +66,8 @@ std::string TranslateFullPath(const std::string& Root, const std::string& Partia
 std::string TranslateXRoot(const std::string& RootText, const std::string& Mark, const std::string& FolderName,
                            const std::string& DefaultRoot) {
   const std::string Text = TrimText(NormalizePathDelimiters(RootText));
-  const std::string Template = "[" + LowerCase(Mark) + "]";
-  const std::string Lower = LowerCase(Text);
+  const std::string Template = "[" + AsciiLowerCase(Mark) + "]";
+  const std::string Lower = AsciiLowerCase(Text);
   const std::string Folder = NormalizePathDelimiters(FolderName);
   if (Lower.rfind(Template, 0) == 0) return IncludeTrailingPathDelimiter(NormalizePathDelimiters(DefaultRoot)) + Folder;
   if (Lower.size() >= Template.size() + 1 &&

@@ -10,7 +10,7 @@ std::string NormalizePathDelimiters(std::string Path);
 std::string IncludeTrailingPathDelimiter(const std::string& Path);
 std::string ExcludeTrailingPathDelimiter(const std::string& Path);
 std::string TrimText(const std::string& Text);
-std::string LowerCase(std::string Text);
+std::string AsciiLowerCase(std::string Text);
 
 // Resolves Partial against Root: "./x" and plain "x" go under the root, each
 // leading "../" drops one folder of the root, an absolute path stays as it is.
