@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "http/compression_file_cache.h"
+#include "http/compression_shared_stream.h"
 #include "http/compression_zlib.h"
 
 namespace zeb {
@@ -68,8 +69,8 @@ bool TZebHTTPCompression::CompressionHappens(const TZebCompressFlags& flags) con
   return Enabled && flags.Compress && Level != zcNone;
 }
 
-std::string TZebHTTPCompression::CompressText(const TZebCompressFlags& flags,
-                                              std::string_view bytes, std::string& encoding) {
+std::string TZebHTTPCompression::CompressBytes(const TZebCompressFlags& flags,
+                                               std::string_view bytes, std::string& encoding) {
   encoding.clear();
   std::string out;
   if (CompressionHappens(flags)) {
@@ -80,6 +81,27 @@ std::string TZebHTTPCompression::CompressText(const TZebCompressFlags& flags,
   }
   AddTraffic(bytes.size(), out.size());
   return out;
+}
+
+std::unique_ptr<TMemoryStream> TZebHTTPCompression::CompressText(const TZebCompressFlags& flags,
+                                                                 std::string_view bytes,
+                                                                 std::string& encoding) {
+  return std::make_unique<TMemoryStream>(CompressBytes(flags, bytes, encoding));
+}
+
+std::unique_ptr<TStream> TZebHTTPCompression::CompressFileStream(const TZebCompressFlags& flags,
+                                                                 const std::string& fileName,
+                                                                 bool dontCompress,
+                                                                 std::string& encoding,
+                                                                 std::string_view mime) {
+  encoding.clear();
+  if (!WouldCompressFile(flags, dontCompress, mime)) {
+    auto file = std::make_unique<TFileStream>(fileName);
+    const auto size = static_cast<std::uint64_t>(file->Size());
+    AddTraffic(size, size);
+    return file;
+  }
+  return std::make_unique<TZebSharedBytesStream>(CompressFile(flags, fileName, encoding));
 }
 
 bool TZebHTTPCompression::WouldCompressFile(const TZebCompressFlags& flags, bool dontCompress,

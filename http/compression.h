@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/enum_set.h"
+#include "platform/stream.h"
 
 namespace zeb {
 
@@ -30,22 +32,7 @@ int ZebZlibLevel(TZCompressionLevel level);
 
 enum TZebCompressionOption { coResponseText, coTextFilesOnly };
 
-// Set of TZebCompressionOption.
-class TZebCompressionOptions {
- public:
-  constexpr TZebCompressionOptions() = default;
-  constexpr TZebCompressionOptions(std::initializer_list<TZebCompressionOption> items) {
-    for (auto item : items) Include(item);
-  }
-  constexpr bool Contains(TZebCompressionOption item) const { return (FBits & Bit(item)) != 0; }
-  constexpr void Include(TZebCompressionOption item) { FBits |= Bit(item); }
-  constexpr void Exclude(TZebCompressionOption item) { FBits &= ~Bit(item); }
-  constexpr bool operator==(const TZebCompressionOptions&) const = default;
-
- private:
-  static constexpr unsigned Bit(TZebCompressionOption item) { return 1u << static_cast<unsigned>(item); }
-  unsigned FBits = 0;
-};
+using TZebCompressionOptions = TSet<TZebCompressionOption>;
 
 // What a request's Accept-Encoding allows.
 struct TZebCompressFlags {
@@ -86,8 +73,20 @@ class TZebHTTPCompression {
 
   // The bytes, compressed when compression happens; encoding := "gzip",
   // "deflate" or empty. Adds to the totals.
-  std::string CompressText(const TZebCompressFlags& flags, std::string_view bytes,
-                           std::string& encoding);
+  std::string CompressBytes(const TZebCompressFlags& flags, std::string_view bytes,
+                            std::string& encoding);
+  // The same as a new memory stream owned by the caller.
+  std::unique_ptr<TMemoryStream> CompressText(const TZebCompressFlags& flags,
+                                              std::string_view bytes, std::string& encoding);
+
+  // A new stream with the file: the file itself (read piecewise) when it is
+  // not compressed (dontCompress, compression off, or coTextFilesOnly and a
+  // MIME type that does not start with "text"), else the compressed bytes.
+  // Counts (size, size) or (size, compressed size). Throws when the file
+  // cannot be opened or read.
+  std::unique_ptr<TStream> CompressFileStream(const TZebCompressFlags& flags,
+                                              const std::string& fileName, bool dontCompress,
+                                              std::string& encoding, std::string_view mime);
 
   // Whether a file of this MIME type would be compressed (no totals).
   bool WouldCompressFile(const TZebCompressFlags& flags, bool dontCompress,
