@@ -1,0 +1,74 @@
+#include "http/flood_list.h"
+
+#include <chrono>
+
+#include "platform/critical_section.h"
+
+namespace zeb {
+
+namespace {
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool IsBlank(std::string_view text) {
+  for (unsigned char c : text)
+    if (c > ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+TZebFloodList::TZebFloodList(TZebCriticalSection& serverLock, TClock clock)
+    : FServerLock(serverLock), FClock(clock ? std::move(clock) : TClock(SteadyMilliseconds)) {}
+
+std::string TZebFloodList::StoredId(std::string_view id) {
+  std::size_t characters = 0;
+  std::size_t end = 0;
+  for (; end < id.size(); ++end) {
+    const auto c = static_cast<unsigned char>(id[end]);
+    if ((c & 0xC0) != 0x80) {
+      if (characters == TZebFloodRecord::MaxIdLength) break;
+      ++characters;
+    }
+  }
+  return std::string(id.substr(0, end));
+}
+
+bool TZebFloodList::CheckFloodRecord(std::string_view id, std::int64_t timeoutMs) {
+  if (IsBlank(id)) return false;
+  const std::string key = StoredId(id);
+  TZebLock guard(FServerLock);
+  const std::int64_t now = FClock();
+  for (std::size_t i = FRecords.size(); i-- > 0;) {
+    TZebFloodRecord& record = FRecords[i];
+    if (now - record.LastSeenMs > record.TimeoutMs) {
+      FRecords.erase(FRecords.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (record.Id != key) continue;
+    if (timeoutMs == 0) {
+      FRecords.erase(FRecords.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    record.LastSeenMs = now;
+    return true;
+  }
+  if (timeoutMs > 0) FRecords.push_back(TZebFloodRecord{key, now, timeoutMs});
+  return false;
+}
+
+std::size_t TZebFloodList::Count() const {
+  TZebLock guard(FServerLock);
+  return FRecords.size();
+}
+
+std::vector<TZebFloodRecord> TZebFloodList::Records() const {
+  TZebLock guard(FServerLock);
+  return FRecords;
+}
+
+}  // namespace zeb

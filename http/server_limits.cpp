@@ -1,0 +1,55 @@
+#include "http/server_limits.h"
+
+#include <chrono>
+#include <thread>
+
+#include "http/server_resources.h"
+#include "http/server_stats.h"
+#include "platform/critical_section.h"
+
+namespace zeb {
+
+TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
+                                         TZebGUIServerResources* resources,
+                                         TZebCriticalSection& serverLock)
+    : FStats(stats), FResources(resources), FServerLock(serverLock) {}
+
+void TZebGUIServerLimits::Assign(const TZebGUIServerLimits& source) {
+  if (&source == this) return;
+  ThreadPoolSize = source.ThreadPoolSize;
+  MaxSessions = source.MaxSessions;
+  MaxRequests = source.MaxRequests;
+  MaxConnections = source.MaxConnections;
+  MaxGDIObjects = source.MaxGDIObjects;
+  SessionRestrict = source.SessionRestrict;
+  AntiFloodPerIP = source.AntiFloodPerIP;
+}
+
+bool TZebGUIServerLimits::CheckWaitRequest(const std::function<bool()>& stop) const {
+  while (MaxRequests > 0 && FStats.ActiveRequests() >= MaxRequests) {
+    if (stop && stop()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(WaitRequestStepMs));
+  }
+  return true;
+}
+
+void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
+  if (FResources) {
+    FResources->GetMemoryUsed();
+    FResources->GetProcessMemoryUsed();
+  }
+  {
+    TZebLock guard(FServerLock);
+    const std::int32_t active = FStats.ActiveSessions();
+    if (MaxSessions > 0 && active >= MaxSessions &&
+        !(serverMonitor && FStats.ServerMonitors() <= MaxServerMonitorsOverLimit)) {
+      throw EZebLimitError("Can not create more sessions: [Max= " + std::to_string(MaxSessions) +
+                           ", Current= " + std::to_string(active) + "]");
+    }
+    const std::int32_t gdiObjects = FResources ? FResources->GetGDIObjects() : 0;
+    if (MaxGDIObjects > 0 && gdiObjects >= MaxGDIObjects) throw EZebLimitError("GDI Object overrun");
+  }
+  if (FResources) FResources->GetHandles();
+}
+
+}  // namespace zeb

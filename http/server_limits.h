@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace zeb {
+
+class TZebCriticalSection;
+class TZebGUIServerStats;
+class TZebGUIServerResources;
+
+enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
+
+// A limit refused a new session (general exception class: the routing guard
+// logs it and answers with the exception template).
+class EZebLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The server module's ServerLimits group and the checks that enforce it.
+// Settings are plain fields (published by name); the checks read the
+// statistics and the resource sampler and run under the server lock.
+class TZebGUIServerLimits {
+ public:
+  static constexpr std::int32_t MaxServerMonitorsOverLimit = 24;
+  static constexpr std::uint32_t WaitRequestStepMs = 50;
+
+  TZebGUIServerLimits(TZebGUIServerStats& stats, TZebGUIServerResources* resources,
+                      TZebCriticalSection& serverLock);
+
+  std::int32_t ThreadPoolSize = 250;
+  std::int32_t MaxSessions = 250;
+  std::int32_t MaxRequests = 50;
+  std::int32_t MaxConnections = 500;
+  std::int32_t MaxGDIObjects = 10000;
+  TZebSessionRestrict SessionRestrict = srNone;
+  std::int32_t AntiFloodPerIP = 0;  // milliseconds
+
+  // Copies the settings of another group.
+  void Assign(const TZebGUIServerLimits& source);
+
+  // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
+  // or above it. Requests are delayed, never refused. `stop`, when given, ends
+  // the wait early (server shutting down); returns false then.
+  bool CheckWaitRequest(const std::function<bool()>& stop = {}) const;
+
+  // Before a new session: throws EZebLimitError "Can not create more
+  // sessions: [Max= %d, Current= %d]" when MaxSessions is reached (a server
+  // monitor may still open while at most 24 monitors are open) and "GDI Object
+  // overrun" when MaxGDIObjects is reached. Samples memory and handles for
+  // their peaks.
+  void CheckLimits(bool serverMonitor);
+
+ private:
+  TZebGUIServerStats& FStats;
+  TZebGUIServerResources* FResources;
+  TZebCriticalSection& FServerLock;
+};
+
+}  // namespace zeb
