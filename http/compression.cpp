@@ -31,7 +31,7 @@ int ZebZlibLevel(TZCompressionLevel level) {
 
 namespace {
 
-std::string LowerCase(std::string_view text) {
+std::string AsciiLowerCase(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -39,7 +39,7 @@ std::string LowerCase(std::string_view text) {
 }
 
 bool StartsWithTextIgnoringCase(std::string_view mime) {
-  return mime.size() >= 4 && LowerCase(mime.substr(0, 4)) == "text";
+  return mime.size() >= 4 && AsciiLowerCase(mime.substr(0, 4)) == "text";
 }
 
 }  // namespace
@@ -49,16 +49,19 @@ TZebHTTPCompression::TZebHTTPCompression()
 
 TZebHTTPCompression::~TZebHTTPCompression() = default;
 
-void TZebHTTPCompression::Assign(const TZebHTTPCompression& source) {
-  if (&source == this) return;
-  Enabled = source.Enabled;
-  Level = source.Level;
-  Options = source.Options;
-  MinTextSize = source.MinTextSize;
+// Assign (inherited) copies these settings; the totals stay.
+const TPublishedClass& TZebHTTPCompression::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebHTTPCompression>(TPersistent::StaticPublished())
+                                           .Bool("Enabled", &TZebHTTPCompression::Enabled)
+                                           .Enum("Level", &TZebHTTPCompression::Level)
+                                           .Set("Options", &TZebHTTPCompression::Options)
+                                           .Int("MinTextSize", &TZebHTTPCompression::MinTextSize)
+                                           .Build();
+  return Table;
 }
 
 TZebCompressFlags TZebHTTPCompression::InitCompress(std::string_view acceptEncoding) {
-  const std::string lower = LowerCase(acceptEncoding);
+  const std::string lower = AsciiLowerCase(acceptEncoding);
   TZebCompressFlags flags;
   flags.UseGzip = lower.find("gzip") != std::string::npos;
   flags.Compress = flags.UseGzip || lower.find("deflate") != std::string::npos;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/enum_set.h"
+#include "platform/persistent.h"
+#include "platform/published_properties.h"
 #include "platform/stream.h"
 
 namespace zeb {
@@ -30,7 +32,11 @@ enum TZCompressionLevel {
 // The zlib level of a compression level (zcDefault is zlib's own default, -1).
 int ZebZlibLevel(TZCompressionLevel level);
 
+ZEB_ENUM_NAMES(TZCompressionLevel, "zcNone", "zcFastest", "zcDefault", "zcMax", "zcLevel1", "zcLevel2",
+               "zcLevel3", "zcLevel4", "zcLevel5", "zcLevel6", "zcLevel7", "zcLevel8", "zcLevel9")
+
 enum TZebCompressionOption { coResponseText, coTextFilesOnly };
+ZEB_ENUM_NAMES(TZebCompressionOption, "coResponseText", "coTextFilesOnly")
 
 using TZebCompressionOptions = TSet<TZebCompressionOption>;
 
@@ -46,14 +52,16 @@ class TZebCompressedFileCache;
 // zlib compression of texts and files, and the running totals from which the
 // compression rate is computed. One instance serves all connection threads;
 // only the totals and the average are shared state.
-class TZebHTTPCompression {
+class TZebHTTPCompression : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebHTTPCompression)
+
  public:
   static constexpr int DefaultMinTextSize = 512;
   // Memory cap of the compressed-file cache (see CompressFile).
   static constexpr std::size_t DefaultFileCacheBytes = 64u * 1024 * 1024;
 
   TZebHTTPCompression();
-  ~TZebHTTPCompression();
+  ~TZebHTTPCompression() override;
   TZebHTTPCompression(const TZebHTTPCompression&) = delete;
   TZebHTTPCompression& operator=(const TZebHTTPCompression&) = delete;
 
@@ -62,9 +70,6 @@ class TZebHTTPCompression {
   TZCompressionLevel Level = zcMax;
   TZebCompressionOptions Options{coResponseText, coTextFilesOnly};
   int MinTextSize = DefaultMinTextSize;
-
-  // Copies the settings (not the totals) of another group.
-  void Assign(const TZebHTTPCompression& source);
 
   static TZebCompressFlags InitCompress(std::string_view acceptEncoding);
 

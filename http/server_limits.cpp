@@ -14,15 +14,17 @@ TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
                                          TZebCriticalSection& serverLock)
     : FStats(stats), FResources(resources), FServerLock(serverLock) {}
 
-void TZebGUIServerLimits::Assign(const TZebGUIServerLimits& source) {
-  if (&source == this) return;
-  ThreadPoolSize = source.ThreadPoolSize;
-  MaxSessions = source.MaxSessions;
-  MaxRequests = source.MaxRequests;
-  MaxConnections = source.MaxConnections;
-  MaxGDIObjects = source.MaxGDIObjects;
-  SessionRestrict = source.SessionRestrict;
-  AntiFloodPerIP = source.AntiFloodPerIP;
+const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebGUIServerLimits>(TPersistent::StaticPublished())
+                                           .Int("ThreadPoolSize", &TZebGUIServerLimits::ThreadPoolSize)
+                                           .Int("MaxSessions", &TZebGUIServerLimits::MaxSessions)
+                                           .Int("MaxRequests", &TZebGUIServerLimits::MaxRequests)
+                                           .Int("MaxConnections", &TZebGUIServerLimits::MaxConnections)
+                                           .Int("MaxGDIObjects", &TZebGUIServerLimits::MaxGDIObjects)
+                                           .Enum("SessionRestrict", &TZebGUIServerLimits::SessionRestrict)
+                                           .Int("AntiFloodPerIP", &TZebGUIServerLimits::AntiFloodPerIP)
+                                           .Build();
+  return Table;
 }
 
 bool TZebGUIServerLimits::CheckWaitRequest(const std::function<bool()>& stop) const {

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/persistent.h"
+#include "platform/published_properties.h"
+
 namespace zeb {
 
 class TZebCriticalSection;
@@ -12,6 +15,7 @@ class TZebGUIServerStats;
 class TZebGUIServerResources;
 
 enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
+ZEB_ENUM_NAMES(TZebSessionRestrict, "srNone", "srOnePerIP", "srOnePerPC")
 
 // A limit refused a new session (general exception class: the routing guard
 // logs it and answers with the exception template).
@@ -23,7 +27,9 @@ class EZebLimitError : public std::runtime_error {
 // The server module's ServerLimits group and the checks that enforce it.
 // Settings are plain fields (published by name); the checks read the
 // statistics and the resource sampler and run under the server lock.
-class TZebGUIServerLimits {
+class TZebGUIServerLimits : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebGUIServerLimits)
+
  public:
   static constexpr std::int32_t MaxServerMonitorsOverLimit = 24;
   static constexpr std::uint32_t WaitRequestStepMs = 50;
@@ -38,9 +44,6 @@ class TZebGUIServerLimits {
   std::int32_t MaxGDIObjects = 10000;
   TZebSessionRestrict SessionRestrict = srNone;
   std::int32_t AntiFloodPerIP = 0;  // milliseconds
-
-  // Copies the settings of another group.
-  void Assign(const TZebGUIServerLimits& source);
 
   // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
   // or above it. Requests are delayed, never refused. `stop`, when given, ends
