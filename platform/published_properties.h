@@ -100,6 +100,7 @@ struct TPropertyContext {
   TPersistent* Root = nullptr;
   std::string ObjectPath;  // "" for the root, "Button1" for a child
   std::string Path;        // the property being written, full path (set by the writer)
+  int Line = 0;            // line of the stored property, 0 when not from a description
   // When set, component references are resolved later (after every object of
   // the description exists) by running these; otherwise at once.
   std::vector<std::function<void()>>* Fixups = nullptr;
@@ -244,7 +245,7 @@ std::string ReadComponentName(const TStoredValue& value, const TPropertyContext&
 // Runs `apply(component or nullptr)` now or after loading.
 void ResolveLater(TPropertyContext& context, std::string name, std::function<void(TComponent*)> apply);
 std::string FloatToText(double value);
-std::any& MethodBinderOrThrow(TPersistent& root, std::string_view name, const std::string& what);
+const std::any& MethodBinderOrThrow(TPersistent& root, std::string_view name, const std::string& what);
 [[noreturn]] void ThrowMethodMismatch(TPersistent& root, std::string_view name, const std::string& what);
 
 }  // namespace published_detail
@@ -479,7 +480,7 @@ class TPublishedBuilder {
       F handler;
       if (!method.empty()) {
         if (!c.Root) published_detail::ThrowMethodMismatch(o, method, c.Path);
-        std::any& binder = published_detail::MethodBinderOrThrow(*c.Root, method, c.Path);
+        const std::any& binder = published_detail::MethodBinderOrThrow(*c.Root, method, c.Path);
         auto* make = std::any_cast<std::function<F(TPersistent&)>>(&binder);
         if (!make) published_detail::ThrowMethodMismatch(*c.Root, method, c.Path);
         handler = (*make)(*c.Root);
@@ -584,7 +585,7 @@ class TPublishedBuilder {
 template <class Sig>
 std::function<Sig> BindMethod(TPersistent& root, std::string_view name) {
   std::string what = std::string(name);
-  std::any& binder = published_detail::MethodBinderOrThrow(root, name, what);
+  const std::any& binder = published_detail::MethodBinderOrThrow(root, name, what);
   auto* make = std::any_cast<std::function<std::function<Sig>(TPersistent&)>>(&binder);
   if (!make) published_detail::ThrowMethodMismatch(root, name, what);
   return (*make)(root);

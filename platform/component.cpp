@@ -1,0 +1,160 @@
+#include "platform/component.h"
+
+#include <algorithm>
+
+#include "platform/published_properties.h"
+#include "platform/string_list.h"
+
+namespace zeb {
+
+namespace {
+
+bool IsIdentifier(std::string_view s) {
+  if (s.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(s[0])) return false;
+  for (char c : s)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+}  // namespace
+
+const TPublishedClass& TComponent::StaticPublished() {
+  static const TPublishedClass table =
+      TPublishedBuilder<TComponent>("TComponent", &TPersistent::StaticPublished())
+          .Str("Name", &TComponent::Name, [](TComponent& c, const std::string& v) { c.SetName(v); })
+          .Int("Tag", &TComponent::Tag)
+          .Build();
+  return table;
+}
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) {
+    if (owner->IsDesigning()) FComponentState |= csDesigning;
+    owner->InsertComponent(this);
+  }
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  // Tell everybody who asked, then drop the links both ways.
+  std::vector<TComponent*> notifies;
+  notifies.swap(FFreeNotifies);
+  for (TComponent* other : notifies) {
+    auto& back = other->FFreeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    other->Notification(this, opRemove);
+  }
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetName(const std::string& name) {
+  if (name == FName) return;
+  if (!name.empty() && !IsIdentifier(name))
+    throw EComponentError("Component name \"" + name + "\" is not a valid identifier");
+  if (!name.empty() && FOwner) {
+    TComponent* other = FOwner->FindComponent(name);
+    if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+  }
+  FName = name;
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount())
+    throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
+  return FComponents[static_cast<size_t>(index)];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& list = FOwner->FComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (SameText(c->FName, name)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  if (!component || component->FOwner == this) return;
+  if (!component->FName.empty()) {
+    TComponent* other = FindComponent(component->FName);
+    if (other) throw EComponentError("A component named " + component->FName + " already exists");
+  }
+  if (component->FOwner) component->FOwner->RemoveComponent(component);
+  Insert(component);
+  Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  if (!component || component->FOwner != this) return;
+  Notification(component, opRemove);
+  Remove(component);
+}
+
+void TComponent::Insert(TComponent* component) {
+  FComponents.push_back(component);
+  component->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* component) {
+  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), component), FComponents.end());
+  component->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents() {
+  // Last created first; each deletion removes itself from the list.
+  while (!FComponents.empty()) {
+    TComponent* last = FComponents.back();
+    Remove(last);
+    Notification(last, opRemove);
+    delete last;
+  }
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
+    FFreeNotifies.push_back(component);
+  auto& back = component->FFreeNotifies;
+  if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  if (!component) return;
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component), FFreeNotifies.end());
+  auto& back = component->FFreeNotifies;
+  back.erase(std::remove(back.begin(), back.end(), this), back.end());
+}
+
+void TComponent::SetDesigning(bool value) {
+  if (value)
+    FComponentState |= csDesigning;
+  else
+    FComponentState &= ~csDesigning;
+  for (TComponent* c : FComponents) c->SetDesigning(value);
+}
+
+void TComponent::SetLoading(bool value) noexcept {
+  if (value)
+    FComponentState |= csLoading;
+  else
+    FComponentState &= ~csLoading;
+}
+
+void TComponent::SetReading(bool value) noexcept {
+  if (value)
+    FComponentState |= csReading;
+  else
+    FComponentState &= ~csReading;
+}
+
+void TComponent::Loaded() { FComponentState &= ~csLoading; }
+
+}  // namespace zeb
