@@ -1,0 +1,88 @@
+#include "http/static_files_path.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace zeb {
+
+bool ZebIsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint32_t code;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2;
+      code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3;
+      code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    static const std::uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < minimum[length]) return false;                 // overlong
+    if (code > 0x10FFFF) return false;
+    if (code >= 0xD800 && code <= 0xDFFF) return false;       // surrogates
+    i += length;
+  }
+  return true;
+}
+
+std::optional<std::string> ZebConfinePath(const std::string& folder, std::string_view relative) {
+  for (unsigned char c : relative)
+    if (c < 0x20 || c == 0x7F) return std::nullopt;
+  if (!ZebIsValidUtf8(relative)) return std::nullopt;
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view segment = relative.substr(start, end - start);
+    if (segment == "..") {
+      if (segments.empty()) return std::nullopt;  // would climb out of the folder
+      segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+  std::string result = folder;
+  if (result.empty() || result.back() != '/') result += '/';
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i) result += '/';
+    result.append(segments[i]);
+  }
+  return result;
+}
+
+bool ZebPathIsWithin(const std::string& path, const std::string& folder) {
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (path == base) return true;
+  if (base == "/") return !path.empty() && path[0] == '/';
+  return path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/';
+}
+
+std::optional<std::string> ZebRealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (!::realpath(path.c_str(), buffer)) return std::nullopt;
+  return std::string(buffer);
+}
+
+}  // namespace zeb
