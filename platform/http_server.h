@@ -91,6 +91,7 @@ public:
   uint64_t RefusedConnections() const;  // refused by MaxConnections since Start
 
 private:
+  friend class THttpConnection;
   class TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

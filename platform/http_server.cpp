@@ -1,0 +1,880 @@
+#include "platform/http_server.h"
+
+// Asio's coroutine frames trip a known false positive of g++ 12.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <condition_variable>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/http_response_writer.h"
+#include "platform/http_util.h"
+
+namespace zeb {
+
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using TClock = std::chrono::steady_clock;
+using boost::system::error_code;
+
+namespace {
+
+constexpr size_t kReadChunk = 16384;
+constexpr size_t kWriteChunk = 65536;
+constexpr auto kLogInterval = std::chrono::milliseconds(500);
+const std::string kLogCategory = "HTTP";
+
+std::string AddressText(const asio::ip::address& address) {
+  if (address.is_v6()) {
+    auto v6 = address.to_v6();
+    if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+  }
+  return address.to_string();
+}
+
+std::string Base64Decode(std::string_view text) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::string out;
+  int buffer = 0, bits = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    int v = value(c);
+    if (v < 0) return std::string();
+    buffer = (buffer << 6) | v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+std::string CharSetOf(std::string_view contentType) {
+  for (size_t i = 0; i + 8 <= contentType.size(); ++i) {
+    if (!HttpEqualsNoCase(contentType.substr(i, 8), "charset=")) continue;
+    size_t start = i + 8;
+    size_t end = contentType.find(';', start);
+    std::string value = HttpTrim(contentType.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+  }
+  return std::string();
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && HttpEqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A refusal found while reading a request: status to answer and the log text.
+struct TRefusal {
+  int Status = 0;
+  std::string Reason;
+};
+
+}  // namespace
+
+class THttpConnection;
+
+// ---------------------------------------------------------------------------
+
+class THttpServer::TImpl {
+public:
+  explicit TImpl(THttpServer& owner) : Owner(owner) {}
+
+  THttpServer& Owner;
+  std::unique_ptr<asio::io_context> AcceptContext;
+  std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
+  std::vector<bool> AcceptorSecure;
+  std::vector<uint16_t> Ports;
+  std::unique_ptr<ssl::context> TlsContext;
+  std::thread AcceptThread;
+  std::atomic<bool> Running{false};
+  std::atomic<bool> Stopping{false};
+
+  std::mutex ConnectionsLock;
+  std::list<std::shared_ptr<THttpConnection>> Connections;
+  std::atomic<size_t> OpenConnections{0};
+  std::atomic<uint64_t> Refused{0};
+  std::atomic<uint64_t> NextConnectionId{0};
+
+  std::mutex LogLock;
+  TClock::time_point LastRefusalLog{};
+  TClock::time_point LastListenError{};
+
+  void Log(const std::string& message) {
+    if (Owner.OnLog) {
+      try {
+        Owner.OnLog(kLogCategory, message);
+      } catch (...) {
+      }
+    }
+  }
+
+  void ReportListenError(std::exception_ptr error) {
+    {
+      std::lock_guard<std::mutex> guard(LogLock);
+      auto now = TClock::now();
+      if (now - LastListenError < kLogInterval) return;
+      LastListenError = now;
+    }
+    if (Owner.OnListenException) {
+      try {
+        Owner.OnListenException(error);
+      } catch (...) {
+      }
+    }
+  }
+
+  void CreateTlsContext();
+  void Accept(size_t index);
+  void OnAccepted(size_t index, std::shared_ptr<THttpConnection> connection, error_code ec);
+  void Reap(THttpConnection* connection);
+  void JoinFinished();
+  void ScheduleJoins();
+
+  std::list<std::shared_ptr<THttpConnection>> Finished;  // threads ended, not yet joined
+  std::unique_ptr<asio::steady_timer> JoinTimer;
+};
+
+// ---------------------------------------------------------------------------
+
+class THttpConnection {
+public:
+  THttpConnection(THttpServer::TImpl& server, bool secure)
+      : Server(server), Options(server.Owner), Socket(Context), Watchdog(Context), Secure(secure) {}
+
+  THttpServer::TImpl& Server;
+  THttpServer& Options;
+  asio::io_context Context{1};
+  tcp::socket Socket;
+  std::unique_ptr<ssl::stream<tcp::socket&>> Tls;
+  asio::steady_timer Watchdog;
+  std::unique_ptr<THttpContext> UserContext;
+  std::thread Thread;
+  bool Secure;
+  std::string Peer;  // "ip:port" for log lines
+
+  // Connection state; touched only on the connection's own thread.
+  enum class TPhase { ReadingHead, Handling, Closing } Phase = TPhase::ReadingHead;
+  bool StopRequested = false;
+  bool TimedOut = false;
+  bool Closed = false;
+  bool WatchdogRunning = false;
+  TClock::time_point Deadline = TClock::time_point::max();
+  boost::beast::flat_buffer Buffer;
+
+  void Main();
+  void RequestStop() {
+    asio::post(Context, [this] {
+      StopRequested = true;
+      // Only a connection waiting for (the rest of) a request head is closed
+      // at once; requests being handled finish.
+      if (Phase == TPhase::ReadingHead) CloseSocket();
+    });
+  }
+
+private:
+  void SetDeadline(TClock::duration fromNow) { SetDeadlineAt(TClock::now() + fromNow); }
+  void SetDeadlineAt(TClock::time_point at) {
+    Deadline = at;
+    if (Closed) return;
+    if (!WatchdogRunning) {
+      WatchdogRunning = true;
+      ArmWatchdog();
+    } else if (at < Watchdog.expiry()) {
+      Watchdog.expires_at(at);  // the pending wait ends aborted and re-arms
+    }
+  }
+  void ClearDeadline() { Deadline = TClock::time_point::max(); }
+  void ArmWatchdog() {
+    Watchdog.expires_at(Deadline);
+    Watchdog.async_wait([this](error_code) { OnWatchdog(); });
+  }
+  void OnWatchdog() {
+    if (Closed) {
+      WatchdogRunning = false;
+      return;
+    }
+    if (TClock::now() >= Deadline) {
+      TimedOut = true;
+      WatchdogRunning = false;
+      CloseSocket();
+      return;
+    }
+    ArmWatchdog();
+  }
+  void CloseSocket() {
+    if (Closed) return;
+    Closed = true;
+    error_code ignored;
+    Socket.shutdown(tcp::socket::shutdown_both, ignored);
+    Socket.close(ignored);
+    Watchdog.cancel();
+  }
+
+  void ReportException(std::exception_ptr error) {
+    if (!Options.OnException || !UserContext) return;
+    try {
+      Options.OnException(*UserContext, error);
+    } catch (...) {
+    }
+  }
+
+  template <class Stream> asio::awaitable<void> Run(Stream& stream);
+  template <class Stream> asio::awaitable<bool> ReadHead(Stream& stream, size_t& headLength, TRefusal& refusal, bool first);
+  template <class Stream> asio::awaitable<bool> WriteAll(Stream& stream, const std::string& head, THttpResponseInfo& response, THttpResponseWire& wire);
+  template <class Stream> asio::awaitable<void> Refuse(Stream& stream, const TRefusal& refusal);
+  template <class Stream> asio::awaitable<void> LingeringClose(Stream& stream);
+  asio::awaitable<void> Start();
+  void FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request);
+  void Dispatch(THttpRequestInfo& request, THttpResponseInfo& response);
+};
+
+// Reads until a complete request head is in the buffer. Returns false when the
+// connection is to be dropped (closed, timed out, or refused: refusal.Status set).
+template <class Stream>
+asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLength, TRefusal& refusal, bool first) {
+  Phase = TPhase::ReadingHead;
+  if (StopRequested || Server.Stopping) co_return false;
+  const size_t lineCap = Options.MaxRequestLineLength;
+  const size_t blockCap = Options.MaxHeaderBytes;
+  bool started = false;
+  size_t scanned = 0;
+  for (;;) {
+    // Leading blank lines before a request line are ignored.
+    while (Buffer.size() > 0) {
+      const char* data = static_cast<const char*>(Buffer.data().data());
+      if (data[0] == '\r' || data[0] == '\n') {
+        Buffer.consume(1);
+        scanned = 0;
+      } else {
+        break;
+      }
+    }
+    if (Buffer.size() > 0) {
+      if (!started) {
+        started = true;
+        SetDeadline(Options.HeadTimeout);
+      }
+      std::string_view data(static_cast<const char*>(Buffer.data().data()), Buffer.size());
+      size_t lineEnd = data.find('\n');
+      if (lineEnd == std::string_view::npos ? data.size() > lineCap + 1 : lineEnd > lineCap + 1 ||
+          (lineEnd == lineCap + 1 && data[lineCap] != '\r')) {
+        refusal = {414, "Request line too long"};
+        co_return false;
+      }
+      if (lineEnd != std::string_view::npos) {
+        size_t from = scanned > 3 ? scanned - 3 : lineEnd;
+        if (from < lineEnd) from = lineEnd;
+        size_t end = std::string_view::npos;
+        for (size_t i = from; i < data.size(); ++i) {
+          if (data[i] != '\n') continue;
+          if (i + 1 < data.size() && data[i + 1] == '\n') { end = i + 2; break; }
+          if (i + 2 < data.size() && data[i + 1] == '\r' && data[i + 2] == '\n') { end = i + 3; break; }
+        }
+        size_t blockLength = (end == std::string_view::npos ? data.size() : end) - (lineEnd + 1);
+        if (blockLength > blockCap + 2) {
+          refusal = {431, "Request header fields too large"};
+          co_return false;
+        }
+        if (end != std::string_view::npos) {
+          headLength = end;
+          co_return true;
+        }
+        scanned = data.size();
+      }
+    } else if (!started) {
+      SetDeadline(first ? Options.HeadTimeout : Options.IdleTimeout);
+    }
+    error_code ec;
+    size_t got = co_await stream.async_read_some(Buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
+    Buffer.commit(got);
+    if (ec) {
+      if (TimedOut && started) Server.Log("Request head time-out from " + Peer);
+      else if (TimedOut && first) Server.Log("No request within the time-out from " + Peer);
+      co_return false;
+    }
+  }
+}
+
+template <class Stream>
+asio::awaitable<void> THttpConnection::LingeringClose(Stream& stream) {
+  // Half-close and read what the client still sends for a moment, so that the
+  // answer is not destroyed by a reset caused by unread data.
+  error_code ec;
+  if constexpr (std::is_same_v<Stream, tcp::socket>) {
+    Socket.shutdown(tcp::socket::shutdown_send, ec);
+  } else {
+    SetDeadline(std::chrono::milliseconds(1000));
+    co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, ec));
+    co_return;
+  }
+  SetDeadline(std::chrono::milliseconds(1000));
+  size_t drained = 0;
+  char sink[16384];
+  while (!Closed && drained < 4 * 1024 * 1024) {
+    size_t got = co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;
+    drained += got;
+  }
+}
+
+template <class Stream>
+asio::awaitable<void> THttpConnection::Refuse(Stream& stream, const TRefusal& refusal) {
+  Server.Log(refusal.Reason + " (" + std::to_string(refusal.Status) + ") from " + Peer);
+  Phase = TPhase::Closing;
+  THttpResponseInfo response;
+  response.ResponseNo = refusal.Status;
+  response.CloseConnection = true;
+  THttpResponseWireOptions options;
+  options.KeepAlive = false;
+  options.DefaultServerSoftware = &Options.ServerSoftware;
+  THttpResponseWire wire = HttpBuildResponseWire(response, options);
+  if (co_await WriteAll(stream, wire.Head, response, wire)) co_await LingeringClose(stream);
+}
+
+template <class Stream>
+asio::awaitable<bool> THttpConnection::WriteAll(Stream& stream, const std::string& head, THttpResponseInfo& response, THttpResponseWire& wire) {
+  error_code ec;
+  SetDeadline(Options.IoTimeout);
+  if (!wire.BodyFromStream) {
+    std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(wire.Body)};
+    co_await asio::async_write(stream, buffers, asio::redirect_error(asio::use_awaitable, ec));
+  } else {
+    std::unique_ptr<char[]> chunk(new char[kWriteChunk]);
+    int64_t left = wire.BodyLength;
+    bool headSent = false;
+    while (!ec && (left > 0 || !headSent)) {
+      size_t want = static_cast<size_t>(std::min<int64_t>(left, kWriteChunk));
+      size_t got = 0;
+      while (got < want) {
+        size_t n = response.ContentStream->Read(chunk.get() + got, want - got);
+        if (n == 0) throw EStreamError("Content stream ended before its size");
+        got += n;
+      }
+      left -= static_cast<int64_t>(got);
+      if (!headSent) {
+        headSent = true;
+        std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(chunk.get(), got)};
+        co_await asio::async_write(stream, buffers, asio::redirect_error(asio::use_awaitable, ec));
+      } else {
+        co_await asio::async_write(stream, asio::buffer(chunk.get(), got), asio::redirect_error(asio::use_awaitable, ec));
+      }
+      if (!ec) SetDeadline(Options.IoTimeout);
+    }
+  }
+  if (ec) {
+    if (TimedOut) Server.Log("Response write time-out to " + Peer);
+    co_return false;
+  }
+  co_return true;
+}
+
+void THttpConnection::FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request) {
+  auto& message = parser.get();
+  request.Command = std::string(message.method_string());
+  request.URI = std::string(message.target());
+  request.Version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+  request.RawHeaderText = std::move(rawHead);
+  request.RemoteIP = UserContext->FRemoteIP;
+  request.RemotePort = UserContext->FRemotePort;
+  request.LocalPort = UserContext->FLocalPort;
+  request.Secure = Secure;
+  request.KeepAliveRequested = message.keep_alive();
+
+  request.RawHeaders.reserve(16);
+  for (const auto& field : message) {
+    std::string_view name(field.name_string().data(), field.name_string().size());
+    std::string_view value(field.value().data(), field.value().size());
+    request.RawHeaders.emplace_back(std::string(name), std::string(value));
+    switch (field.name()) {
+      case http::field::host: request.Host = std::string(value); break;
+      case http::field::referer: request.Referer = std::string(value); break;
+      case http::field::user_agent: request.UserAgent = std::string(value); break;
+      case http::field::content_type: request.ContentType = std::string(value); break;
+      case http::field::accept_encoding: request.AcceptEncoding = std::string(value); break;
+      case http::field::cookie: HttpParseCookies(value, request.Cookies); break;
+      case http::field::authorization:
+        if (StartsWithNoCase(value, "Basic ")) {
+          std::string decoded = Base64Decode(HttpTrim(value.substr(6)));
+          size_t colon = decoded.find(':');
+          if (colon != std::string::npos) {
+            request.AuthUsername = decoded.substr(0, colon);
+            request.AuthPassword = decoded.substr(colon + 1);
+          }
+        }
+        break;
+      default: break;
+    }
+  }
+  request.CharSet = CharSetOf(request.ContentType);
+
+  std::string_view target = request.URI;
+  // Absolute form ("http://host/path") carries the path after the authority.
+  if (!target.empty() && target.front() != '/') {
+    size_t scheme = target.find("://");
+    if (scheme != std::string_view::npos) {
+      size_t slash = target.find('/', scheme + 3);
+      target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
+  }
+  size_t question = target.find('?');
+  std::string_view path = target.substr(0, question);
+  size_t hash = path.find('#');
+  if (hash != std::string_view::npos) path = path.substr(0, hash);
+  request.Document = HttpPercentDecode(path, false);
+  if (question != std::string_view::npos) {
+    std::string_view query = target.substr(question + 1);
+    size_t fragment = query.find('#');
+    request.QueryParams = std::string(query.substr(0, fragment));
+  }
+
+  request.PostBody = std::move(message.body());
+  if (HttpEqualsNoCase(request.Command, "POST") &&
+      StartsWithNoCase(request.ContentType, "application/x-www-form-urlencoded") && !request.PostBody.empty()) {
+    if (!request.QueryParams.empty()) request.QueryParams += '&';
+    request.QueryParams += request.PostBody;
+  }
+  HttpParseParams(request.QueryParams, request.Params);
+}
+
+void THttpConnection::Dispatch(THttpRequestInfo& request, THttpResponseInfo& response) {
+  const std::string& method = request.Command;
+  bool getLike = method == "GET" || method == "POST" || method == "HEAD";
+  const auto& handler = getLike ? Options.OnCommandGet : Options.OnCommandOther;
+  if (handler) handler(*UserContext, request, response);
+}
+
+template <class Stream>
+asio::awaitable<void> THttpConnection::Run(Stream& stream) {
+  bool first = true;
+  for (;;) {
+    size_t headLength = 0;
+    TRefusal refusal;
+    if (!co_await ReadHead(stream, headLength, refusal, first)) {
+      if (refusal.Status) co_await Refuse(stream, refusal);
+      co_return;
+    }
+    first = false;
+    Phase = TPhase::Handling;
+
+    http::request_parser<http::string_body> parser;
+    parser.eager(false);
+    parser.header_limit(static_cast<std::uint32_t>(headLength + 16));
+    parser.body_limit(Options.MaxBodyBytes);
+    error_code ec;
+    parser.put(asio::buffer(Buffer.data().data(), headLength), ec);
+    if (!ec && !parser.is_header_done()) ec = http::error::partial_message;
+    std::string rawHead;
+    if (!ec) rawHead.assign(static_cast<const char*>(Buffer.data().data()), headLength);
+    Buffer.consume(headLength);
+    if (ec == http::error::body_limit) {
+      co_await Refuse(stream, TRefusal{413, "Request body too large"});
+      co_return;
+    }
+    if (ec) {
+      co_await Refuse(stream, TRefusal{400, "Malformed request (" + ec.message() + ")"});
+      co_return;
+    }
+    const auto& target = parser.get().target();
+    if (target.empty() || (target.front() != '/' && target != "*" && target.find("://") == boost::string_view::npos)) {
+      co_await Refuse(stream, TRefusal{400, "Malformed request target"});
+      co_return;
+    }
+
+    // Body.
+    if (!parser.is_done()) {
+      auto expect = parser.get()[http::field::expect];
+      if (HttpEqualsNoCase(std::string_view(expect.data(), expect.size()), "100-continue")) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        SetDeadline(Options.IoTimeout);
+        co_await asio::async_write(stream, asio::buffer(kContinue), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+      }
+      while (!parser.is_done()) {
+        SetDeadline(Options.IoTimeout);
+        co_await http::async_read_some(stream, Buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == http::error::body_limit) {
+          co_await Refuse(stream, TRefusal{413, "Request body too large"});
+          co_return;
+        }
+        if (ec == http::error::end_of_stream || ec == asio::error::eof || TimedOut || Closed) {
+          if (TimedOut) Server.Log("Request body time-out from " + Peer);
+          co_return;
+        }
+        if (ec) {
+          co_await Refuse(stream, TRefusal{400, "Malformed request body (" + ec.message() + ")"});
+          co_return;
+        }
+      }
+    }
+    ClearDeadline();
+
+    THttpRequestInfo request;
+    FillRequest(parser, std::move(rawHead), request);
+    if (request.Document.find('\0') != std::string::npos) {
+      co_await Refuse(stream, TRefusal{400, "NUL character in request path"});
+      co_return;
+    }
+    ++UserContext->FRequestCount;
+
+    THttpResponseInfo response;
+    bool failed = false;
+    try {
+      Dispatch(request, response);
+    } catch (...) {
+      failed = true;
+      ReportException(std::current_exception());
+    }
+    if (failed) {
+      // Whatever the handler had put into the response is dropped.
+      response = THttpResponseInfo();
+      response.ResponseNo = 500;
+      response.CloseConnection = true;
+    }
+
+    const bool http10 = parser.get().version() == 10;
+    bool keepAlive = Options.KeepAlive && request.KeepAliveRequested && !response.CloseConnection && !StopRequested &&
+                     !Server.Stopping;
+    THttpResponseWireOptions wireOptions;
+    wireOptions.HeadRequest = request.Command == "HEAD";
+    wireOptions.KeepAlive = keepAlive;
+    wireOptions.Http10Client = http10;
+    wireOptions.DefaultServerSoftware = &Options.ServerSoftware;
+    THttpResponseWire wire;
+    try {
+      wire = HttpBuildResponseWire(response, wireOptions);
+      if (!co_await WriteAll(stream, wire.Head, response, wire)) co_return;
+    } catch (...) {
+      // A content stream that fails half-way leaves the client with a short
+      // body; the connection must end so that it notices.
+      ReportException(std::current_exception());
+      co_return;
+    }
+    if (!keepAlive) {
+      Phase = TPhase::Closing;
+      co_await LingeringClose(stream);
+      co_return;
+    }
+  }
+}
+
+asio::awaitable<void> THttpConnection::Start() {
+  try {
+    if (Secure) {
+      SetDeadline(Options.HeadTimeout);
+      error_code ec;
+      co_await Tls->async_handshake(ssl::stream_base::server, asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) {
+        if (TimedOut)
+          Server.Log("TLS handshake time-out from " + Peer);
+        else if (ec != asio::error::eof && !Closed)
+          ReportException(std::make_exception_ptr(boost::system::system_error(ec, "TLS handshake with " + Peer)));
+        co_return;
+      }
+      co_await Run(*Tls);
+    } else {
+      co_await Run(Socket);
+    }
+  } catch (...) {
+    ReportException(std::current_exception());
+  }
+  // Ends the watchdog's wait too, so that the connection's io_context runs dry.
+  CloseSocket();
+}
+
+void THttpConnection::Main() {
+  try {
+    UserContext = Options.OnCreateContext ? Options.OnCreateContext() : nullptr;
+    if (!UserContext) UserContext = std::make_unique<THttpContext>();
+    error_code ec;
+    auto remote = Socket.remote_endpoint(ec);
+    auto local = Socket.local_endpoint(ec);
+    UserContext->FRemoteIP = AddressText(remote.address());
+    UserContext->FRemotePort = remote.port();
+    UserContext->FLocalPort = local.port();
+    UserContext->FSecure = Secure;
+    UserContext->FConnectionId = ++Server.NextConnectionId;
+    UserContext->FSocketHandle = Socket.native_handle();
+    Peer = UserContext->FRemoteIP + ":" + std::to_string(UserContext->FRemotePort);
+    Socket.set_option(tcp::no_delay(true), ec);
+    if (Secure) Tls = std::make_unique<ssl::stream<tcp::socket&>>(Socket, *Server.TlsContext);
+
+    bool connected = false;
+    try {
+      if (Options.OnConnect) Options.OnConnect(*UserContext);
+      connected = true;
+      asio::co_spawn(Context, Start(), asio::detached);
+      Context.run();
+    } catch (...) {
+      ReportException(std::current_exception());
+    }
+    CloseSocket();
+    if (connected && Options.OnDisconnect) {
+      try {
+        Options.OnDisconnect(*UserContext);
+      } catch (...) {
+        ReportException(std::current_exception());
+      }
+    }
+  } catch (...) {
+  }
+  Tls.reset();
+  UserContext.reset();
+  Server.Reap(this);
+}
+
+// ---------------------------------------------------------------------------
+
+void THttpServer::TImpl::CreateTlsContext() {
+  const TTlsOptions& options = Owner.Tls;
+  auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
+  context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                       ssl::context::single_dh_use);
+  int minVersion = options.MinVersion == TTlsMinVersion::Tls1_3 ? TLS1_3_VERSION : TLS1_2_VERSION;
+  SSL_CTX_set_min_proto_version(context->native_handle(), minVersion);
+  if (options.PassPhrase) {
+    auto passPhrase = options.PassPhrase;
+    context->set_password_callback([passPhrase](size_t, ssl::context::password_purpose) { return passPhrase(); });
+  }
+  auto load = [](const char* what, const std::string& file, auto&& action) {
+    error_code ec;
+    action(ec);
+    if (ec) throw std::runtime_error(std::string("Cannot load TLS ") + what + " \"" + file + "\": " + ec.message());
+  };
+  load("certificate file", options.CertFile, [&](error_code& ec) { context->use_certificate_chain_file(options.CertFile, ec); });
+  load("key file", options.KeyFile, [&](error_code& ec) { context->use_private_key_file(options.KeyFile, ssl::context::pem, ec); });
+  if (!options.RootCertFile.empty())
+    load("root certificate file", options.RootCertFile, [&](error_code& ec) { context->load_verify_file(options.RootCertFile, ec); });
+  TlsContext = std::move(context);
+}
+
+void THttpServer::TImpl::Accept(size_t index) {
+  if (Stopping) return;
+  auto connection = std::make_shared<THttpConnection>(*this, AcceptorSecure[index]);
+  auto& context = connection->Context;
+  Acceptors[index]->async_accept(context, [this, index, connection](error_code ec, tcp::socket socket) {
+    if (!ec) connection->Socket = std::move(socket);
+    OnAccepted(index, connection, ec);
+  });
+}
+
+void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnection> connection, error_code ec) {
+  if (Stopping || ec == asio::error::operation_aborted) return;
+  if (ec) {
+    ReportListenError(std::make_exception_ptr(boost::system::system_error(ec, "Accepting a connection")));
+    // Out of descriptors and the like: breathe before trying again.
+    auto timer = std::make_shared<asio::steady_timer>(*AcceptContext, std::chrono::milliseconds(50));
+    timer->async_wait([this, index, timer](error_code) { Accept(index); });
+    return;
+  }
+  if (Owner.MaxConnections > 0 && OpenConnections.load() >= static_cast<size_t>(Owner.MaxConnections)) {
+    ++Refused;
+    std::string peer;
+    error_code ignored;
+    auto remote = connection->Socket.remote_endpoint(ignored);
+    peer = AddressText(remote.address()) + ":" + std::to_string(remote.port());
+    connection->Socket.close(ignored);
+    bool log = false;
+    {
+      std::lock_guard<std::mutex> guard(LogLock);
+      auto now = TClock::now();
+      if (now - LastRefusalLog >= kLogInterval) {
+        LastRefusalLog = now;
+        log = true;
+      }
+    }
+    if (log)
+      Log("Connection refused: maximum of " + std::to_string(Owner.MaxConnections) + " connections reached (" + peer +
+          ", " + std::to_string(Refused.load()) + " refused so far)");
+    Accept(index);
+    return;
+  }
+  JoinFinished();
+  {
+    std::lock_guard<std::mutex> guard(ConnectionsLock);
+    ++OpenConnections;
+    Connections.push_back(connection);
+  }
+  THttpConnection* raw = connection.get();
+  try {
+    raw->Thread = std::thread([raw] { raw->Main(); });
+  } catch (...) {
+    {
+      std::lock_guard<std::mutex> guard(ConnectionsLock);
+      --OpenConnections;
+      Connections.remove(connection);
+    }
+    ReportListenError(std::current_exception());
+  }
+  Accept(index);
+}
+
+// Called by a connection thread as its very last step: parks the connection
+// until the accept thread (or Stop) joins its thread.
+void THttpServer::TImpl::Reap(THttpConnection* self) {
+  std::lock_guard<std::mutex> guard(ConnectionsLock);
+  --OpenConnections;
+  for (auto it = Connections.begin(); it != Connections.end(); ++it) {
+    if (it->get() != self) continue;
+    Finished.splice(Finished.end(), Connections, it);
+    break;
+  }
+}
+
+void THttpServer::TImpl::JoinFinished() {
+  std::list<std::shared_ptr<THttpConnection>> finished;
+  {
+    std::lock_guard<std::mutex> guard(ConnectionsLock);
+    finished.swap(Finished);
+  }
+  for (auto& connection : finished)
+    if (connection->Thread.joinable()) connection->Thread.join();
+}
+
+void THttpServer::TImpl::ScheduleJoins() {
+  JoinTimer->expires_after(std::chrono::seconds(1));
+  JoinTimer->async_wait([this](error_code ec) {
+    if (ec || Stopping) return;
+    JoinFinished();
+    ScheduleJoins();
+  });
+}
+
+// ---------------------------------------------------------------------------
+
+THttpServer::THttpServer() : FImpl(std::make_unique<TImpl>(*this)) {}
+
+THttpServer::~THttpServer() {
+  try {
+    Stop();
+  } catch (...) {
+  }
+}
+
+bool THttpServer::Active() const { return FImpl->Running; }
+
+std::vector<uint16_t> THttpServer::BoundPorts() const { return FImpl->Ports; }
+
+size_t THttpServer::ConnectionCount() const { return FImpl->OpenConnections; }
+
+uint64_t THttpServer::RefusedConnections() const { return FImpl->Refused; }
+
+void THttpServer::Start() {
+  TImpl& impl = *FImpl;
+  if (impl.Running) return;
+  impl.Stopping = false;
+  impl.Refused = 0;
+  impl.AcceptContext = std::make_unique<asio::io_context>(1);
+  impl.Acceptors.clear();
+  impl.AcceptorSecure.clear();
+  impl.Ports.clear();
+  impl.TlsContext.reset();
+
+  std::vector<THttpBinding> bindings = Bindings;
+  if (bindings.empty()) bindings.push_back(THttpBinding{std::string(), DefaultPort, false, false});
+  try {
+    for (const auto& binding : bindings)
+      if (binding.Secure) {
+        impl.CreateTlsContext();
+        break;
+      }
+    for (const auto& binding : bindings) {
+      std::string addressText = binding.Address.empty() ? (binding.IPv6 ? "::" : "0.0.0.0") : binding.Address;
+      std::string where = addressText + ":" + std::to_string(binding.Port);
+      error_code ec;
+      auto address = asio::ip::make_address(addressText, ec);
+      if (ec) throw std::runtime_error("Cannot bind HTTP listener to " + where + ": invalid address");
+      tcp::endpoint endpoint(address, binding.Port);
+      auto acceptor = std::make_unique<tcp::acceptor>(*impl.AcceptContext);
+      acceptor->open(endpoint.protocol(), ec);
+      if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+      if (!ec) acceptor->bind(endpoint, ec);
+      if (!ec) acceptor->listen(ListenQueue > 0 ? ListenQueue : 50, ec);
+      if (ec) throw std::runtime_error("Cannot bind HTTP listener to " + where + ": " + ec.message());
+      impl.Ports.push_back(acceptor->local_endpoint().port());
+      impl.Acceptors.push_back(std::move(acceptor));
+      impl.AcceptorSecure.push_back(binding.Secure);
+    }
+  } catch (...) {
+    impl.Acceptors.clear();
+    impl.AcceptorSecure.clear();
+    impl.Ports.clear();
+    impl.AcceptContext.reset();
+    throw;
+  }
+  for (size_t i = 0; i < impl.Acceptors.size(); ++i) impl.Accept(i);
+  impl.JoinTimer = std::make_unique<asio::steady_timer>(*impl.AcceptContext);
+  impl.ScheduleJoins();
+  impl.Running = true;
+  impl.AcceptThread = std::thread([&impl] {
+    for (;;) {
+      try {
+        impl.AcceptContext->run();
+        return;
+      } catch (...) {
+        impl.ReportListenError(std::current_exception());
+      }
+    }
+  });
+}
+
+void THttpServer::Stop() {
+  TImpl& impl = *FImpl;
+  if (!impl.Running) return;
+  {
+    std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
+    impl.Stopping = true;
+  }
+  asio::post(*impl.AcceptContext, [&impl] {
+    error_code ignored;
+    for (auto& acceptor : impl.Acceptors) acceptor->close(ignored);
+  });
+  // The accept thread finishes what is queued (joining finished connections)
+  // and then has no more work once the acceptors are closed.
+  impl.AcceptContext->stop();
+  if (impl.AcceptThread.joinable()) impl.AcceptThread.join();
+  impl.Acceptors.clear();
+
+  impl.JoinTimer.reset();
+
+  std::list<std::shared_ptr<THttpConnection>> connections;
+  {
+    std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
+    connections = impl.Connections;
+  }
+  for (auto& connection : connections) connection->RequestStop();
+  for (auto& connection : connections)
+    if (connection->Thread.joinable()) connection->Thread.join();
+  connections.clear();
+  impl.JoinFinished();
+  {
+    std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
+    impl.Connections.clear();
+  }
+  impl.AcceptContext.reset();  // drops queued joins of threads already joined
+  impl.TlsContext.reset();
+  impl.Running = false;
+}
+
+}  // namespace zeb
