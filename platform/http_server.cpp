@@ -489,16 +489,19 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     if (!ec) rawHead.assign(static_cast<const char*>(Buffer.data().data()), headLength);
     Buffer.consume(headLength);
     if (ec == http::error::body_limit) {
-      co_await Refuse(stream, TRefusal{413, "Request body too large"});
+      refusal = TRefusal{413, "Request body too large"};
+      co_await Refuse(stream, refusal);
       co_return;
     }
     if (ec) {
-      co_await Refuse(stream, TRefusal{400, "Malformed request (" + ec.message() + ")"});
+      refusal = TRefusal{400, "Malformed request (" + ec.message() + ")"};
+      co_await Refuse(stream, refusal);
       co_return;
     }
     const auto& target = parser.get().target();
     if (target.empty() || (target.front() != '/' && target != "*" && target.find("://") == boost::string_view::npos)) {
-      co_await Refuse(stream, TRefusal{400, "Malformed request target"});
+      refusal = TRefusal{400, "Malformed request target"};
+      co_await Refuse(stream, refusal);
       co_return;
     }
 
@@ -515,7 +518,8 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
         SetDeadline(Options.IoTimeout);
         co_await http::async_read_some(stream, Buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
         if (ec == http::error::body_limit) {
-          co_await Refuse(stream, TRefusal{413, "Request body too large"});
+          refusal = TRefusal{413, "Request body too large"};
+      co_await Refuse(stream, refusal);
           co_return;
         }
         if (ec == http::error::end_of_stream || ec == asio::error::eof || TimedOut || Closed) {
@@ -523,7 +527,8 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
           co_return;
         }
         if (ec) {
-          co_await Refuse(stream, TRefusal{400, "Malformed request body (" + ec.message() + ")"});
+          refusal = TRefusal{400, "Malformed request body (" + ec.message() + ")"};
+      co_await Refuse(stream, refusal);
           co_return;
         }
       }
@@ -533,7 +538,8 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     THttpRequestInfo request;
     FillRequest(parser, std::move(rawHead), request);
     if (request.Document.find('\0') != std::string::npos) {
-      co_await Refuse(stream, TRefusal{400, "NUL character in request path"});
+      refusal = TRefusal{400, "NUL character in request path"};
+      co_await Refuse(stream, refusal);
       co_return;
     }
     ++UserContext->FRequestCount;

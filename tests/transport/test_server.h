@@ -3,7 +3,9 @@
 // Starts a real THttpServer on a loopback port chosen by the system and
 // collects what it logs and reports.
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,13 @@ public:
     std::lock_guard<std::mutex> guard(Lock);
     return Exceptions;
   }
+  // Waits a moment for the line: the server may log just after the client sees the close.
   bool Logged(const std::string& part) {
-    for (const auto& line : LogLines())
-      if (line.find(part) != std::string::npos) return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      for (const auto& line : LogLines())
+        if (line.find(part) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return false;
   }
 

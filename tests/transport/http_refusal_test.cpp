@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "test_client.h"
+#include "test_server.h"
+
+namespace zeb {
+namespace {
+
+using test::TClientResponse;
+using test::TTestClient;
+using test::TTestServer;
+
+// The request line "GET /xxx…x HTTP/1.1" of exactly the given length.
+std::string RequestLineOfLength(size_t length) {
+  const size_t fixed = std::string("GET / HTTP/1.1").size();
+  return "GET /" + std::string(length - fixed, 'x') + " HTTP/1.1";
+}
+
+struct TRefusalCase {
+  const char* Name;
+  std::string Request;
+  int Status;             // 0: served normally with 200
+  const char* LogPart;
+};
+
+class HttpServerRefusal : public ::testing::TestWithParam<TRefusalCase> {};
+
+TEST_P(HttpServerRefusal, IsAnsweredLoggedAndClosed) {
+  const TRefusalCase& c = GetParam();
+  TTestServer server;
+  server.Server.MaxBodyBytes = 1000;
+  bool handled = false;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) {
+    handled = true;
+    r.ContentText = "served";
+  };
+  TTestClient client(server.Start());
+  client.Send(c.Request);
+  TClientResponse response = client.ReadResponse();
+  if (c.Status == 0) {
+    EXPECT_EQ(response.Status, 200);
+    EXPECT_TRUE(handled);
+    return;
+  }
+  EXPECT_EQ(response.Status, c.Status);
+  EXPECT_EQ(response.Header("Connection"), "close");
+  EXPECT_FALSE(handled);
+  EXPECT_TRUE(client.WaitClosed());
+  EXPECT_TRUE(server.Logged(c.LogPart)) << c.LogPart;
+  EXPECT_TRUE(server.Logged("127.0.0.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpServerRefusal,
+    ::testing::Values(
+        TRefusalCase{"LineAtTheLimit", RequestLineOfLength(65536) + "\r\nHost: h\r\n\r\n", 0, ""},
+        TRefusalCase{"LineOverTheLimit", RequestLineOfLength(65537) + "\r\nHost: h\r\n\r\n", 414, "(414)"},
+        TRefusalCase{"EndlessLine", "GET /" + std::string(200000, 'y'), 414, "(414)"},
+        TRefusalCase{"HeaderBlockTooLarge",
+                     "GET / HTTP/1.1\r\nHost: h\r\nX-Big: " + std::string(70000, 'z') + "\r\n\r\n", 431, "(431)"},
+        TRefusalCase{"ManyHeaders", [] {
+                       std::string r = "GET / HTTP/1.1\r\n";
+                       for (int i = 0; i < 4000; ++i) r += "X-H" + std::to_string(i) + ": 0123456789\r\n";
+                       return r + "\r\n";
+                     }(), 431, "(431)"},
+        TRefusalCase{"DeclaredBodyTooLarge",
+                     "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 1001\r\n\r\n" + std::string(1001, 'b'), 413,
+                     "(413)"},
+        TRefusalCase{"ChunkedBodyTooLarge",
+                     "POST / HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'c') +
+                         "\r\n10\r\n" + std::string(16, 'd') + "\r\n0\r\n\r\n",
+                     413, "(413)"},
+        TRefusalCase{"Garbage", "\x16\x03\x01 hello there\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"NoVersion", "GET /\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"BadHeaderLine", "GET / HTTP/1.1\r\nHost h\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"BadContentLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"RelativeTarget", "GET index.html HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"NulInPath", "GET /a%00.js HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HttpServerTimeout, IncompleteHeadClosesTheConnection) {
+  TTestServer server;
+  server.Server.HeadTimeout = std::chrono::milliseconds(300);
+  TTestClient client(server.Start());
+  client.Send("GET / HT");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(client.WaitClosed(3000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_TRUE(server.Logged("Request head time-out from 127.0.0.1"));
+}
+
+TEST(HttpServerTimeout, HeadSentByteByByteIsBoundedFromItsFirstByte) {
+  TTestServer server;
+  server.Server.HeadTimeout = std::chrono::milliseconds(400);
+  TTestClient client(server.Start());
+  std::string head = "GET / HTTP/1.1\r\nHost: h\r\nX-Long: " + std::string(200, 'a') + "\r\n\r\n";
+  bool closed = false;
+  auto start = std::chrono::steady_clock::now();
+  for (char c : head) {
+    if (!client.Send(std::string(1, c))) {
+      closed = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(closed || client.WaitClosed(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+TEST(HttpServerTimeout, SilentAndIdleConnectionsAreClosed) {
+  TTestServer server;
+  server.Server.HeadTimeout = std::chrono::milliseconds(300);
+  server.Server.IdleTimeout = std::chrono::milliseconds(300);
+  uint16_t port = server.Start();
+  TTestClient silent(port);
+  TTestClient idle(port);
+  idle.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(idle.ReadResponse().Status, 200);
+  EXPECT_TRUE(silent.WaitClosed(3000));
+  EXPECT_TRUE(idle.WaitClosed(3000));
+}
+
+TEST(HttpServerTimeout, SlowBodyClosesTheConnection) {
+  TTestServer server;
+  server.Server.IoTimeout = std::chrono::milliseconds(300);
+  TTestClient client(server.Start());
+  client.Send("POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\nabc");
+  EXPECT_TRUE(client.WaitClosed(3000));
+  EXPECT_TRUE(server.Logged("Request body time-out"));
+}
+
+TEST(HttpServerRequest, ExpectContinueGetsAnInterimAnswer) {
+  TTestServer server;
+  std::string body;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo& request, THttpResponseInfo&) {
+    body = request.PostBody;
+  };
+  TTestClient client(server.Start());
+  client.Send("POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n");
+  EXPECT_EQ(client.ReadResponse().Status, 100);
+  client.Send("hello");
+  EXPECT_EQ(client.ReadResponse().Status, 200);
+  EXPECT_EQ(body, "hello");
+}
+
+}  // namespace
+}  // namespace zeb
