@@ -1,0 +1,195 @@
+#include "http/web_server.h"
+
+#include <chrono>
+#include <thread>
+
+#include "http/file_request_dispatch.h"
+#include "http/request_routing.h"
+#include "http/router_marks.h"
+#include "http/server_stats.h"
+#include "http/terminate_page.h"
+#include "http/zeb_id_context.h"
+#include "server/exceptions.h"
+#include "server/server_module.h"
+#include "server/session_layer.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr char kClosingReason[] = "[{\"success\":true,\"id\":\"001\",\"text\":\"closing...\"}]";
+
+// Keeps the in-progress count right on every way out.
+class TInProgressGuard {
+ public:
+  explicit TInProgressGuard(std::atomic<int32_t>& Count) : FCount(Count) { FCount.fetch_add(1); }
+  ~TInProgressGuard() { FCount.fetch_sub(1); }
+
+ private:
+  std::atomic<int32_t>& FCount;
+};
+
+}  // namespace
+
+TZebWebServer::TZebWebServer(TZebGUIServerModule* Module, const std::string& ATitle, int AMaxConns, int AMaxIdleMS,
+                             uint16_t APort)
+    : FModule(Module), FServer(std::make_unique<THttpServer>()), FPort(APort) {
+  FServer->ServerSoftware = ATitle;
+  FServer->MaxConnections = AMaxConns;
+  FServer->DefaultPort = APort;
+  FServer->MaxRequestLineLength = 65536;
+  (void)AMaxIdleMS;  // the transport's own sessions stay off
+}
+
+TZebWebServer::~TZebWebServer() {
+  if (FServer && FServer->Active()) FServer->Stop();
+}
+
+void TZebWebServer::Activate() {
+  FInProgress = 0;
+  FServer->Bindings = Bindings;
+  FServer->ListenQueue = 50;
+  FServer->KeepAlive = KeepAlive;
+  FServer->Tls = Tls;
+  TZebGUIServerModule* Module = FModule;
+  FServer->OnCreateContext = [Module]() -> std::unique_ptr<THttpContext> {
+    return std::make_unique<TZebIdContext>(Module);
+  };
+  FServer->OnCommandGet = [this](THttpContext& C, THttpRequestInfo& Rq, THttpResponseInfo& Rs) { CommandGet(C, Rq, Rs); };
+  FServer->OnCommandOther = [this](THttpContext& C, THttpRequestInfo& Rq, THttpResponseInfo& Rs) {
+    CommandOther(C, Rq, Rs);
+  };
+  FServer->OnException = [Module](THttpContext& C, std::exception_ptr E) { Module->H_OnIndyException(C, E); };
+  FServer->OnListenException = [Module](std::exception_ptr E) { Module->H_OnIndyListenException(E); };
+  FServer->OnConnect = [Module](THttpContext& C) {
+    SetZebServerInstance(Module);
+    Module->Stats().AddStat(stHTTPConnections, 1);
+    const int AliveSecs = Module->HTTPServerOptions.MaxAliveSecs;
+    if (AliveSecs > 0 && Module->GetKeepAlive()) C.SetTcpKeepAlive(AliveSecs, 30000);
+  };
+  FServer->OnDisconnect = [Module](THttpContext&) { Module->Stats().AddStat(stHTTPConnections, -1); };
+  // The transport's own refusals (oversized or malformed input, time-outs).
+  FServer->OnLog = [Module](const std::string& Category, const std::string& Message) {
+    Module->Logger().AddLog(Category, Message);
+  };
+  FServer->Start();
+}
+
+void TZebWebServer::WaitRequests() const {
+  while (FInProgress.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void TZebWebServer::Stop() {
+  WaitRequests();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  FServer->Stop();
+  FServer->OnCommandGet = nullptr;
+  FServer->OnCommandOther = nullptr;
+  FServer->OnException = nullptr;
+  FServer->OnListenException = nullptr;
+  FServer->OnConnect = nullptr;
+  FServer->OnDisconnect = nullptr;
+  FServer->OnLog = nullptr;
+}
+
+bool TZebWebServer::Active() const { return FServer && FServer->Active(); }
+
+std::vector<uint16_t> TZebWebServer::BoundPorts() const { return FServer->BoundPorts(); }
+
+void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
+  TZebGUIServerModule& Module = *FModule;
+  if (!Module.ServesRequests()) {
+    AResponse.ResponseNo = 503;
+    return;
+  }
+  std::string Action;
+  if (ZebIsTerminateCommand(ARequest, &Action)) {
+    AResponse.ResponseText = kClosingReason;
+    Module.Logger().AddLog("External Command", "Server Terminated. Command: <" + Action + ">");
+    Module.SetTerminated(true);
+    return;
+  }
+  try {
+    RouteRequest(AContext, ARequest, AResponse);
+  } catch (const std::exception& E) {
+    AnswerException(E, ARequest, AResponse);
+  }
+}
+
+void TZebWebServer::RouteRequest(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
+  TZebGUIServerModule& Module = *FModule;
+  if (KeepAlive) {
+    if (auto* Context = dynamic_cast<TZebIdContext*>(&AContext)) {
+      Context->TrackTime();
+      const int AliveSecs = Module.HTTPServerOptions.MaxAliveSecs;
+      if (AliveSecs > 0 && Context->ShouldDisconnect(AliveSecs)) AResponse.CloseConnection = true;
+    }
+  }
+  TInProgressGuard InProgress(FInProgress);
+  if (Module.HandleDocument(ARequest, AResponse)) return;
+  if (ZebIsFileRequest(ARequest.Document)) {
+    ZebDispatchFileRequest(Module, ARequest, AResponse);
+    return;
+  }
+  // The transport has parsed every Cookie header already (split at ";", trimmed).
+  bool Handled = false;
+  IZebSession* Session = Module.HandleHTTPRequest(ARequest, AResponse, AContext.Secure(), Handled);
+  if (Session) {
+    try {
+      Session->ClearSessionBusy();
+    } catch (const std::exception& E) {
+      Module.HandleException(&Module, &E, false, "Fatal Error: ClearSessionBusy();");
+    }
+  }
+}
+
+void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& ARequest,
+                                    THttpResponseInfo& AResponse) {
+  TZebGUIServerModule& Module = *FModule;
+  AResponse.ContentLength = -1;
+  AResponse.ContentStream.reset();
+  Module.HandleException(&Module, &E, false, ARequest.RemoteIP);
+  const bool IsAjax = ZebIsAjaxRequest(ARequest);
+  bool HaveRestart = false;
+  std::string Restart;
+  const TStringList* Template = &Module.ServerMessages.ExceptionTemplate;
+  if (dynamic_cast<const EZebSessionException*>(&E)) {
+    if (IsAjax && Module.Options.Contains(soRestartSessionOnTimeout)) {
+      // The session id as the raw parameter text carries it.
+      std::string SessionId;
+      for (const auto& [Name, Value] : ARequest.Params)
+        if (Name == "_S_ID") SessionId = Value;
+      Restart = Module.HandleRestart(ARequest.Referer, SessionId);
+      HaveRestart = true;
+    } else {
+      Template = &Module.ServerMessages.InvalidSessionTemplate;
+    }
+  }
+  const bool RouterChoseStatus = ZebTakeRouterErrorStatusMark();
+  if (AResponse.ResponseNo == 200 || RouterChoseStatus) {
+    AResponse.ContentText = HaveRestart
+                                ? Restart
+                                : zebTerminateMsg(E.what(), ZebRestartUrl(ARequest), "", Template->ToVector(), IsAjax);
+  } else {
+    AResponse.ContentText = "<html> " + HtmlEscape(E.what()) + " </html>";
+  }
+  if (AResponse.ContentType.empty()) AResponse.ContentType = "text/html; charset=utf-8";
+}
+
+void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
+  TZebGUIServerModule& Module = *FModule;
+  if (!Module.ServesRequests()) {
+    AResponse.ResponseNo = 503;
+    return;
+  }
+  if (!Module.OnHTTPCommand) return;
+  TInProgressGuard InProgress(FInProgress);
+  try {
+    bool Handled = false;
+    Module.OnHTTPCommand(ARequest, AResponse, Handled);
+  } catch (const std::exception& E) {
+    AnswerException(E, ARequest, AResponse);
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,92 @@
+#include "server/exit_procedures.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/thread_value.h"
+#include "server/exceptions.h"
+#include "server/logger.h"
+#include "server/path_translation.h"
+#include "server/server_module.h"
+#include "server/session_layer.h"
+
+namespace zeb {
+
+namespace {
+
+struct TExitList {
+  std::mutex Lock;
+  std::vector<std::pair<std::string, TZebExitProc>> Procs;
+};
+
+TExitList& Exits() {
+  static TExitList Instance;
+  return Instance;
+}
+
+}  // namespace
+
+void ZebAddExitProc(const std::string& Name, TZebExitProc Proc) {
+  std::lock_guard<std::mutex> Guard(Exits().Lock);
+  Exits().Procs.emplace_back(Name, std::move(Proc));
+}
+
+void ZebAddExitProcOnce(const std::string& Name, TZebExitProc Proc) {
+  std::lock_guard<std::mutex> Guard(Exits().Lock);
+  for (const auto& Entry : Exits().Procs)
+    if (Entry.first == Name) return;
+  Exits().Procs.emplace_back(Name, std::move(Proc));
+}
+
+void ZebRunExitProcedures(int ExitCode) {
+  std::vector<std::pair<std::string, TZebExitProc>> Procs;
+  {
+    std::lock_guard<std::mutex> Guard(Exits().Lock);
+    Procs.swap(Exits().Procs);
+  }
+  for (auto Entry = Procs.rbegin(); Entry != Procs.rend(); ++Entry) {
+    try {
+      Entry->second(ExitCode);
+    } catch (...) {
+      // One failing procedure never keeps the others from running.
+    }
+  }
+}
+
+void ZebExitGuard(int ExitCode) {
+  TZebGUIServerModule* Module = TThreadValue<TZebGUIServerModule>::Global();
+  if (!Module || Module->GetTerminated()) return;
+  try {
+    const std::string Text =
+        "Unexpected attempt to terminate server application with Exit Code: " + std::to_string(ExitCode);
+    if (IZebSessionLayer* Sessions = Module->SessionLayer()) Sessions->AlertCurrentSession(Text);
+    Module->Logger().AddLog("Exit", Text);
+  } catch (...) {
+  }
+  throw EZebAbort();
+}
+
+void ZebHalt(int ExitCode) {
+  ZebExitGuard(ExitCode);
+  ZebRunExitProcedures(ExitCode);
+  std::exit(ExitCode);
+}
+
+void ZebDoneApplication(int ExitCode) {
+  (void)ExitCode;
+  TZebGUIServerModule* Module = TThreadValue<TZebGUIServerModule>::Global();
+  delete Module;
+}
+
+void ZebTerminate(int ExitCode) {
+  TZebLogger Logger;
+  Logger.SetRootPath(ExecutableFolder());
+  Logger.SetPath("log/");
+  Logger.SetModuleName(ExecutableFileName());
+  Logger.SetModuleNameInPath(true);
+  Logger.AddLog("Terminated", "Exit Code: " + std::to_string(ExitCode));
+}
+
+}  // namespace zeb

@@ -1,0 +1,140 @@
+#include "server/server_settings.h"
+
+namespace zeb {
+
+const TPublishedClass& TZebSocketBinding::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebSocketBinding>(TCollectionItem::StaticPublished())
+                                           .Str("IP", &TZebSocketBinding::IP)
+                                           .Int("Port", &TZebSocketBinding::Port)
+                                           .Enum("IPVersion", &TZebSocketBinding::IPVersion)
+                                           .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebSSLOptions::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebSSLOptions>(TPersistent::StaticPublished())
+                                           .Str("RootCertFile", &TZebSSLOptions::RootCertFile)
+                                           .Str("CertFile", &TZebSSLOptions::CertFile)
+                                           .Str("KeyFile", &TZebSSLOptions::KeyFile)
+                                           .Enum("Method", &TZebSSLOptions::Method)
+                                           .Set("SSLVersions", &TZebSSLOptions::SSLVersions)
+                                           .Enum("Mode", &TZebSSLOptions::Mode)
+                                           .Set("VerifyMode", &TZebSSLOptions::VerifyMode)
+                                           .Int("VerifyDepth", &TZebSSLOptions::VerifyDepth)
+                                           .Build();
+  return Table;
+}
+
+TZebSSL::TZebSSL() : SSLBindings(TCollection::FactoryOf<TZebSocketBinding>(), this) {}
+
+const TPublishedClass& TZebSSL::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebSSL>(TPersistent::StaticPublished())
+                                           .Bool("Enabled", &TZebSSL::Enabled)
+                                           .Group("SSLOptions", [](TZebSSL& S) -> TPersistent& { return S.SSLOptions; })
+                                           .Str("SSLPassword", &TZebSSL::SSLPassword)
+                                           .Int("SSLPort", &TZebSSL::SSLPort)
+                                           .Collection("SSLBindings", [](TZebSSL& S) -> TCollection& { return S.SSLBindings; })
+                                           .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebHTTPServerOptions::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TZebHTTPServerOptions>(TPersistent::StaticPublished())
+          .Bool("KeepAlive", &TZebHTTPServerOptions::KeepAlive)
+          .Bool("DisableKeepAliveInDebugMode", &TZebHTTPServerOptions::DisableKeepAliveInDebugMode)
+          .Int("MaxAliveSecs", &TZebHTTPServerOptions::MaxAliveSecs)
+          .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize)
+          .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebServerLogger::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebServerLogger>(TPersistent::StaticPublished())
+                                           .Bool("Enabled", &TZebServerLogger::Enabled)
+                                           .Set("Options", &TZebServerLogger::Options)
+                                           .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebExServerOptions::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TZebExServerOptions>(TPersistent::StaticPublished())
+          .Bool("AllowUIChangeInDataRequest", &TZebExServerOptions::AllowUIChangeInDataRequest)
+          .Enum("XFrameOptions", &TZebExServerOptions::XFrameOptions)
+          .Bool("PatchVCL", &TZebExServerOptions::PatchVCL)
+          .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebConnectionFailureRecovery::StaticPublished() {
+  using T = TZebConnectionFailureRecovery;
+  static const TPublishedClass Table = TPublishedBuilder<T>(TPersistent::StaticPublished())
+                                           .Bool("Enabled", &T::Enabled)
+                                           .Bool("LogEnabled", &T::LogEnabled)
+                                           .Bool("DetailedLog", &T::DetailedLog)
+                                           .Bool("FullSequenceLog", &T::FullSequenceLog)
+                                           .Bool("ShowMessage", &T::ShowMessage)
+                                           .Str("ErrorMessage", &T::ErrorMessage)
+                                           .Str("RetryMessage", &T::RetryMessage)
+                                           .Color("TextColor", &T::TextColor)
+                                           .Int("ShowMaskAfterErrorCount", &T::GetShowMaskAfterErrorCount,
+                                                &T::SetShowMaskAfterErrorCount)
+                                           .Build();
+  return Table;
+}
+
+TStringList TZebServerMessages::DefaultExceptionTemplate() {
+  return TStringList{"<html>",
+                     "<body bgcolor=\"#dfe8f6\">",
+                     "<p style=\"text-align:center;color:#A05050\">An Exception has occured in application:</p>",
+                     "<p style=\"text-align:center;color:#0000A0\">[###message###]</p>",
+                     "<p style=\"text-align:center;color:#A05050\"><a href=\"[###url###]\">Restart application</a></p>",
+                     "</body>",
+                     "</html>"};
+}
+
+TStringList TZebServerMessages::DefaultMessageTemplate() {
+  return TStringList{"<html>",
+                     "<body bgcolor=\"#dfe8f6\">",
+                     "<p style=\"text-align:center;color:#0000A0\">[###message###]</p>",
+                     "<p style=\"text-align:center;color:#A05050\"><a href=\"[###url###]\">Restart application</a></p>",
+                     "</body>",
+                     "</html>"};
+}
+
+TZebServerMessages::TZebServerMessages()
+    : ExceptionTemplate(DefaultExceptionTemplate()),
+      InvalidSessionTemplate(DefaultMessageTemplate()),
+      TerminateTemplate(DefaultMessageTemplate()) {}
+
+const TPublishedClass& TZebServerMessages::StaticPublished() {
+  using T = TZebServerMessages;
+  static const TPublishedClass Table = TPublishedBuilder<T>(TPersistent::StaticPublished())
+                                           .Str("LoadingMessage", &T::LoadingMessage)
+                                           .Str("UnavailableErrMsg", &T::UnavailableErrMsg)
+                                           .Str("InvalidSessionMessage", &T::InvalidSessionMessage)
+                                           .Str("TerminateMessage", &T::TerminateMessage)
+                                           .Strings("ExceptionTemplate", [](T& M) -> TStringList& { return M.ExceptionTemplate; })
+                                           .Strings("InvalidSessionTemplate",
+                                                    [](T& M) -> TStringList& { return M.InvalidSessionTemplate; })
+                                           .Strings("TerminateTemplate", [](T& M) -> TStringList& { return M.TerminateTemplate; })
+                                           .Build();
+  return Table;
+}
+
+const TPublishedClass& TZebISAPI::StaticPublished() {
+  using T = TZebISAPI;
+  static const TPublishedClass Table = TPublishedBuilder<T>(TPersistent::StaticPublished())
+                                           .Bool("AsyncMode", &T::AsyncMode)
+                                           .Bool("LegacyOmniHttpd", &T::LegacyOmniHttpd)
+                                           .Bool("ThreadPoolEnabled", &T::ThreadPoolEnabled)
+                                           .Int("ThreadPoolsize", &T::ThreadPoolsize)
+                                           .Int("ThreadRecycleCount", &T::ThreadRecycleCount)
+                                           .Int("ThreadStackSize", &T::GetThreadStackSize, &T::SetThreadStackSize)
+                                           .Build();
+  return Table;
+}
+
+}  // namespace zeb
+
