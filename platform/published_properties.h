@@ -260,6 +260,7 @@ class TPublishedBuilder {
 
   // Integers; the range defaults to the value type's range.
   template <class G, class S>
+    requires(!std::is_arithmetic_v<S>)
   TPublishedBuilder& Int(std::string name, G getter, S setter, std::optional<int64_t> min = std::nullopt,
                          std::optional<int64_t> max = std::nullopt) {
     using V = published_detail::GetResult<T, G>;
@@ -280,6 +281,12 @@ class TPublishedBuilder {
       published_detail::CallSet(static_cast<T&>(o), setter, x);
     };
     return Add(std::move(p));
+  }
+  // A data member with an explicit range.
+  template <class M>
+    requires std::is_member_object_pointer_v<M>
+  TPublishedBuilder& Int(std::string name, M member, int64_t min, int64_t max) {
+    return Int(std::move(name), member, member, min, max);
   }
   template <class M>
   TPublishedBuilder& Int(std::string name, M memberOrGetter) {

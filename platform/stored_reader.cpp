@@ -402,7 +402,8 @@ class TParser {
       v.Kind = TValueKind::List;
       Advance();
       while (!IsSymbol(')')) {
-        if (FToken.Kind == TTokenKind::End) throw EReadError(v.Line, "\")\" of the list missing");
+        if (FToken.Kind == TTokenKind::End)
+          throw EReadError(FToken.Line, "\")\" of the list (line " + std::to_string(v.Line) + ") missing");
         v.Items.push_back(ParseValue(depth + 1));
       }
       Advance();
@@ -424,7 +425,8 @@ class TParser {
           Expect(']', "after the index");
         }
         while (!IsKeyword("end")) {
-          if (FToken.Kind == TTokenKind::End) throw EReadError(item.Line, "\"end\" of collection item missing");
+          if (FToken.Kind == TTokenKind::End)
+            throw EReadError(FToken.Line, "\"end\" of the collection item (line " + std::to_string(item.Line) + ") missing");
           item.Properties.push_back(ParseProperty(depth + 1));
         }
         Advance();

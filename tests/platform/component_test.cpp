@@ -1,0 +1,144 @@
+// Component ownership, names, notifications and the class registry.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/class_registry.h"
+#include "platform/component.h"
+
+namespace zeb {
+namespace {
+
+std::vector<std::string>* gDestroyed = nullptr;
+
+class TTracked : public TComponent {
+ public:
+  explicit TTracked(TComponent* owner, std::string tag = "") : TComponent(owner), FTag(std::move(tag)) {}
+  ~TTracked() override {
+    if (gDestroyed) gDestroyed->push_back(FTag);
+  }
+  std::string ClassName() const override { return "TTracked"; }
+  void Notification(TComponent* component, TOperation operation) override {
+    Events.push_back((operation == opInsert ? "+" : "-") + component->Name());
+  }
+  std::vector<std::string> Events;
+
+ private:
+  std::string FTag;
+};
+
+TEST(Component, OwnerFreesChildrenInReverseOrderOfCreation) {
+  std::vector<std::string> destroyed;
+  gDestroyed = &destroyed;
+  {
+    TTracked root(nullptr, "root");
+    auto* a = new TTracked(&root, "a");
+    new TTracked(&root, "b");
+    new TTracked(a, "a1");
+    new TTracked(&root, "c");
+    EXPECT_EQ(root.ComponentCount(), 3);
+    EXPECT_EQ(a->ComponentCount(), 1);
+  }
+  gDestroyed = nullptr;
+  // A destructor body runs before the owned components are freed.
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"root", "c", "b", "a", "a1"}));
+}
+
+TEST(Component, DeletingAChildRemovesItFromItsOwnerAndTellsTheOwner) {
+  TTracked root(nullptr);
+  auto* a = new TTracked(&root);
+  a->SetName("A");
+  auto* b = new TTracked(&root);
+  b->SetName("B");
+  delete a;
+  EXPECT_EQ(root.ComponentCount(), 1);
+  EXPECT_EQ(root.Components(0), b);
+  EXPECT_EQ(b->ComponentIndex(), 0);
+  EXPECT_EQ(root.Events, (std::vector<std::string>{"+", "+", "-A"}));
+  EXPECT_THROW(root.Components(1), EComponentError);
+}
+
+TEST(Component, FindComponentIsCaseInsensitiveAndDirectChildrenOnly) {
+  TComponent root;
+  auto* panel = new TComponent(&root);
+  panel->SetName("Panel1");
+  auto* inner = new TComponent(panel);
+  inner->SetName("Edit1");
+  EXPECT_EQ(root.FindComponent("panel1"), panel);
+  EXPECT_EQ(root.FindComponent("PANEL1"), panel);
+  EXPECT_EQ(root.FindComponent("Edit1"), nullptr);
+  EXPECT_EQ(panel->FindComponent("edit1"), inner);
+  EXPECT_EQ(root.FindComponent(""), nullptr);
+}
+
+TEST(Component, NamesMustBeIdentifiersAndUniquePerOwner) {
+  TComponent root;
+  auto* a = new TComponent(&root);
+  auto* b = new TComponent(&root);
+  a->SetName("Button1");
+  EXPECT_THROW(b->SetName("button1"), EComponentError);
+  EXPECT_THROW(b->SetName("1abc"), EComponentError);
+  EXPECT_THROW(b->SetName("a-b"), EComponentError);
+  EXPECT_EQ(b->Name(), "");
+  b->SetName("_Button2");
+  a->SetName("Button1");  // unchanged name is fine
+  a->SetName("");
+  b->SetName("Button1");  // free again
+  TComponent other;
+  auto* c = new TComponent(&other);
+  c->SetName("Button1");
+  EXPECT_THROW(root.InsertComponent(c), EComponentError);  // would clash in the new owner
+  EXPECT_EQ(c->Owner(), &other);
+}
+
+TEST(Component, InsertComponentMovesOwnership) {
+  TComponent first, second;
+  auto* c = new TComponent(&first);
+  second.InsertComponent(c);
+  EXPECT_EQ(c->Owner(), &second);
+  EXPECT_EQ(first.ComponentCount(), 0);
+  EXPECT_EQ(second.ComponentCount(), 1);
+  second.RemoveComponent(c);
+  EXPECT_EQ(c->Owner(), nullptr);
+  delete c;
+}
+
+TEST(Component, FreeNotificationTellsBothSides) {
+  TTracked watcher(nullptr);
+  {
+    TTracked watched(nullptr);
+    watched.SetName("Watched");
+    watcher.FreeNotification(&watched);
+  }
+  EXPECT_EQ(watcher.Events, (std::vector<std::string>{"-Watched"}));
+}
+
+TEST(Component, DesignModeReachesOwnedComponentsAndNewOnes) {
+  TComponent root;
+  auto* a = new TComponent(&root);
+  root.SetDesigning(true);
+  EXPECT_TRUE(a->IsDesigning());
+  auto* b = new TComponent(&root);
+  EXPECT_TRUE(b->IsDesigning());
+  b->SetLoading(true);
+  EXPECT_TRUE(b->IsLoading());
+  b->Loaded();
+  EXPECT_FALSE(b->IsLoading());
+}
+
+TEST(ClassRegistry, CreatesRegisteredClassesByNameCaseInsensitively) {
+  RegisterComponentClass<TTracked>("TTrackedForRegistry");
+  EXPECT_TRUE(IsClassRegistered("ttrackedforregistry"));
+  TComponent owner;
+  TComponent* made = CreateComponent("TTrackedForRegistry", &owner);
+  EXPECT_EQ(made->ClassName(), "TTracked");
+  EXPECT_EQ(made->Owner(), &owner);
+  EXPECT_THROW(CreateComponent("TNoSuchClass", &owner), EClassNotFound);
+  UnregisterClass("TTrackedForRegistry");
+  EXPECT_FALSE(FindClass("TTrackedForRegistry"));
+}
+
+}  // namespace
+}  // namespace zeb
