@@ -48,26 +48,6 @@ bool EndsWith(std::string_view S, std::string_view Suffix) {
 }
 bool Contains(std::string_view S, std::string_view Sub) { return S.find(Sub) != std::string_view::npos; }
 
-bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (Lower(A[i]) != Lower(B[i])) return false;
-  return true;
-}
-
-std::string LowerCase(std::string_view S) {
-  std::string out(S);
-  for (auto& c : out) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string UpperCase(std::string_view S) {
-  std::string out(S);
-  for (auto& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 std::string Trim(std::string_view S) {
   std::size_t b = 0, e = S.size();
   while (b < e && static_cast<unsigned char>(S[b]) <= ' ') ++b;

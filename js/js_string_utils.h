@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/string_list.h"  // SameText, LowerCase, UpperCase
+
 namespace zeb {
 
 // First position at or after Offset whose character is one of Delimiters.
@@ -19,9 +21,6 @@ std::string ReplaceAll(std::string_view S, std::string_view From, std::string_vi
 bool StartsWith(std::string_view S, std::string_view Prefix);
 bool EndsWith(std::string_view S, std::string_view Suffix);
 bool Contains(std::string_view S, std::string_view Sub);
-bool SameText(std::string_view A, std::string_view B);  // ASCII case-insensitive equality
-std::string LowerCase(std::string_view S);
-std::string UpperCase(std::string_view S);
 std::string Trim(std::string_view S);
 // Upper-case hexadecimal with at least one digit.
 std::string IntToHex(unsigned long long Value);
