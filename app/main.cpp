@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "server/program_entry.h"
+
+int main() { return zeb::ZebRunApplication(); }

@@ -16,6 +16,7 @@
 #include "http/server_limits.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
+#include "http/static_files.h"
 #include "http/terminate_page.h"
 #include "http/web_server.h"
 #include "platform/stored_reader.h"
@@ -213,6 +214,7 @@ std::string TZebGUIServerModule::GetZebPackagesFullPath() const {
 // --- start-up ---------------------------------------------------------------------------------
 
 void TZebGUIServerModule::Startup() {
+  FClassName = ClassName();
   try {
     if (!IsDesigning()) {
       FirstInit();
@@ -249,6 +251,7 @@ void TZebGUIServerModule::Startup() {
   } catch (const std::exception& E) {
     HandleException(this, &E, false, "InitFolders");
   }
+  BuildFileServer();
   InitWebServer(FServerEnabled && Enabled);
 }
 
@@ -305,6 +308,31 @@ void TZebGUIServerModule::InitFolders() {
   if (VersionFile) std::getline(VersionFile, ThemeVersion);
   ThemeVersion = TrimText(ThemeVersion);
   FThemeVersion = ExtJSVersion + "-" + (ThemeVersion.empty() ? std::string("1.0") : ThemeVersion);
+}
+
+void TZebGUIServerModule::BuildFileServer() {
+  TZebFileServerSettings Settings;
+  Settings.UrlPath = FUrlPath;
+  Settings.ServerRoot = ActiveServerRoot();
+  Settings.StartPath = IncludeTrailingPathDelimiter(FStartPath);
+  Settings.ExecutableFile = ExecutableFolder() + ExecutableFileName();
+  Settings.ExtPath = GetExtFullPath();
+  Settings.ExtJSVersion = ExtJSVersion;
+  Settings.ZebPath = GetZebFullPath();
+  Settings.ZebVersion = FZebGUIVersion;
+  Settings.PackagesPath = GetZebPackagesFullPath();
+  Settings.ThemeVersion = FThemeVersion;
+  Settings.CacheRootPath = FCacheFolder.empty() ? std::string() : GetGlobalCacheRootPath();
+  Settings.TempFolderPath = GetTempFolderPath();
+  Settings.FilesFolderPath = GetFilesFolderPath();
+  Settings.RecordsPath = Settings.StartPath + "records/";
+  Settings.LogPath = Settings.StartPath + GetLogPath();
+  Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
+  Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
+  TZebLogger* Log = FLogger.get();
+  FFileServer = std::make_unique<TZebFileServer>(
+      Settings, FMimeTable, *FCompression, FStats.get(),
+      [Log](const std::string& Category, const std::string& Message) { Log->AddLog(Category, Message); });
 }
 
 // --- listener ---------------------------------------------------------------------------------

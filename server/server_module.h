@@ -37,6 +37,7 @@ class TZebGUIServerLimits;
 class TZebGUIServerResources;
 class TZebFloodList;
 class TZebHTTPCompression;
+class TZebFileServer;
 class IZebSession;
 class IZebSessionLayer;
 
@@ -209,6 +210,8 @@ class TZebGUIServerModule : public TComponent {
   // to its referer once, then an empty string literal within five minutes.
   std::string HandleRestart(const std::string& Referer, const std::string& SessionId);
   TZebWebServer* WebServer() const { return FWebServer.get(); }
+  // Static files (made after the folders are known; null before Startup).
+  TZebFileServer* FileServer() const { return FFileServer.get(); }
   IZebSessionLayer* SessionLayer() const { return FSessionLayer.get(); }
   // Installs a session layer (normally made by the registered factory).
   void SetSessionLayer(std::unique_ptr<IZebSessionLayer> Layer);
@@ -218,7 +221,7 @@ class TZebGUIServerModule : public TComponent {
   TZebCriticalSection& GlobalListLock() { return FGlobalListLock; }
 
   // Log line with the module's class name as category.
-  void AddLog(const std::string& Message) { FLogger->AddLog(ClassName(), Message); }
+  void AddLog(const std::string& Message) { FLogger->AddLog(FClassName.empty() ? ClassName() : FClassName, Message); }
 
   // --- activity and termination ----------------------------------------------
   bool GetActive() const;
@@ -274,8 +277,10 @@ class TZebGUIServerModule : public TComponent {
   void ReadCommandLine();
   int EmptyFolder(const std::string& Folder, bool SessionFoldersOnly, bool RemoveSelf);
   void WriteFavicon();
+  void BuildFileServer();
   static std::string BuiltInFavicon();
 
+  std::string FClassName;  // taken at start-up: the destructor no longer sees the derived class
   std::string FServerRoot;
   std::string FTempFolder = "temp/";
   std::string FFilesFolder = "files/";
@@ -326,6 +331,7 @@ class TZebGUIServerModule : public TComponent {
   std::unique_ptr<TZebGUIServerResources> FResources;
   std::unique_ptr<TZebGUIServerLimits> FServerLimits;
   std::unique_ptr<TZebFloodList> FFloodList;
+  std::unique_ptr<TZebFileServer> FFileServer;
   std::unique_ptr<TZebWebServer> FWebServer;
   std::unique_ptr<IZebSessionLayer> FSessionLayer;
   TZebCriticalSection FServerLock;
