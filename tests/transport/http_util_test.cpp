@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/http_response_writer.h"
+#include "platform/http_util.h"
+
+namespace zeb {
+namespace {
+
+TEST(HttpPercentDecode, HandlesPlusAndBrokenEscapes) {
+  struct TCase {
+    const char* In;
+    bool Plus;
+    const char* Out;
+  } cases[] = {
+      {"a%20b", false, "a b"},   {"a+b", false, "a+b"},    {"a+b", true, "a b"},  {"%41%4a%4A", true, "AJJ"},
+      {"100%", true, "100%"},    {"%zz%4", true, "%zz%4"}, {"%C3%A9", true, "\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpPercentDecode(c.In, c.Plus), c.Out) << c.In;
+  EXPECT_EQ(HttpPercentDecode("%00", false), std::string(1, '\0'));
+  EXPECT_EQ(HttpPercentEncode("a b/\xC3\xA9~"), "a%20b%2F%C3%A9~");
+}
+
+TEST(HttpParseParams, KeepsOrderAndEmptyValues) {
+  THttpNameValueList params;
+  HttpParseParams("&a=1&&b=&c&a=2&=x&d=1=2", params);
+  THttpNameValueList expected{{"a", "1"}, {"b", ""}, {"c", ""}, {"a", "2"}, {"", "x"}, {"d", "1=2"}};
+  EXPECT_EQ(params, expected);
+}
+
+TEST(HttpDate, FormatsAndParsesTheThreeForms) {
+  EXPECT_EQ(HttpFormatDate(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
+  for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"})
+    EXPECT_EQ(HttpParseDate(text), std::optional<std::time_t>(784111777)) << text;
+  for (const char* text : {"", "yesterday", "Sun, 32 Nov 1994 08:49:37 GMT", "Sun, 06 Nov 1994 25:00:00 GMT"})
+    EXPECT_FALSE(HttpParseDate(text).has_value()) << text;
+}
+
+TEST(HttpResponseWire, HeadAnswerCarriesTheLengthButNoBody) {
+  THttpResponseInfo response;
+  response.ContentText = "12345";
+  THttpResponseWireOptions options;
+  options.HeadRequest = true;
+  THttpResponseWire wire = HttpBuildResponseWire(response, options);
+  EXPECT_NE(wire.Head.find("Content-Length: 5\r\n"), std::string::npos);
+  EXPECT_EQ(wire.BodyLength, 0);
+  EXPECT_TRUE(wire.Body.empty());
+}
+
+TEST(HttpResponseWire, CharSetIsAppendedOnce) {
+  struct TCase {
+    const char* Type;
+    const char* CharSet;
+    const char* Expected;
+  } cases[] = {
+      {"text/html", "utf-8", "Content-Type: text/html; charset=utf-8\r\n"},
+      {"text/html; charset=ISO-8859-1", "utf-8", "Content-Type: text/html; charset=ISO-8859-1\r\n"},
+      {"", "", "Content-Type: text/html\r\n"},
+      {"application/json", "", "Content-Type: application/json\r\n"},
+  };
+  for (const auto& c : cases) {
+    THttpResponseInfo response;
+    response.ContentText = "x";
+    response.ContentType = c.Type;
+    response.CharSet = c.CharSet;
+    EXPECT_NE(HttpBuildResponseWire(response, {}).Head.find(c.Expected), std::string::npos) << c.Type;
+  }
+}
+
+}  // namespace
+}  // namespace zeb
