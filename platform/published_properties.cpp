@@ -305,6 +305,19 @@ int64_t ReadInteger(const TStoredValue& value, const TPropertyContext& context, 
   return value.Integer;
 }
 
+int64_t ReadIntegerOrIdent(const TStoredValue& value, const TPropertyContext& context, const TIntegerIdents& idents,
+                           int64_t min, int64_t max) {
+  if (value.Kind == TValueKind::Ident) {
+    for (const auto& [ident, number] : idents)
+      if (SameText(ident, value.Text)) return ReadInteger(TStoredValue::MakeInteger(number), context, min, max);
+    std::string known;
+    for (const auto& entry : idents) known += (known.empty() ? "" : ", ") + entry.first;
+    throw EPropertyError("Invalid value \"" + value.Text + "\" for property \"" + context.Path +
+                         "\": expected a number or one of " + known);
+  }
+  return ReadInteger(value, context, min, max);
+}
+
 uint64_t ReadUnsigned(const TStoredValue& value, const TPropertyContext& context, uint64_t max) {
   if (value.Kind != TValueKind::Integer) ThrowKindMismatch(context, "an integer", value);
   if (value.Integer < 0 || static_cast<uint64_t>(value.Integer) > max)

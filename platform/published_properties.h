@@ -60,6 +60,8 @@ class EPropertyError : public std::runtime_error {
 
 // Enumeration names in ordinal order.
 using TEnumNames = std::vector<std::string>;
+// Named integer constants (case-insensitive names).
+using TIntegerIdents = std::vector<std::pair<std::string, int64_t>>;
 
 // `ZEB_ENUM_NAMES(TSSLMode, "sslmUnassigned", "sslmClient", ...)` next to the
 // enum (same namespace): Enum/Set properties then find the names themselves,
@@ -230,6 +232,8 @@ using PointeeOf = std::remove_pointer_t<decltype(AsPointer(std::declval<R>()))>;
 [[noreturn]] void ThrowKindMismatch(const TPropertyContext& context, const char* expected, const TStoredValue& value);
 [[noreturn]] void ThrowReadOnly(const std::string& path);
 int64_t ReadInteger(const TStoredValue& value, const TPropertyContext& context, int64_t min, int64_t max);
+int64_t ReadIntegerOrIdent(const TStoredValue& value, const TPropertyContext& context, const TIntegerIdents& idents,
+                           int64_t min, int64_t max);
 uint64_t ReadUnsigned(const TStoredValue& value, const TPropertyContext& context, uint64_t max);
 bool ReadBoolean(const TStoredValue& value, const TPropertyContext& context);
 double ReadFloat(const TStoredValue& value, const TPropertyContext& context);
@@ -292,6 +296,28 @@ class TPublishedBuilder {
   TPublishedBuilder& Int(std::string name, M memberOrGetter) {
     if constexpr (std::is_member_object_pointer_v<M>) return Int(std::move(name), memberOrGetter, memberOrGetter);
     else return ReadOnly(Int(std::move(name), memberOrGetter, NoSetter<published_detail::GetResult<T, M>>()));
+  }
+
+  // Integers that stored descriptions may also give by name
+  // (`Font.Charset = DEFAULT_CHARSET`, `Cursor = crHandPoint`); read back by
+  // name when the value has one.
+  template <class G, class S>
+  TPublishedBuilder& IntWithIdents(std::string name, G getter, S setter, const TIntegerIdents* idents) {
+    using V = published_detail::GetResult<T, G>;
+    static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool>, "IntWithIdents needs an integer getter");
+    TPropertyInfo p = Base(std::move(name), TPropertyKind::Integer);
+    p.Read = [getter, idents](const TPersistent& o) {
+      auto v = static_cast<int64_t>(published_detail::CallGet(static_cast<const T&>(o), getter));
+      for (const auto& [ident, value] : *idents)
+        if (value == v) return ident;
+      return std::to_string(v);
+    };
+    p.Write = [setter, idents](TPersistent& o, const TStoredValue& v, TPropertyContext& c) {
+      int64_t x = published_detail::ReadIntegerOrIdent(v, c, *idents, static_cast<int64_t>(std::numeric_limits<V>::min()),
+                                                        static_cast<int64_t>(std::numeric_limits<V>::max()));
+      published_detail::CallSet(static_cast<T&>(o), setter, static_cast<V>(x));
+    };
+    return Add(std::move(p));
   }
 
   template <class G, class S>

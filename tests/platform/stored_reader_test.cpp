@@ -97,6 +97,7 @@ class TModule : public TComponent {
   std::function<void(TObject*, int&)> OnCount;
   std::string Icon;  // bytes
   TComponent* Partner = nullptr;
+  int Charset = 1;
   std::string Version() const { return "1.90.0.1541"; }
 
   // Methods that stored events may name.
@@ -134,6 +135,8 @@ class TChild : public TComponent {
     if (auto* m = dynamic_cast<TModule*>(Owner())) m->LoadedOrder.push_back(Name());
   }
 };
+
+const TIntegerIdents kCharsets = {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2}};
 
 const TPublishedClass& TSSLOptions::StaticPublished() {
   static const TPublishedClass table = TPublishedBuilder<TSSLOptions>(TPersistent::StaticPublished())
@@ -189,6 +192,7 @@ const TPublishedClass& TModule::StaticPublished() {
       .Custom("Icon", [](TModule& m, const TStoredValue& v, TPropertyContext&) { m.Icon = v.Text; })
       .Component("Partner", [](const TModule& m) { return m.Partner; }, [](TModule& m, TComponent* c) { m.Partner = c; })
       .Str("Version", &TModule::Version)
+      .IntWithIdents("Charset", &TModule::Charset, &TModule::Charset, &kCharsets)
       .Alias("MaxSessions", "ServerLimits.MaxSessions")
       .Ignore("StandAloneServer")
       .Method("ModuleBeforeInit", &TModule::ModuleBeforeInit)
@@ -245,6 +249,8 @@ TEST(PublishedProperties, TextAccessByNameForEveryKind) {
       {"BlockedIPList", "10.0.0.1\n10.0.0.2", "10.0.0.1\r\n10.0.0.2\r\n"},
       {"BlockedIPList.Strings", "( '1.1.1.1' )", "1.1.1.1\r\n"},
       {"StandAloneServer", "True", ""},  // read and ignored
+      {"Charset", "symbol_charset", "SYMBOL_CHARSET"},
+      {"Charset", "77", "77"},
   };
   for (const auto& c : cases) {
     TModule m;
@@ -279,6 +285,7 @@ TEST(PublishedProperties, ClearErrorsNameThePath) {
       {"OnBeforeInit", "NoSuchMethod", "Method \"NoSuchMethod\" not found in TModule"},
       {"OnCount", "ModuleBeforeInit", "does not have the parameters of \"OnCount\""},
       {"Port", "1 2", "Invalid value \"1 2\" for property \"Port\""},
+      {"Charset", "OEM_CHARSET", "expected a number or one of ANSI_CHARSET, DEFAULT_CHARSET, SYMBOL_CHARSET"},
   };
   for (const auto& c : cases) {
     TModule m;
