@@ -497,10 +497,7 @@ std::string StrToJS(std::string_view S) {
   if (E == std::string::npos) E = T.size();
   // The placeholder becomes code: only a member access may follow it.
   if (!IsPropertyPath(std::string_view(T).substr(p + 2, E - p - 2))) return Quoted(T);
-  if (E != T.size()) {
-    T.insert(E, "+\"");
-    T += '"';
-  }
+  if (E != T.size()) T = T.substr(0, E) + "+\"" + T.substr(E) + "\"";
   if (p != 0) {
     T = "\"" + T.substr(0, p) + "\"+" + T.substr(p);
   }
