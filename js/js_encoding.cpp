@@ -497,11 +497,20 @@ std::string StrToJS(std::string_view S) {
   if (E == std::string::npos) E = T.size();
   // The placeholder becomes code: only a member access may follow it.
   if (!IsPropertyPath(std::string_view(T).substr(p + 2, E - p - 2))) return Quoted(T);
-  if (E != T.size()) T = T.substr(0, E) + "+\"" + T.substr(E) + "\"";
+  std::string out;
+  out.reserve(T.size() + 6);
   if (p != 0) {
-    T = "\"" + T.substr(0, p) + "\"+" + T.substr(p);
+    out += '"';
+    out.append(T, 0, p);
+    out += "\"+";
   }
-  return T;
+  out.append(T, p, E - p);
+  if (E != T.size()) {
+    out += "+\"";
+    out.append(T, E, std::string::npos);
+    out += '"';
+  }
+  return out;
 }
 
 std::string RemoveSpecialChars(std::string_view S) {
