@@ -293,3 +293,53 @@ TEST(CompressionFiles, ParallelRequestsGetIdenticalBytes) {
 
 }  // namespace
 }  // namespace zeb
+
+#include "http/server_limits.h"
+#include "http/server_stats.h"
+#include "platform/critical_section.h"
+
+namespace zeb {
+namespace {
+
+TEST(PublishedGroups, CompressionSettingsByName) {
+  TZebHTTPCompression compression;
+  EXPECT_EQ(GetPropertyText(compression, "Level"), "zcMax");
+  EXPECT_EQ(GetPropertyText(compression, "Options"), "[coResponseText, coTextFilesOnly]");
+  EXPECT_EQ(GetPropertyText(compression, "MinTextSize"), "512");
+  EXPECT_EQ(GetPropertyText(compression, "Enabled"), "True");
+  SetPropertyText(compression, "Level", "zcLevel5");
+  SetPropertyText(compression, "Options", "[coResponseText]");
+  SetPropertyText(compression, "MinTextSize", "100");
+  SetPropertyText(compression, "Enabled", "False");
+  EXPECT_EQ(compression.Level, zcLevel5);
+  EXPECT_TRUE(compression.Options.Contains(coResponseText));
+  EXPECT_FALSE(compression.Options.Contains(coTextFilesOnly));
+  EXPECT_EQ(compression.MinTextSize, 100);
+  EXPECT_FALSE(compression.Enabled);
+  EXPECT_ANY_THROW(SetPropertyText(compression, "Level", "zcTurbo"));
+
+  // Assign copies the settings, not the running totals.
+  compression.AddTraffic(100, 50);
+  TZebHTTPCompression copy;
+  copy.Assign(compression);
+  EXPECT_EQ(copy.Level, zcLevel5);
+  EXPECT_EQ(copy.MinTextSize, 100);
+  EXPECT_EQ(copy.TotalIn(), 0u);
+}
+
+TEST(PublishedGroups, ServerLimitsByName) {
+  TZebCriticalSection lock;
+  TZebGUIServerStats stats;
+  TZebGUIServerLimits limits(stats, nullptr, lock);
+  SetPropertyText(limits, "MaxSessions", "2");
+  SetPropertyText(limits, "SessionRestrict", "srOnePerIP");
+  SetPropertyText(limits, "AntiFloodPerIP", "2000");
+  EXPECT_EQ(limits.MaxSessions, 2);
+  EXPECT_EQ(limits.SessionRestrict, srOnePerIP);
+  EXPECT_EQ(limits.AntiFloodPerIP, 2000);
+  EXPECT_EQ(GetPropertyText(limits, "MaxRequests"), "50");
+  EXPECT_EQ(GetPropertyText(limits, "SessionRestrict"), "srOnePerIP");
+}
+
+}  // namespace
+}  // namespace zeb
