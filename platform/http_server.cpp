@@ -259,6 +259,8 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
   const size_t lineCap = Options.MaxRequestLineLength;
   const size_t blockCap = Options.MaxHeaderBytes;
   bool started = false;
+  bool headDeadlineSet = false;
+  TClock::time_point headStart;
   size_t scanned = 0;
   for (;;) {
     // Leading blank lines before a request line are ignored.
@@ -274,7 +276,7 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
     if (Buffer.size() > 0) {
       if (!started) {
         started = true;
-        SetDeadline(Options.HeadTimeout);
+        headStart = TClock::now();
       }
       std::string_view data(static_cast<const char*>(Buffer.data().data()), Buffer.size());
       size_t lineEnd = data.find('\n');
@@ -303,8 +305,14 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
         }
         scanned = data.size();
       }
-    } else if (!started) {
+    }
+    // The head's time runs from its first byte; the timer is only touched
+    // when the head did not come in one piece (the usual case needs no change).
+    if (!started)
       SetDeadline(first ? Options.HeadTimeout : Options.IdleTimeout);
+    else if (!headDeadlineSet) {
+      headDeadlineSet = true;
+      SetDeadlineAt(headStart + Options.HeadTimeout);
     }
     error_code ec;
     size_t got = co_await stream.async_read_some(Buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
