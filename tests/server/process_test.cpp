@@ -1,0 +1,128 @@
+// The real executable: start-up and shutdown log lines, the terminate command,
+// signals and exit codes. Each test runs its own copy in its own folder.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace zeb::test {
+namespace {
+
+// Messages of the log in order, each with its category.
+std::vector<std::string> LogEntries(const std::string& Text) {
+  std::vector<std::string> Entries;
+  std::istringstream Lines(Text);
+  std::string Line;
+  // zebserver: 0000ABCD: hh:nn:ss [Category]:Message
+  const std::regex Format(R"(^zebserver: [0-9A-F]{8}: \d\d:\d\d:\d\d \[([^\]]*)\]:(.*)$)");
+  while (std::getline(Lines, Line)) {
+    std::smatch Match;
+    if (std::regex_match(Line, Match, Format))
+      Entries.push_back("[" + Match[1].str() + "]" + Match[2].str());
+    else
+      Entries.push_back("MALFORMED: " + Line);
+  }
+  return Entries;
+}
+
+// Expected appear in this order (others may stand between them).
+void ExpectInOrder(const std::vector<std::string>& Entries, const std::vector<std::string>& Expected) {
+  size_t At = 0;
+  for (const std::string& Entry : Entries)
+    if (At < Expected.size() && Entry == Expected[At]) ++At;
+  EXPECT_EQ(At, Expected.size()) << "missing from the log: " << (At < Expected.size() ? Expected[At] : "");
+}
+
+std::vector<std::string> StartupLines(const TServerProcess& Server) {
+  const std::string Port = std::to_string(Server.Port());
+  return {"[]>--------------------------------------------------------------<",
+          "[TZebServerModule]Server First Init.",
+          "[TZebServerModule]Start Path = " + Server.Folder(),
+          "[TZebServerModule]Starting HTTP Server on Port: " + Port + "...",
+          "[TZebServerModule]HTTP Server Started on Port: " + Port};
+}
+
+const std::vector<std::string> kShutdownLines = {
+    "[TZebServerModule]Shutting Down Server.",   "[TZebServerModule]Stopping HTTP Server.",
+    "[TZebServerModule]HTTP Server Stopped.",    "[TZebServerModule]Server Shutdown Completed.",
+    "[]<-------------------------------------------------------------->", "[Terminated]Exit Code: 0"};
+
+TEST(ServerProcess, StartsServesAndStopsOnTheLocalTerminateCommand) {
+  TServerProcess Server;
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+
+  const THttpReply Head = SendRaw(Server.Port(), "HEAD / HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(Head.Status, 405);
+  EXPECT_EQ(Head.Header("Connection"), "close");
+
+  const THttpReply Session = Get(Server.Port(), "/");
+  EXPECT_EQ(Session.Status, 503);
+  EXPECT_NE(Session.Body.find("Session layer not available"), std::string::npos);
+
+  const THttpReply Stop = Get(Server.Port(), "/?action=terminate");
+  EXPECT_EQ(Stop.Status, 200);
+  EXPECT_EQ(Stop.Reason, R"([{"success":true,"id":"001","text":"closing..."}])");
+  EXPECT_NE(Stop.Body.find("closing..."), std::string::npos);
+  EXPECT_EQ(Server.WaitExit(), 0);
+
+  const std::vector<std::string> Entries = LogEntries(Server.LogText());
+  for (const std::string& Entry : Entries) EXPECT_EQ(Entry.rfind("MALFORMED", 0), std::string::npos) << Entry;
+  std::vector<std::string> Expected = StartupLines(Server);
+  Expected.push_back("[External Command]Server Terminated. Command: <terminate>");
+  Expected.insert(Expected.end(), kShutdownLines.begin(), kShutdownLines.end());
+  ExpectInOrder(Entries, Expected);
+  ASSERT_FALSE(Entries.empty());
+  EXPECT_EQ(Entries.back(), "[Terminated]Exit Code: 0");
+}
+
+TEST(ServerProcess, SignalsGiveTheSameOrderlyShutdown) {
+  for (const int Sig : {SIGTERM, SIGINT}) {
+    TServerProcess Server;
+    ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+    Server.Signal(Sig);
+    EXPECT_EQ(Server.WaitExit(), 0) << "signal " << Sig;
+    std::vector<std::string> Expected = StartupLines(Server);
+    Expected.insert(Expected.end(), kShutdownLines.begin(), kShutdownLines.end());
+    const std::vector<std::string> Entries = LogEntries(Server.LogText());
+    ExpectInOrder(Entries, Expected);
+    EXPECT_EQ(Entries.back(), "[Terminated]Exit Code: 0");
+  }
+}
+
+TEST(ServerProcess, TerminateCommandIsRefusedFromOtherAddressesAndThroughProxies) {
+  TServerProcess Server;
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  const std::string Port = std::to_string(Server.Port());
+  // Another loopback address, and forwarding headers from a local proxy.
+  EXPECT_EQ(SendRaw(Server.Port(), "GET /?action=terminate HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                    "127.0.0.2").Status,
+            503);
+  for (const char* Header : {"X-Forwarded-For: 203.0.113.9", "Forwarded: for=203.0.113.9", "X-Real-IP: 203.0.113.9"})
+    EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall", {Header}).Status, 503) << Header;
+  EXPECT_EQ(Server.WaitExit(std::chrono::milliseconds(300)), -1) << "the server must still run";
+  EXPECT_EQ(Server.LogText().find("External Command"), std::string::npos);
+
+  EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall").Status, 200);
+  EXPECT_EQ(Server.WaitExit(), 0);
+  EXPECT_NE(Server.LogText().find("Server Terminated. Command: <killsessionall>"), std::string::npos);
+}
+
+TEST(ServerProcess, MalformedRequestsGetA4xxAndALogLine) {
+  TServerProcess Server;
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  const THttpReply Garbage = SendRaw(Server.Port(), "THIS IS NOT HTTP\r\n\r\n");
+  EXPECT_GE(Garbage.Status, 400);
+  EXPECT_LT(Garbage.Status, 500);
+  const std::string LongLine = "GET /" + std::string(70000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  EXPECT_EQ(SendRaw(Server.Port(), LongLine).Status, 414);
+  EXPECT_TRUE(WaitFor([&] { return Server.LogText().find("[HTTP]:") != std::string::npos; })) << Server.LogText();
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace zeb::test
