@@ -84,6 +84,11 @@ std::string HttpDefaultBody(int code, const std::string& phrase) {
 
 THttpResponseWire HttpBuildResponseWire(THttpResponseInfo& response, const THttpResponseWireOptions& options) {
   THttpResponseWire wire;
+  // A code that is not three digits would make the status line unreadable.
+  if (response.ResponseNo < 100 || response.ResponseNo > 999) {
+    response.ResponseNo = 500;
+    response.ResponseText.clear();
+  }
   const int code = response.ResponseNo;
   const bool bodyless = (code >= 100 && code < 200) || code == 204 || code == 304;
   std::string phrase = response.ResponseText.empty() ? std::string(HttpStatusPhrase(code)) : response.ResponseText;

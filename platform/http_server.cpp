@@ -667,6 +667,7 @@ void THttpServer::TImpl::CreateTlsContext() {
                        ssl::context::single_dh_use);
   int minVersion = options.MinVersion == TTlsMinVersion::Tls1_3 ? TLS1_3_VERSION : TLS1_2_VERSION;
   SSL_CTX_set_min_proto_version(context->native_handle(), minVersion);
+  SSL_CTX_set_options(context->native_handle(), SSL_OP_NO_RENEGOTIATION);
   if (options.PassPhrase) {
     auto passPhrase = options.PassPhrase;
     context->set_password_callback([passPhrase](size_t, ssl::context::password_purpose) { return passPhrase(); });
@@ -823,6 +824,8 @@ void THttpServer::Start() {
       auto acceptor = std::make_unique<tcp::acceptor>(*impl.AcceptContext);
       acceptor->open(endpoint.protocol(), ec);
       if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+      // An IPv6 listener takes IPv6 only, so that IPv4 can be bound on the same port.
+      if (!ec && address.is_v6()) acceptor->set_option(asio::ip::v6_only(true), ec);
       if (!ec) acceptor->bind(endpoint, ec);
       if (!ec) acceptor->listen(ListenQueue > 0 ? ListenQueue : 50, ec);
       if (ec) throw std::runtime_error("Cannot bind HTTP listener to " + where + ": " + ec.message());

@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"BadHeaderLine", "GET / HTTP/1.1\r\nHost h\r\n\r\n", 400, "(400)"},
         TRefusalCase{"BadContentLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400, "(400)"},
         TRefusalCase{"RelativeTarget", "GET index.html HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"LengthAndChunked",
+                     "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "0\r\n\r\n",
+                     400, "(400)"},
+        TRefusalCase{"TwoLengths", "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
+                     400, "(400)"},
         TRefusalCase{"NulInPath", "GET /a%00.js HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

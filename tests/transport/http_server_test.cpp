@@ -436,5 +436,47 @@ TEST(HttpServerConnection, StartNamesThePortThatCannotBeBound) {
   EXPECT_FALSE(second.Active());
 }
 
+TEST(HttpServerConnection, RestartsAfterStopAndServesIpv6) {
+  TTestServer server;
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo& request, THttpResponseInfo& response) {
+    response.ContentText = request.RemoteIP;
+  };
+  uint16_t port = server.Start();
+  server.Server.Stop();
+  server.Server.Bindings = {THttpBinding{"127.0.0.1", port, false, false}, THttpBinding{"", 0, true, false}};
+  try {
+    server.Server.Start();
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << "no IPv6 here: " << e.what();
+  }
+  TTestClient client(port);
+  client.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(client.ReadResponse().Body, "127.0.0.1");
+
+  int socket6 = ::socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_port = htons(server.Server.BoundPorts().at(1));
+  address.sin6_addr = in6addr_loopback;
+  ASSERT_EQ(::connect(socket6, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::string request = "GET / HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(socket6, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(socket6, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  ::close(socket6);
+  EXPECT_NE(answer.find("\r\n\r\n::1"), std::string::npos) << answer;
+}
+
+TEST(HttpServerResponse, InvalidStatusCodeBecomes500) {
+  TTestServer server;
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& response) {
+    response.ResponseNo = 12345;
+  };
+  TTestClient client(server.Start());
+  client.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(client.ReadResponse().StatusLine, "HTTP/1.1 500 Internal Server Error");
+}
+
 }  // namespace
 }  // namespace zeb
