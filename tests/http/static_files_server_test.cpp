@@ -1,0 +1,219 @@
+// Static files through the whole server: the zebserver executable is started
+// on a free loopback port from its runtime folder and asked for the Ext JS
+// library, as a browser does.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "transport/test_client.h"
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kRuntime = ZEB_RUNTIME_DIR;
+const std::string kExtFile = "ext-6.2.0/build/ext-all.js";
+
+uint16_t FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(s);
+  return ntohs(address.sin_port);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Gunzip(const std::string& data) {
+  z_stream zs{};
+  inflateInit2(&zs, 31);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  std::string out;
+  std::string buffer(1 << 16, '\0');
+  int rc;
+  do {
+    zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.append(buffer.data(), buffer.size() - zs.avail_out);
+  } while (rc == Z_OK);
+  inflateEnd(&zs);
+  return rc == Z_STREAM_END ? out : "<inflate failed>";
+}
+
+class ServerProcess {
+ public:
+  bool Start() {
+    Port = FreePort();
+    Pid = ::fork();
+    if (Pid == 0) {
+      if (::chdir(kRuntime.c_str()) != 0) ::_exit(126);
+      const std::string portArgument = "/port=" + std::to_string(Port);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl((kRuntime + "/zebserver").c_str(), "zebserver", portArgument.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < until) {
+      try {
+        test::TTestClient probe(Port);
+        return true;
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(50ms);
+      }
+      int status = 0;
+      if (::waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return false;
+      }
+    }
+    return false;
+  }
+
+  ~ServerProcess() {
+    if (Pid <= 0) return;
+    ::kill(Pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (::waitpid(Pid, &status, WNOHANG) == Pid) return;
+      std::this_thread::sleep_for(25ms);
+    }
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+  }
+
+  test::TClientResponse Get(const std::string& target, const std::vector<std::string>& headers = {}) {
+    test::TTestClient client(Port);
+    std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    for (const auto& h : headers) request += h + "\r\n";
+    client.Send(request + "\r\n");
+    return client.ReadResponse(false, 15000);
+  }
+
+  uint16_t Port = 0;
+  pid_t Pid = -1;
+};
+
+class StaticFilesServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::exists(kRuntime + "/zebserver") || !fs::exists(kRuntime + "/" + kExtFile)) return;
+    Server = new ServerProcess();
+    if (!Server->Start()) {
+      delete Server;
+      Server = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  void SetUp() override {
+    if (!Server) GTEST_SKIP() << "zebserver or " << kExtFile << " not available in " << kRuntime;
+  }
+  static ServerProcess* Server;
+};
+ServerProcess* StaticFilesServerTest::Server = nullptr;
+
+TEST_F(StaticFilesServerTest, ExtLibraryGzipAndNotModified) {
+  const std::string file = ReadFile(kRuntime + "/" + kExtFile);
+  const auto plain = Server->Get("/" + kExtFile);
+  ASSERT_EQ(plain.Status, 200);
+  EXPECT_EQ(plain.Body, file);
+  EXPECT_EQ(plain.Header("Content-Type"), "text/javascript; charset=utf-8");
+
+  const auto gzip = Server->Get("/" + kExtFile, {"Accept-Encoding: gzip, deflate"});
+  ASSERT_EQ(gzip.Status, 200);
+  EXPECT_EQ(gzip.Header("Content-Encoding"), "gzip");
+  EXPECT_LT(gzip.Body.size(), file.size() / 2);
+  EXPECT_EQ(Gunzip(gzip.Body), file);
+  // The second compressed reply is the same bytes (served from the cache).
+  EXPECT_EQ(Server->Get("/" + kExtFile, {"Accept-Encoding: gzip"}).Body, gzip.Body);
+
+  const auto current = Server->Get("/" + kExtFile, {"If-Modified-Since: " + plain.Header("Last-Modified")});
+  EXPECT_EQ(current.Status, 304);
+  EXPECT_TRUE(current.Body.empty());
+}
+
+TEST_F(StaticFilesServerTest, RefusalsAndTraversalThroughTheRouter) {
+  struct Case {
+    const char* target;
+    int status;
+  } cases[] = {
+      {"/ext-6.2.0/build/no-such-file.js", 404},
+      {"/ext-6.2.0/../../../../../etc/hostname.txt", 404},
+      {"/ext-6.2.0/%2e%2e/%2e%2e/%2e%2e/etc/hostname.txt", 404},
+      {"/ext-6.2.0/..%2f..%2f..%2fetc%2fhostname.txt", 404},
+      {"/zebserver.exe", 401},
+      {"/files/x.dll", 401},
+      {"/log/zebserver/x.log", 404},
+  };
+  for (const auto& c : cases) {
+    const auto r = Server->Get(c.target);
+    EXPECT_EQ(r.Status, c.status) << c.target;
+  }
+  // The log file of today names the missing file.
+  char day[16];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  std::string log;
+  for (int i = 0; i < 40 && log.find("no-such-file.js") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(50ms);
+    for (const auto& entry : fs::recursive_directory_iterator(kRuntime + "/log"))
+      if (entry.path().filename().string().find(day) != std::string::npos) log = ReadFile(entry.path().string());
+  }
+  EXPECT_NE(log.find("[HandleFileRequest[127.0.0.1]]:File not found: "), std::string::npos);
+  EXPECT_NE(log.find("no-such-file.js"), std::string::npos);
+}
+
+TEST_F(StaticFilesServerTest, DownloadRangeFromTheCache) {
+  // A download written into the global cache, as a session does.
+  std::string cacheRoot;
+  for (const auto& entry : fs::directory_iterator(kRuntime + "/cache"))
+    if (entry.is_directory()) cacheRoot = entry.path().string();
+  ASSERT_FALSE(cacheRoot.empty());
+  const std::string folder = cacheRoot + "/res/$$$";
+  fs::create_directories(folder);
+  std::string bytes(1000, 'a');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  std::ofstream(folder + "/report.txt", std::ios::binary) << bytes;
+  const std::string target = "/cache/" + fs::path(cacheRoot).filename().string() + "/res/$$$/report.txt";
+  const auto r = Server->Get(target, {"Range: bytes=100-"});
+  EXPECT_EQ(r.Status, 206);
+  EXPECT_EQ(r.Header("Content-Range"), "bytes 100-999/1000");
+  EXPECT_EQ(r.Header("Content-Length"), "900");
+  EXPECT_EQ(r.Body, bytes.substr(100));
+  const auto beyond = Server->Get(target, {"Range: bytes=1000-"});
+  EXPECT_EQ(beyond.Status, 416);
+  EXPECT_EQ(beyond.Header("Content-Range"), "bytes */1000");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace zeb
