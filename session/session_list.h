@@ -1,0 +1,73 @@
+#pragma once
+// The list of live sessions and the list of ids that are taken (live, or
+// whose cache folder is still being erased).
+
+#include <string>
+#include <vector>
+
+#include "platform/critical_section.h"
+#include "platform/string_list.h"
+#include "session/session_types.h"
+
+namespace zeb {
+
+class TZebGUISession;
+class TZebGUISessionManager;
+
+// Constructs a session of some class: (owner list, client IP, id).
+using TZebSessionClassFactory = TZebGUISession* (*)(class TZebGUISessions* Owner, const std::string& RemoteIP,
+                                                    const std::string& SessionId);
+
+class TZebGUISessions {
+ public:
+  static constexpr int kInitialCapacity = 128;
+
+  explicit TZebGUISessions(TZebGUISessionManager* Owner);
+  ~TZebGUISessions();
+
+  void Lock() { FLockCS.Enter(); }
+  void Unlock() { FLockCS.Leave(); }
+
+  // The session with exactly this id, busy; IPMismatched when it belongs to
+  // another address (RemoteIP empty: any address).
+  TZebGUISession* GetSession(const std::string& SessionID, const std::string& RemoteIP, bool& IPMismatched);
+  bool QuerySession(const std::string& SessionID);
+  void PurgeSessionByIP(const std::string& IP);
+  void PurgeSessionById(const std::string& Id);
+  // Removes stale sessions (all non-busy ones with PurgeAll).
+  void PurgeStaleSessions(bool PurgeAll);
+  void Clear();
+
+  // A new unique id and a session of that class with it, busy.
+  TZebGUISession* zebCreateUniqueSession(const std::string& RemoteIP, TZebSessionClassFactory SessionClass);
+  TZebGUISession* zebCreateSession(const std::string& RemoteIP, const std::string& SessionID,
+                                   TZebSessionClassFactory SessionClass);
+  // Releases an id once its cache folder is gone.
+  void RemoveIdFromList(const std::string& Id);
+  bool IdTaken(const std::string& Id);
+
+  int Count();
+  // Calls Action on every session under the list lock.
+  template <class F>
+  void ForEach(F Action) {
+    TZebLock Guard(FLockCS);
+    for (TZebGUISession* Session : FSessionsList)
+      if (Session) Action(Session);
+  }
+  TZebGUISessionManager* Owner() const { return FOwner; }
+  bool Destroying() const { return FDestroying; }
+
+ private:
+  void RemoveSession(int Index, bool DoFree);
+  void DeleteSession(int Index);
+
+  std::vector<TZebGUISession*> FPurgedSessions;
+  TZebGUISessionManager* FOwner;
+  TStringList FSessionIdList;
+  std::vector<TZebGUISession*> FSessionsList;
+  TZebCriticalSection FIdListCS;
+  TZebCriticalSection FLockCS;
+  bool FDestroying = false;
+};
+
+}  // namespace zeb

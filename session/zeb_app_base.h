@@ -1,0 +1,114 @@
+#pragma once
+// What the session layer needs of the application's per-session objects: the
+// main module (one per session) and the forms. The real main module and forms
+// derive from these; the session creates them through the classes the
+// application registered (server/registration.h) and only calls what is here.
+//
+// Ownership: the session's application object owns the main module and every
+// form (forms are created with the application object as owner).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "server/server_settings.h"
+
+namespace zeb {
+
+class TZebGUISession;
+class TZebGUIApplication;
+class TZebMainModuleBase;
+
+enum TZebModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TZebBackButtonAction { bbaDoNothing, bbaWarnUser };
+
+// The viewport meta settings the start-up page writes.
+struct TZebViewportSettings {
+  double InitialScale = 1.0;
+  double MaximumScale = 10.0;
+  bool Scrollable = true;
+  bool UserScalable = true;
+  bool MaskScrollable = false;
+};
+
+class TZebFormBase : public TComponent {
+ public:
+  explicit TZebFormBase(TComponent* AOwner);
+  ~TZebFormBase() override;
+  std::string ClassName() const override { return "TZebFormBase"; }
+
+  // Creates the browser twin (or brings it up again).
+  virtual void Show() {}
+  // Request hooks, run on every form of the application (SignalBeforeHandled,
+  // SignalHandled).
+  virtual void DoBeforeHandleRequest() {}
+  virtual void DoHandleRequest() {}
+  virtual void DoAfterHandleRequest() {}
+  virtual void DoFinalHandleRequest() {}
+  virtual void ClearSealed() {}
+  // The worker nesting level at which the form was shown modally; a form in
+  // the clean-up list is destroyed only once the level has dropped below it.
+  virtual int CleanupLevel() const { return FCleanupLevel; }
+  void SetCleanupLevel(int Level) { FCleanupLevel = Level; }
+  // Whether the form has a twin in the browser (UnRegisterFormInstance only
+  // changes the end flag for such forms).
+  virtual bool HasWebTwin() const { return true; }
+  virtual bool IsMainAndMaster() const { return false; }
+
+  TZebModalResult ModalResult = mrNone;
+  TZebMainModuleBase* MainModule() const { return FMainModule; }
+
+ private:
+  friend class TZebMainModuleBase;
+  TZebMainModuleBase* FMainModule = nullptr;
+  int FCleanupLevel = 0x7FFFFFFF;
+};
+
+using TZebBeforeLoginEvent = std::function<void(TZebGUISession* Sender, bool& Handled)>;
+using TZebHandleRequestEvent = std::function<void(TZebGUISession* ASession, bool& Handled)>;
+
+class TZebMainModuleBase : public TComponent {
+ public:
+  explicit TZebMainModuleBase(TComponent* AOwner);
+  ~TZebMainModuleBase() override;
+  std::string ClassName() const override { return "TZebMainModuleBase"; }
+
+  // Called by the session right after construction.
+  virtual void SetZebApplication(TZebGUIApplication* App) { FZebApplication = App; }
+  TZebGUIApplication* ZebApplication() const { return FZebApplication; }
+
+  // A form of the main form class becomes MainForm, one of the login form
+  // class LoginForm; the form joins FormList.
+  virtual void RegisterFormInstance(TZebFormBase* Form, bool IsMainForm, bool IsLoginForm);
+  virtual void UnRegisterFormInstance(TZebFormBase* Form);
+  TZebFormBase* MainForm() const { return FMainForm; }
+  TZebFormBase* LoginForm() const { return FLoginForm; }
+  TZebFormBase* GetMasterForm() const { return FMainForm ? FMainForm : FLoginForm; }
+  const std::vector<TZebFormBase*>& FormList() const { return FFormList; }
+
+  // Session-wide settings the session layer and the start-up page read.
+  bool Terminated = false;
+  bool EnableSynchronousOperations = false;
+  bool TerminateOnBrowserClose = true;
+  bool RTL = false;
+  bool DisableChromeRefresh = true;
+  TZebBackButtonAction BackButtonAction = bbaDoNothing;
+  std::string ExtLocale = "[Auto]";
+  std::string Theme = "classic";
+  std::string TouchTheme = "triton";
+  std::string Title;
+  TZebViewportSettings DesktopViewport;
+  TZebServerMessages ServerMessages;
+
+  TZebBeforeLoginEvent OnBeforeLogin;
+  TZebHandleRequestEvent OnHandleRequest;
+
+ private:
+  TZebGUIApplication* FZebApplication = nullptr;
+  TZebFormBase* FMainForm = nullptr;
+  TZebFormBase* FLoginForm = nullptr;
+  std::vector<TZebFormBase*> FFormList;
+};
+
+}  // namespace zeb

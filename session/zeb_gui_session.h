@@ -1,0 +1,324 @@
+#pragma once
+// The desktop session: the request pipeline (session lock, sequence order,
+// recovery mode and its reply cache), the per-session application set-up, the
+// start page, event dispatch and error reporting.
+//
+// Life: created busy by the session list (session lookup), serves its
+// requests one at a time through HandleRequest, is removed by the purge loop
+// of the session manager once idle past its timeout or terminated.
+//
+// The start-up page itself (page settings, library tags, the HTML document) is
+// written by the start-up page functions (session/startup_page.h); the session
+// calls them from AfterHandleRequest and PrepareResponse.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "js/ext_session.h"
+#include "platform/critical_section.h"
+#include "platform/string_list.h"
+#include "platform/sync_event.h"
+#include "server/session_layer.h"
+#include "session/session_types.h"
+
+namespace zeb {
+
+class TComponent;
+class THttpRequestInfo;
+class THttpResponseInfo;
+class TZebGUIServerModule;
+class TZebGUISessions;
+class TZebGUISessionManager;
+class TZebSessionWorkerThread;
+class TZebGUIApplication;
+class TZebMainModuleBase;
+class TZebFormBase;
+class THttpExtRequest;
+
+class TZebGUISession : public TExtThread, public IZebSession {
+ public:
+  static constexpr int kMaxPendingRequests = 7;
+  static constexpr int kMaxCachedReplies = 64;
+  static constexpr std::size_t kMaxInMemoryReply = 256;
+  static constexpr int kShadowSessionTimeout = 30000;
+  static const char* const kIgnoredObjectEvents;
+
+  TZebGUISession(TZebGUISessions* Owner, const std::string& RemoteIP, const std::string& SessionId);
+  ~TZebGUISession() override;
+
+  // --- IZebSession ---------------------------------------------------------------
+  void HandleRequest(THttpRequestInfo& Request, THttpResponseInfo& Response) override;
+  void ClearSessionBusy() override;
+
+  // --- context links ----------------------------------------------------------------
+  TZebGUISession* AsZebGUISession() override { return this; }
+  TZebGUIApplication* GetZebApplication() override { return FZebGUIApplication; }
+  TZebGUIApplication* ZebApplication() const { return FZebGUIApplication; }
+  TZebMainModuleBase* MainModule() const { return FZebMainModule; }
+  TZebGUIServerModule* Server() const { return FServer; }
+  TZebGUISessionManager* Manager() const;
+
+  // --- virtual operations of the session ------------------------------------------
+  virtual std::string JSPreProcess(const std::string& JS);
+  virtual std::string JSStartUp(const std::string& Script);
+  virtual std::string JSAjax(const std::string& JS) { return JS; }
+  virtual std::string GetURLPath();
+  virtual std::string GetPlatformPath() { return ""; }
+  virtual void ProcessCallBack(const std::string& Params = "");
+  virtual void SetZebThemeCSS(const std::string& Theme);
+  virtual void AddFrameworkFiles();
+  virtual void PrepareResponse();
+  virtual bool IsMobile() const { return false; }
+  virtual std::string ZebVersion() const;
+  virtual std::string ZebmVersion() const;
+  virtual std::string ZebPath() const;
+  virtual std::string ZebmPath() const;
+
+  // --- overrides of the session context --------------------------------------------
+  std::string GetPathInfo() override;
+  bool BeforeHandleRequest() override;
+  void AfterHandleRequest() override;
+  std::string GetRequestHeader(const std::string& Name) override;
+  void OnError(const std::string& Msg, const std::exception* E) override;
+  std::string MethodURI(const std::string& Name) override;
+  void HandleEvent() override;
+  void Home() override;
+  void Logout() override;
+  std::string GetLocalePath() override;
+  std::string GetJSPath() override;
+  void ObjectHandler(TExtObject* Obj, const std::string& Event) override;
+  void AddJS(const std::string& JS) override;
+
+  // --- pipeline ---------------------------------------------------------------------
+  void HandleWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response);
+  void LockSession();
+  void ReleaseSession();
+  bool WaitLockSession(uint32_t DurationMS);
+  void InitApplication();
+  // During a data event: keeps UI script for the next reply, then Response := Text.
+  void JSONDirect(const std::string& Text);
+  void SendResponse(const std::string& Text, bool ExecCode);
+  static void SendDirectly(const std::string& Text, THttpResponseInfo& Response, int Status);
+  void Terminate(const std::string& Message = "");
+  // The URL of the session (host + script path, mobile sessions with "m").
+  std::string GetURL();
+  int32_t NewId();
+
+  // Reply cache of the recovery mode.
+  void PushRequest(int Id, const std::string& Reply);
+  std::string GetRequest(int Id);
+  bool RequestCached(int Id);
+  int CachedReplies() const { return FRequestQueue.Count(); }
+
+  // Components of a family (grids find each other through it).
+  void RegisterComponent(TComponent* Component, const std::string& Family);
+  void UnRegisterComponent(TComponent* Component);
+  std::vector<TComponent*> GetRegisteredComponents(const std::string& Family) const;
+  // Deferred destruction at the end of the request.
+  void AddToCleanup(TComponent* Component);
+
+  // Cookies of the application.
+  void SetCookie(const std::string& Name, const std::string& Value, std::time_t Expires = 0, bool Secure = false,
+                 bool HttpOnly = false, const std::string& Path = "");
+  std::string GetCookie(const std::string& Name);
+
+  // --- session manager's side --------------------------------------------------------
+  void SleepSession() { FEvent.WaitFor(); }
+  void WakeupSession() { FEvent.SetEvent(); }
+  void ResetEvent() { FEvent.ResetEvent(); }
+  void TerminateAfterSecs(int Seconds, TZebTerminateReason Reason);
+  bool CheckCanBlock();
+  void DisableBlocking() { ++FBlockingDisabled; }
+  void EnableBlocking() { --FBlockingDisabled; }
+  // Nesting depth of handlers on the worker; -1 without a worker.
+  int NestedLevel();
+  void DetachWorker();
+  // Milliseconds the session has been idle by its access log (steady clock).
+  int64_t IdleMs() const;
+  bool IsStale(int64_t NowMs) const;
+  void RefreshAccessLog();
+
+  // --- event dispatch ------------------------------------------------------------------
+  bool AllowSynchronousOps();
+  bool ProcessEventQueue();
+  bool ProcessEvents(uint32_t DelayMS, bool Wait);
+  bool HandleException(const std::exception* E, const std::string& Source, bool AShowAlert);
+  void AddException(TComponent* Component, const std::exception* E, const std::string& Info);
+  void ShowAlert(const std::string& Msg);
+  void SuspendLayouts(bool AutoResume);
+  void ResumeLayouts();
+  void ManualResumeLayouts();
+  void AutoResumeLayouts();
+  void AddIdleCounter();
+  void ResetIdleCounter();
+  int32_t GetIdleTimer();
+
+  // --- state -----------------------------------------------------------------------------
+  bool Terminated() const { return FTerminated.load(); }
+  bool Frozen() const { return FFrozen.load(); }
+  bool ServerMonitor() const { return FServerMonitor; }
+  bool SessionInited() const { return FSessionInited; }
+  bool SessionAjaxInited() const { return FSessionAjaxInited; }
+  TZebTerminateReason TerminateReason() const { return FTerminateReason; }
+  int32_t PendingRequests() const { return FPendingRequests.load(); }
+  int32_t LastSequence() const { return FLastSequence; }
+  int32_t Busy() const { return FBusy.load(); }
+  const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
+  const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
+  TStringList& QueryParams() { return FQueryParams; }
+  std::string QueryParam(const std::string& Name) const { return FQueryParams.Values(Name); }
+  THttpRequestInfo* Request() const { return FRequest; }
+  THttpResponseInfo* HttpResponse() const { return FResponse; }
+  bool IsAjax() const { return FIsAjax; }
+  bool IsDataEvent() const { return FDataEvent; }
+  bool IsUploadEvent() const { return FUploadEvent; }
+  const std::string& LastAjaxEvent() const { return FLastAjaxEvent; }
+  const std::string& UserAgent() const { return FUserAgent; }
+  const std::string& ForwardedIP() const { return FForwardedIP; }
+  bool IsIE() const { return FIsIE; }
+  TZebPlatform Platform() const { return FZebPlatform; }
+  const std::string& Theme() const { return FTheme; }
+  bool Secure() const { return FSecure; }
+  const std::string& Host() const { return FHost; }
+  const std::string& ScriptPath() const { return FScriptPath; }
+  const std::string& UrlPath() const { return FURLPath; }
+  bool LoginFormCreated() const { return FLoginFormCreated; }
+  bool ShowAjaxErrors() const { return FShowAjaxErrors; }
+  const std::string& LoadingMessage() const { return FLoadingMessage; }
+  const std::string& UnavailableErrMsg() const { return FUnavailableErrMsg; }
+  TZebSessionWorkerThread* Worker() const { return FWorker; }
+
+  // Set by the session lookup on a new session.
+  void SetSecure(bool Value) { FSecure = Value; }
+  void SetScriptPath(const std::string& Value);
+  void SetAuxPath(const std::string& Value);
+  void SetHost(const std::string& Value) { FHost = Value; }
+  void SetServerMonitor(bool Value) { FServerMonitor = Value; }
+  void SetStressTest();
+
+  // Rewrite the whole page in this reply.
+  bool FRefreshPage = false;
+  bool FAlertDisabled = false;
+
+ protected:
+  // The part of the base dispatch after BeginRequest.
+  void DispatchRequest();
+  void ServeProgramFile(const std::string& Path);
+  void FinishWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response);
+
+ private:
+  friend class TZebGUISessions;
+  friend class TZebGUISessionManager;
+  friend class TZebSessionWorkerThread;
+
+  void ComputeURLPath();
+  void ApplyLanguageAndTheme();
+  void CleanUp();
+  void RunCleanupList();
+  void TerminatePage();
+  void ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event, bool& Base64);
+  void RecordArrival(int Seq);
+  bool SeqPushToFile(int Id, const std::string& Reply);
+  std::string SeqGetFromFile(int Id);
+  void SeqDeleteFile(int Id);
+  void LogRecovery(const std::string& Line);
+
+  TZebGUIServerModule* FServer;
+  TZebGUISessions* FSessionList;
+  std::atomic<int32_t> FBusy{0};
+  TZebSessionWorkerThread* FWorker = nullptr;
+  TZebEvent FEvent{false, false};
+  std::atomic<int64_t> FAccessLog{0};
+  std::atomic<bool> FFreedByManager{false};
+  int FBlockingDisabled = 0;
+  bool FHandlingException = false;
+
+  // Pipeline.
+  TZebCriticalSection FSessionLock;
+  std::atomic<int32_t> FWaitLock{0};
+  std::atomic<int32_t> FPendingRequests{0};
+  TZebEvent FSeqEvent{true, false};
+  int32_t FCurrSeq = -1;
+  int32_t FLastSequence = -1;
+  std::atomic<int32_t> FLastReceivedSequence{-1};
+  int32_t FFailedSeq = -1;
+  int32_t FFailedSeqCnt = 0;
+  uint32_t FFailedRetryTout = 0;
+  uint32_t FSeqWaitTimeout = 15000;
+  uint32_t FSeqRecoverFailureTimeout = 22500;
+  TStringList FRequestQueue;  // decimal id = reply (or the file marker)
+  std::string FLocalCacheFolder;
+  std::string FSeqCacheFolder;
+  bool FAdvRecovery = false;
+  bool FAdvRecoveryLog = false;
+  bool FAdvRecoveryDetailedLog = false;
+  bool FFullSequenceLog = false;
+  THttpRequestInfo* FRequest = nullptr;
+  THttpResponseInfo* FResponse = nullptr;
+  std::unique_ptr<THttpExtRequest> FExtRequest;
+  bool FIsHTML = false;
+  bool FBase64 = false;
+  bool FDataEvent = false;
+  bool FUploadEvent = false;
+  std::string FPendingResponse;
+  bool FFirstAjaxEvent = true;
+  bool FSessionAjaxInited = false;
+  bool FSessionInited = false;
+  bool FLoginFormCreated = false;
+  bool FWaitingForLogin = false;
+  std::atomic<bool> FTerminated{false};
+  bool FRestarted = false;
+  bool FExceptionOccured = false;
+  std::atomic<bool> FFrozen{false};
+  bool FStressTest = false;
+  bool FPreviousWasAjax = false;
+  TZebTerminateReason FTerminateReason = trUnknown;
+  std::string FTerminateMessage;
+  std::string FUserTerminateMessage;
+  TStringList FTerminateTemplate;
+  std::string FLoadingMessage;
+  std::string FUnavailableErrMsg;
+  std::string FInvalidSessionMessage;
+  TStringList FExceptionTemplate;
+  std::string FScriptPath;
+  std::string FAuxPath;
+  std::string FURLPath = "/";
+  std::string FHost;
+  std::string FUrlReferer;
+  bool FSecure = false;
+  bool FServerMonitor = false;
+  bool FMonitorAdmin = false;
+  bool FShowAjaxErrors = true;
+  bool FNameAsId = false;
+  std::string FTheme;
+
+  TZebGUIApplication* FZebGUIApplication = nullptr;
+  TZebMainModuleBase* FZebMainModule = nullptr;
+  TStringList FQueryParams;
+  std::vector<TComponent*> FCleanupList;
+  std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
+  std::string FUserAgent;
+  std::string FForwardedIP;
+  bool FIsIE = false;
+  TZebPlatform FZebPlatform = upDesktop;
+  std::atomic<int32_t> FIdCounter{0};
+
+  // Event dispatch.
+  std::string FLastAjaxEvent;
+  TStringList FIgnoredObjectEvents;
+  TStringList FExceptionChain;
+  std::string FAlertString;
+  bool FSyncMode = false;
+  int32_t FIdleTimer = 0;
+  uint32_t FIdleCounter = 0;
+  uint32_t FLastTime = 0;
+  int32_t FAutoSuspendLayouts = 0;
+  int32_t FSuspendLayouts = 0;
+};
+
+}  // namespace zeb
