@@ -22,8 +22,9 @@ namespace zeb {
 // - Content-Length is always the size of the body actually sent (ContentLength
 //   is only used for a HEAD answer that has no body to measure);
 // - Content-Type: ContentType, with "; charset=" + CharSet appended when CharSet
-//   is set and ContentType has no charset yet; the default body gets
-//   "text/html" when ContentType is empty;
+//   is set and ContentType has no charset yet; a non-empty body without a
+//   ContentType is sent as "text/html";
+// - a ResponseNo outside 100..999 is sent as 500;
 // - every other field gives its header only when set (see below);
 // - CR, LF and other control characters in the phrase and in every header name
 //   or value are replaced by blanks, so no text can split a line; header names

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -17,5 +18,10 @@ struct TTlsOptions {
   // Asked for the key file's pass phrase when the key is encrypted.
   std::function<std::string()> PassPhrase;
 };
+
+// Maps a TLS method setting ("sslvTLSv1_1", "sslvTLSv1_2", "TLSv1.3", ...) to
+// the lowest version it allows; unknown or older names give TLS 1.2, which is
+// also the floor the server applies to Tls1_0 and Tls1_1.
+TTlsMinVersion TlsMinVersionFromMethod(std::string_view method);
 
 }  // namespace zeb

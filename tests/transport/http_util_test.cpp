@@ -2,6 +2,7 @@
 
 #include "platform/http_response_writer.h"
 #include "platform/http_util.h"
+#include "platform/tls_options.h"
 
 namespace zeb {
 namespace {
@@ -64,6 +65,19 @@ TEST(HttpResponseWire, CharSetIsAppendedOnce) {
     response.CharSet = c.CharSet;
     EXPECT_NE(HttpBuildResponseWire(response, {}).Head.find(c.Expected), std::string::npos) << c.Type;
   }
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST(TlsMinVersion, OldMethodsAreRaisedToTls12) {
+  for (const char* name : {"sslvSSLv23", "sslvTLSv1", "sslvTLSv1_1", "sslvTLSv1_2", "", "bogus"})
+    EXPECT_EQ(TlsMinVersionFromMethod(name), TTlsMinVersion::Tls1_2) << name;
+  for (const char* name : {"sslvTLSv1_3", "TLSv1.3", "tls13"})
+    EXPECT_EQ(TlsMinVersionFromMethod(name), TTlsMinVersion::Tls1_3) << name;
 }
 
 }  // namespace
