@@ -1,0 +1,71 @@
+// The daily log: file layout, line format, switches and unwritable folders.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "server/logger.h"
+#include "test_support.h"
+
+namespace zeb {
+namespace {
+
+std::string Today() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Parts{};
+  localtime_r(&Now, &Parts);
+  char Date[16];
+  std::strftime(Date, sizeof Date, "%Y-%m-%d", &Parts);
+  return Date;
+}
+
+TEST(Logger, WritesOneLinePerEventInTheDailyFileOfTheModule) {
+  test::TTempFolder Folder;
+  TZebLogger Logger;
+  Logger.SetRootPath(Folder.Path());
+  Logger.SetPath("log\\");
+  Logger.SetModuleName("Tesvan1.exe");
+  Logger.SetModuleNameInPath(true);
+  Logger.AddLog("TZebServerModule", "Server First Init.");
+  Logger.AddLog("Separator only");
+  Logger.AddLog("Sub", "In a sub-folder", "daily");
+
+  const std::string File = Folder.Path() + "log/tesvan1_exe/A" + Today() + ".log";
+  EXPECT_EQ(Logger.FullPath(), Folder.Path() + "log/tesvan1_exe/");
+  const std::string Text = test::ReadFile(File);
+  const std::regex Lines(
+      R"(Tesvan1\.exe: [0-9A-F]{8}: \d\d:\d\d:\d\d \[TZebServerModule\]:Server First Init\.\n)"
+      R"(Tesvan1\.exe: [0-9A-F]{8}: \d\d:\d\d:\d\d \[\]:Separator only\n)");
+  EXPECT_TRUE(std::regex_match(Text, Lines)) << Text;
+  EXPECT_NE(test::ReadFile(Folder.Path() + "log/tesvan1_exe/daily/A" + Today() + ".log").find("In a sub-folder"),
+            std::string::npos);
+}
+
+TEST(Logger, NodeFolderPrefixAndDisabledWriter) {
+  test::TTempFolder Folder;
+  TZebLogger Logger;
+  Logger.SetRootPath(Folder.Path());
+  Logger.SetModuleName("m");
+  Logger.SetModuleId(3);
+  Logger.SetFileNamePrefix("B");
+  Logger.AddLog("c", "x");
+  EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "log/n3/B" + Today() + ".log"));
+
+  Logger.SetEnabled(false);
+  Logger.SetModuleId(4);
+  Logger.AddLog("c", "x");
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "log/n4"));
+}
+
+TEST(Logger, AnUnwritableFolderLosesTheLineQuietly) {
+  TZebLogger Logger;
+  Logger.SetRootPath("/proc/no-such-folder");
+  Logger.SetModuleName("m");
+  Logger.SetModuleNameInPath(true);
+  EXPECT_NO_THROW(Logger.AddLog("c", "lost"));
+}
+
+}  // namespace
+}  // namespace zeb

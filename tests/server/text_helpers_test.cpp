@@ -1,0 +1,149 @@
+// Path translation, root templates, the MIME table, the version resource and
+// the terminate page.
+
+#include <gtest/gtest.h>
+
+#include "http/request_routing.h"
+#include "http/terminate_page.h"
+#include "platform/http_request_info.h"
+#include "server/mime_table.h"
+#include "server/path_translation.h"
+#include "server/version_resource.h"
+
+namespace zeb {
+namespace {
+
+TEST(PathTranslation, ResolvesAgainstTheRoot) {
+  struct Case {
+    const char* Root;
+    const char* Partial;
+    bool Trailing;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"/srv/app", "", true, "/srv/app/"},
+      {"/srv/app/", "temp\\", true, "/srv/app/temp/"},
+      {"/srv/app/", ".\\files", false, "/srv/app/files"},
+      {"/srv/app/bin/", "..\\data\\", true, "/srv/app/data/"},
+      {"/srv/app/bin/", "../../data", false, "/srv/data"},
+      {"/srv/app/", "/var/cache/", false, "/var/cache"},
+      {"/srv/app/", "\\var\\cache", true, "/var/cache/"},
+      {"/", "../x", true, "/x/"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TranslateFullPath(C.Root, C.Partial, C.Trailing), C.Expected) << C.Root << " + " << C.Partial;
+}
+
+TEST(PathTranslation, RootTemplates) {
+  struct Case {
+    const char* Text;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"[ext]\\", "/opt/zeb/ext-7.0.0/"},
+      {"  [EXT]/  ", "/opt/zeb/ext-7.0.0/"},
+      {"/data/libs/[ext]\\", "/data/libs/ext-7.0.0/"},
+      {"libs\\[ext]/", "libs/ext-7.0.0/"},
+      {"ext-6.2.0/", "ext-6.2.0/"},
+      {"/abs/ext/", "/abs/ext/"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TranslateXRoot(C.Text, "ext", "ext-7.0.0/", "/opt/zeb"), C.Expected) << C.Text;
+  // A different mark is not this template.
+  EXPECT_EQ(TranslateXRoot("[zeb]/", "ext", "ext-7.0.0/", "/opt/zeb/"), "[zeb]/");
+}
+
+TEST(MimeTable, FrameworkPairsAndAdditions) {
+  TZebMimeTable Table;
+  Table.AddFrameworkTypes();
+  const std::pair<const char*, const char*> Expected[] = {
+      {"js", "text/javascript"}, {"css", "text/css"}, {"html", "text/html"}, {"htm", "text/html"},
+      {"png", "image/x-png"}, {"gif", "image/gif"}, {"jpg", "image/jpeg"}, {"ico", "image/x-icon"},
+      {"txt", "text/plain"}, {"xml", "text/xml"}, {"json", "application/json"}, {"csv", "text/csv"},
+      {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+      {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+      {"manifest", "text/cache-manifest"}, {"appcache", "text/cache-manifest"}, {"m4v", "video/mp4"},
+      {"webm", "video/webm"}, {"svg", "image/svg+xml"}, {"woff2", "text/plain"}, {"ttf", "text/plain"},
+      {"properties", "text/plain"}, {".JS", "text/javascript"}};
+  for (const auto& [Extension, Type] : Expected) EXPECT_EQ(Table.GetMimeType(Extension), Type) << Extension;
+  EXPECT_GT(Table.Count(), 90u);
+  EXPECT_FALSE(Table.AddMimeType("js", "application/x-other"));
+  EXPECT_EQ(Table.GetFileMIMEType("/a/b.min.JS"), "text/javascript");
+  EXPECT_EQ(Table.GetFileMIMEType("/a.b/noext"), "application/octet-stream");
+  EXPECT_EQ(Table.GetMimeType("urc"), "");
+}
+
+TEST(VersionResource, BuildVersionAndMissingValues) {
+  EXPECT_EQ(ZebBuildVersion(), "1.90.0.1541");
+  std::string Error;
+  EXPECT_EQ(ParseVersionResource("VMajor=1\r\nVMinor=2\r\nVBuild=4\r\n", &Error), "0.0.0.0");
+  EXPECT_NE(Error.find("VRelease"), std::string::npos);
+}
+
+TEST(TerminatePage, TemplateGetsTheEscapedMessageAndUrl) {
+  const std::vector<std::string> Template{"<p>[###message###]</p>", "<a href=\"[###url###]\">Restart application</a>"};
+  const std::string Hostile = "</script><script>alert('x')</script>\"\x03";
+  const std::string Page = zebTerminateMsg(Hostile, "/", "", Template, false);
+  EXPECT_EQ(Page.rfind("<script type=\"text/javascript\">var w=window;var dc=w.document;w.onbeforeunload=null;dc.open();dc.write(\"", 0), 0u)
+      << Page;
+  EXPECT_EQ(Page.substr(Page.size() - 23), "\");dc.close();</script>");
+  // Only the wrapper's own script tags remain; the message is inert text.
+  EXPECT_EQ(Page.find("</script>"), Page.size() - 9);
+  EXPECT_EQ(Page.find("<script", 1), std::string::npos);
+  EXPECT_NE(Page.find("&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(Page.find("alert(&#39;x&#39;)"), std::string::npos);
+  EXPECT_EQ(Page.find('\x03'), std::string::npos);
+  EXPECT_NE(Page.find("Restart application"), std::string::npos);
+}
+
+TEST(TerminatePage, AjaxAndTemplateLessForms) {
+  EXPECT_EQ(zebTerminateMsg("Gone", "/", "", {}, true),
+            "_clat_();var w=window;var dc=w.document;w.onbeforeunload=null;dc.open();dc.write(\"<html>\"+\"Gone\"+\"</html>\");dc.close();");
+  EXPECT_EQ(zebRedirect("", "http://h/app?x=\"1\"", true),
+            "_clat_();window.onunload=null;window.onbeforeunload=null;window.location=\"http://h/app?x=\\\"1\\\"\";");
+  EXPECT_EQ(zebRedirect("c=1;", "/", false),
+            "<script type=\"text/javascript\">c=1;window.onunload=null;window.onbeforeunload=null;window.location=\"/\";</script>");
+}
+
+TEST(RequestRouting, FileRequests) {
+  const std::pair<const char*, bool> Cases[] = {{"/files/report.pdf", true}, {"/server", false}, {"/", false},
+                                                {"", false},                 {"/a.b", true},    {"/abc/def", false},
+                                                {"/ext-6.2.0/ext-all.js", true}};
+  for (const auto& [Document, IsFile] : Cases) EXPECT_EQ(ZebIsFileRequest(Document), IsFile) << Document;
+}
+
+TEST(RequestRouting, TerminateCommandOnlyFromLocalUnforwardedRequests) {
+  auto Request = [](const char* Address, const char* Action, const char* Header = nullptr) {
+    THttpRequestInfo R;
+    R.RemoteIP = Address;
+    R.Params = {{"action", Action}};
+    if (Header) R.RawHeaders = {{Header, "203.0.113.7"}};
+    return R;
+  };
+  std::string Action;
+  EXPECT_TRUE(ZebIsTerminateCommand(Request("127.0.0.1", "terminate"), &Action));
+  EXPECT_EQ(Action, "terminate");
+  EXPECT_TRUE(ZebIsTerminateCommand(Request("127.0.0.1", "killsessionall")));
+  EXPECT_FALSE(ZebIsTerminateCommand(Request("127.0.0.1", "Terminate ")));
+  EXPECT_FALSE(ZebIsTerminateCommand(Request("10.1.2.3", "terminate")));
+  EXPECT_FALSE(ZebIsTerminateCommand(Request("::1", "terminate")));
+  for (const char* Header : {"X-Forwarded-For", "x-real-ip", "Forwarded"})
+    EXPECT_FALSE(ZebIsTerminateCommand(Request("127.0.0.1", "terminate", Header))) << Header;
+}
+
+TEST(RequestRouting, AjaxAndRestartUrl) {
+  THttpRequestInfo R;
+  EXPECT_FALSE(ZebIsAjaxRequest(R));
+  R.RawHeaders = {{"X-Requested-With", "XMLHttpRequest"}};
+  EXPECT_TRUE(ZebIsAjaxRequest(R));
+  R.RawHeaders = {{"HTTP-X-REQUESTED-WITH", "XMLHttpRequest"}};
+  EXPECT_TRUE(ZebIsAjaxRequest(R));
+  R.RawHeaders = {{"X-Requested-With", "xmlhttprequest"}};
+  EXPECT_FALSE(ZebIsAjaxRequest(R));
+  EXPECT_EQ(ZebRestartUrl(R), "/");
+  R.Params = {{"SCRIPT_NAME", "/app/"}};
+  EXPECT_EQ(ZebRestartUrl(R), "/app");
+}
+
+}  // namespace
+}  // namespace zeb
