@@ -1,6 +1,7 @@
-// Static files through the whole server: the zebserver executable is started
-// on a free loopback port from its runtime folder and asked for the Ext JS
-// library, as a browser does.
+// Static files through the whole server: a copy of the zebserver executable
+// is started on a free loopback port from a private folder (so that other
+// suites running the server at the same time share no cache or log with it)
+// and asked for the Ext JS library, as a browser does.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -25,8 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kRuntime = ZEB_RUNTIME_DIR;
+const std::string kBuiltRuntime = ZEB_RUNTIME_DIR;
 const std::string kExtFile = "ext-6.2.0/build/ext-all.js";
+std::string kRuntime;  // the private server folder
 
 uint16_t FreePort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -121,7 +123,14 @@ class ServerProcess {
 class StaticFilesServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!fs::exists(kRuntime + "/zebserver") || !fs::exists(kRuntime + "/" + kExtFile)) return;
+    if (!fs::exists(kBuiltRuntime + "/zebserver") || !fs::exists(kBuiltRuntime + "/" + kExtFile)) return;
+    kRuntime = (fs::temp_directory_path() / ("zeb_static_server_" + std::to_string(::getpid()))).string();
+    fs::remove_all(kRuntime);
+    fs::create_directories(kRuntime);
+    fs::copy_file(kBuiltRuntime + "/zebserver", kRuntime + "/zebserver");
+    for (const auto& entry : fs::directory_iterator(kBuiltRuntime))
+      if (entry.is_directory() && entry.path().filename().string().rfind("ext-", 0) == 0)
+        fs::create_directory_symlink(entry.path(), kRuntime + "/" + entry.path().filename().string());
     Server = new ServerProcess();
     if (!Server->Start()) {
       delete Server;
@@ -131,9 +140,10 @@ class StaticFilesServerTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete Server;
     Server = nullptr;
+    if (!kRuntime.empty()) fs::remove_all(kRuntime);
   }
   void SetUp() override {
-    if (!Server) GTEST_SKIP() << "zebserver or " << kExtFile << " not available in " << kRuntime;
+    if (!Server) GTEST_SKIP() << "zebserver or " << kExtFile << " not available in " << kBuiltRuntime;
   }
   static ServerProcess* Server;
 };
