@@ -60,15 +60,53 @@ void TJSResponse::Count(std::size_t from, std::size_t to, int delta) {
   }
 }
 
+std::size_t TJSResponse::FromHint(const std::string& marker) const {
+  for (const auto& hint : hints_)
+    if (hint.pos != npos && hint.marker == marker && text_.compare(hint.pos, marker.size(), marker) == 0)
+      return hint.pos;
+  return npos;
+}
+
+void TJSResponse::RememberHint(const std::string& marker, std::size_t pos) const {
+  constexpr std::size_t kHints = 16;
+  for (auto& hint : hints_)
+    if (hint.marker == marker) {
+      hint.pos = pos;
+      return;
+    }
+  if (hints_.size() < kHints) {
+    hints_.push_back({marker, pos});
+  } else {
+    hints_[nextHint_] = {marker, pos};
+    nextHint_ = (nextHint_ + 1) % kHints;
+  }
+}
+
+void TJSResponse::ShiftHints(std::size_t pos, std::ptrdiff_t delta, std::size_t erased) const {
+  for (auto& hint : hints_) {
+    if (hint.pos == npos) continue;
+    if (erased) {
+      if (hint.pos >= pos + erased)
+        hint.pos -= erased;
+      else if (hint.pos + hint.marker.size() > pos)
+        hint.pos = npos;
+    } else if (hint.pos >= pos) {
+      hint.pos += static_cast<std::size_t>(delta);
+    }
+  }
+}
+
 void TJSResponse::assign(std::string text) {
   text_ = std::move(text);
   counts_.clear();
+  hints_.clear();
   Count(0, text_.size(), +1);
 }
 
 void TJSResponse::clear() {
   text_.clear();
   counts_.clear();
+  hints_.clear();
 }
 
 void TJSResponse::append(std::string_view text) { insert(text_.size(), text); }
@@ -79,6 +117,7 @@ void TJSResponse::insert(std::size_t pos, std::string_view text) {
   // Markers that straddle the insertion point are broken by it.
   Count(pos, pos, -1);
   text_.insert(pos, text);
+  ShiftHints(pos, static_cast<std::ptrdiff_t>(text.size()), 0);
   Count(pos, pos + text.size(), +1);
 }
 
@@ -88,6 +127,7 @@ void TJSResponse::erase(std::size_t pos, std::size_t count) {
   if (!count) return;
   Count(pos, pos + count, -1);
   text_.erase(pos, count);
+  ShiftHints(pos, 0, count);
   // Markers formed across the junction.
   Count(pos, pos, +1);
 }
@@ -98,14 +138,27 @@ std::size_t TJSResponse::FindIndexed(char kind, std::string_view JSName, std::st
   key += JSName;
   auto it = counts_.find(key);
   if (it == counts_.end()) return npos;
-  // A unique marker: its first occurrence is its last, and the last is near the end.
-  return it->second == 1 ? text_.rfind(text) : text_.find(text);
+  if (it->second != 1) return text_.find(text);
+  // A unique marker: its first occurrence is its last, and the last is near the end
+  // unless a recent lookup knows better.
+  std::string marker(text);
+  std::size_t pos = FromHint(marker);
+  if (pos == npos) {
+    pos = text_.rfind(marker);
+    RememberHint(marker, pos);
+  }
+  return pos;
 }
 
 std::size_t TJSResponse::FindConfigMarker(std::string_view JSName, std::size_t From) const {
   std::string marker = ConfigMarker(JSName);
-  if (From > 0) return text_.find(marker, From);
-  return FindIndexed(kMarker, JSName, marker);
+  if (From > 0 && !IsGeneratedName(JSName)) return text_.find(marker, From);
+  std::size_t pos = FindIndexed(kMarker, JSName, marker);
+  if (From == 0 || pos == npos) return pos;
+  // Unique markers: the one occurrence counts only when it stands at or after From.
+  auto it = counts_.find(std::string(1, kMarker) + std::string(JSName));
+  if (it != counts_.end() && it->second == 1) return pos >= From ? pos : npos;
+  return text_.find(marker, From);
 }
 
 std::size_t TJSResponse::FindDeclaration(std::string_view JSName) const {

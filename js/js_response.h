@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zeb {
 
@@ -58,8 +59,20 @@ class TJSResponse {
   // Adds (delta +1) or removes (delta -1) the indexed markers that overlap [from, to).
   void Count(std::size_t from, std::size_t to, int delta);
 
+  // Last known places of a few unique markers, kept in step with every edit and
+  // checked against the text before use.
+  struct Hint {
+    std::string marker;
+    std::size_t pos;
+  };
+  std::size_t FromHint(const std::string& marker) const;
+  void RememberHint(const std::string& marker, std::size_t pos) const;
+  void ShiftHints(std::size_t pos, std::ptrdiff_t delta, std::size_t erased) const;
+
   std::string text_;
   std::unordered_map<std::string, int> counts_;
+  mutable std::vector<Hint> hints_;
+  mutable std::size_t nextHint_ = 0;
 };
 
 }  // namespace zeb
