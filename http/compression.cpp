@@ -170,12 +170,17 @@ void TZebHTTPCompression::AddTraffic(std::uint64_t sizeIn, std::uint64_t sizeOut
   std::lock_guard<std::mutex> guard(FLock);
   FTotalIn += sizeIn;
   FTotalOut += sizeOut;
-  CalcAvg();
+  CalcAvgLocked();
 }
 
 void TZebHTTPCompression::AddExtraBytes(std::uint64_t count) { AddTraffic(count, count); }
 
 void TZebHTTPCompression::CalcAvg() {
+  std::lock_guard<std::mutex> guard(FLock);
+  CalcAvgLocked();
+}
+
+void TZebHTTPCompression::CalcAvgLocked() {
   if (FTotalIn > 0)
     FAverage = 1.0 - static_cast<double>(FTotalOut) / static_cast<double>(FTotalIn);
 }

@@ -108,6 +108,8 @@ class TZebHTTPCompression : public TPersistent {
 
   void AddTraffic(std::uint64_t sizeIn, std::uint64_t sizeOut);
   void AddExtraBytes(std::uint64_t count);
+  // Recomputes the average from the totals (each addition does it too).
+  void CalcAvg();
   void SetAvgCompression(double& value) const;
   double AvgCompression() const;
   std::uint64_t TotalIn() const;
@@ -117,7 +119,7 @@ class TZebHTTPCompression : public TPersistent {
   void ClearFileCache();
 
  private:
-  void CalcAvg();  // caller holds FLock
+  void CalcAvgLocked();  // caller holds FLock
 
   mutable std::mutex FLock;
   std::uint64_t FTotalIn = 0;
