@@ -243,6 +243,7 @@ private:
   template <class Stream> asio::awaitable<void> Run(Stream& stream);
   template <class Stream> asio::awaitable<bool> ReadHead(Stream& stream, size_t& headLength, TRefusal& refusal, bool first);
   template <class Stream> asio::awaitable<bool> WriteAll(Stream& stream, const std::string& head, THttpResponseInfo& response, THttpResponseWire& wire);
+  template <class Stream> asio::awaitable<void> WritePair(Stream& stream, asio::const_buffer first, asio::const_buffer second, error_code& ec);
   template <class Stream> asio::awaitable<void> Refuse(Stream& stream, const TRefusal& refusal);
   template <class Stream> asio::awaitable<void> LingeringClose(Stream& stream);
   asio::awaitable<void> Start();
@@ -362,12 +363,38 @@ asio::awaitable<void> THttpConnection::Refuse(Stream& stream, const TRefusal& re
 }
 
 template <class Stream>
+asio::awaitable<void> THttpConnection::WritePair(Stream& stream, asio::const_buffer first, asio::const_buffer second,
+                                                 error_code& ec) {
+  if constexpr (std::is_same_v<Stream, tcp::socket>) {
+    // Most answers fit into the socket's buffer at once: writing them
+    // directly spares a round through the event loop on the hot path.
+    for (;;) {
+      std::array<asio::const_buffer, 2> buffers{first, second};
+      size_t written = Socket.write_some(buffers, ec);
+      if (ec) break;
+      if (written >= first.size()) {
+        second += written - first.size();
+        first = asio::const_buffer();
+      } else {
+        first += written;
+      }
+      if (first.size() == 0 && second.size() == 0) co_return;
+    }
+    if (ec != asio::error::would_block && ec != asio::error::try_again) co_return;
+    ec = error_code();
+  }
+  std::array<asio::const_buffer, 2> rest{first, second};
+  co_await asio::async_write(stream, rest, asio::redirect_error(asio::use_awaitable, ec));
+}
+
+template <class Stream>
 asio::awaitable<bool> THttpConnection::WriteAll(Stream& stream, const std::string& head, THttpResponseInfo& response, THttpResponseWire& wire) {
   error_code ec;
   SetDeadline(Options.IoTimeout);
   if (!wire.BodyFromStream) {
-    std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(wire.Body)};
-    co_await asio::async_write(stream, buffers, asio::redirect_error(asio::use_awaitable, ec));
+    asio::const_buffer headBuffer = asio::buffer(head);
+    asio::const_buffer bodyBuffer = asio::buffer(wire.Body);
+    co_await WritePair(stream, headBuffer, bodyBuffer, ec);
   } else {
     std::unique_ptr<char[]> chunk(new char[kWriteChunk]);
     int64_t left = wire.BodyLength;
@@ -381,13 +408,10 @@ asio::awaitable<bool> THttpConnection::WriteAll(Stream& stream, const std::strin
         got += n;
       }
       left -= static_cast<int64_t>(got);
-      if (!headSent) {
-        headSent = true;
-        std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(chunk.get(), got)};
-        co_await asio::async_write(stream, buffers, asio::redirect_error(asio::use_awaitable, ec));
-      } else {
-        co_await asio::async_write(stream, asio::buffer(chunk.get(), got), asio::redirect_error(asio::use_awaitable, ec));
-      }
+      asio::const_buffer headBuffer = headSent ? asio::const_buffer() : asio::buffer(head);
+      asio::const_buffer bodyBuffer = asio::buffer(chunk.get(), got);
+      headSent = true;
+      co_await WritePair(stream, headBuffer, bodyBuffer, ec);
       if (!ec) SetDeadline(Options.IoTimeout);
     }
   }
@@ -632,6 +656,8 @@ void THttpConnection::Main() {
     UserContext->FSocketHandle = Socket.native_handle();
     Peer = UserContext->FRemoteIP + ":" + std::to_string(UserContext->FRemotePort);
     Socket.set_option(tcp::no_delay(true), ec);
+    // Direct writes (WritePair) must never block the thread.
+    if (!Secure) Socket.non_blocking(true, ec);
     if (Secure) Tls = std::make_unique<ssl::stream<tcp::socket&>>(Socket, *Server.TlsContext);
 
     bool connected = false;
