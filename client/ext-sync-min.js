@@ -1,0 +1,338 @@
+/*
+ * Framework client, transport: event requests to the session, numbered with
+ * "_seq_" (hexadecimal) and sent one after the other; replies are the
+ * server's JavaScript and run here. In recovery mode (zebSyncObj.fMode) a
+ * request whose reply did not arrive is sent again with the same number
+ * ("_f_=1") until the server answers, with a "Connection Error" mask.
+ * Loaded after ext-zebcommon-min.js.
+ */
+(function (global) {
+  'use strict';
+
+  var BASE64_MARK = '___BASE64___';
+  var DATA_MARK = '@@@';
+
+  var zebSyncObj = {
+    // Settings of the start-up page.
+    fMode: true,
+    fModeAdvLog: false,
+    errShow: true,
+    errText: 'Connection Error',
+    errRetryText: 'Retrying...',
+    errTextColor: '#0055AA',
+    errAfterRetry: 1,
+    isTouch: false,
+    // State.
+    nextSeq: 0,
+    queue: [],
+    current: null,
+    stopped: false,
+    errCount: 0,
+    retryTimer: null,
+    retryDelayMs: 500,
+    maxRetryDelayMs: 5000,
+    counters: { failed: 0, active: 0, retried: 0, sent: 0 }
+  };
+  global.zebSyncObj = zebSyncObj;
+
+  // Server default; the page sets another value when the server's differs.
+  if (global.Ext && Ext.Ajax && typeof Ext.Ajax.setTimeout === 'function') Ext.Ajax.setTimeout(15000);
+
+  function enc(v) {
+    return encodeURIComponent(v === undefined || v === null ? '' : String(v));
+  }
+
+  // Parameters given by generated code: a text ("a=1&b=2"), an array of
+  // "name=value" texts, or an object of name: value members.
+  function paramsText(params) {
+    if (params === undefined || params === null) return '';
+    if (typeof params === 'string') return params;
+    var parts = [];
+    if (Array.isArray(params)) {
+      for (var i = 0; i < params.length; i++) {
+        var s = String(params[i]);
+        var eq = s.indexOf('=');
+        parts.push(eq < 0 ? enc(s) : enc(s.substring(0, eq)) + '=' + enc(s.substring(eq + 1)));
+      }
+    } else if (typeof params === 'object') {
+      for (var k in params) {
+        if (Object.prototype.hasOwnProperty.call(params, k) && k !== 'notSeq') parts.push(enc(k) + '=' + enc(params[k]));
+      }
+    }
+    return parts.join('&');
+  }
+
+  function joinParams() {
+    var out = [];
+    for (var i = 0; i < arguments.length; i++) {
+      var p = arguments[i];
+      if (!p) continue;
+      p = String(p).replace(/^&+/, '').replace(/&+$/, '');
+      if (p) out.push(p);
+    }
+    return out.join('&');
+  }
+
+  function objName(obj) {
+    if (!obj || obj === global) return '';
+    return obj.nm || '';
+  }
+
+  // --- the connection-error mask -------------------------------------------------------------
+
+  function maskEl() {
+    var el = document.getElementById('zeb-conn-mask');
+    if (el) return el;
+    el = document.createElement('div');
+    el.id = 'zeb-conn-mask';
+    el.setAttribute('style', 'position:fixed;left:0;top:0;right:0;bottom:0;z-index:2147483000;' +
+      'background:rgba(255,255,255,0.6);display:flex;align-items:center;justify-content:center;');
+    var box = document.createElement('div');
+    box.className = 'zeb-conn-mask-msg';
+    box.setAttribute('style', 'font:bold 14px sans-serif;padding:12px 20px;background:#fff;border:1px solid #ccc;text-align:center;');
+    var title = document.createElement('div');
+    title.className = 'zeb-conn-mask-text';
+    var retry = document.createElement('div');
+    retry.className = 'zeb-conn-mask-retry';
+    retry.style.fontWeight = 'normal';
+    box.appendChild(title);
+    box.appendChild(retry);
+    el.appendChild(box);
+    document.body.appendChild(el);
+    return el;
+  }
+
+  zebSyncObj.showErrMask = function () {
+    if (!this.errShow || !document.body) return;
+    var el = maskEl();
+    var title = el.querySelector('.zeb-conn-mask-text');
+    title.textContent = this.errText;
+    title.style.color = this.errTextColor;
+    el.querySelector('.zeb-conn-mask-retry').textContent = this.errRetryText;
+    el.style.display = 'flex';
+  };
+
+  zebSyncObj.hideErrMask = function () {
+    var el = document.getElementById('zeb-conn-mask');
+    if (el) el.parentNode.removeChild(el);
+  };
+
+  // --- replies ---------------------------------------------------------------------------------
+
+  function decodeBase64Reply(text) {
+    var binary = global.atob(text);
+    return decodeURIComponent(binary.replace(/\+/g, ' '));
+  }
+
+  // Runs a reply of the server: JavaScript in the global scope; a data reply
+  // ("@@@" + data) is returned instead of being run.
+  zebSyncObj.runReply = function (text, obj) {
+    if (typeof text !== 'string' || !text) return undefined;
+    if (text.indexOf(BASE64_MARK) === 0) text = decodeBase64Reply(text.substring(BASE64_MARK.length));
+    if (text.indexOf(DATA_MARK) === 0) {
+      var data = text.substring(DATA_MARK.length);
+      if (obj && typeof obj.ajxS === 'function') obj.ajxS(data);
+      return data;
+    }
+    (0, eval)(text);
+    return undefined;
+  };
+
+  function showError(text) {
+    if (global.Ext && Ext.Msg && typeof Ext.Msg.show === 'function') {
+      Ext.Msg.show({ title: 'Error', msg: Ext.String.htmlEncode(text), icon: Ext.Msg.ERROR, buttons: Ext.Msg.OK });
+    } else if (global.console) {
+      console.warn(text);
+    }
+  }
+
+  // Success handler of direct requests that generated code makes.
+  global.AjaxSuccess = function (response, options) {
+    if (zebSyncObj.stopped) return;
+    try {
+      zebSyncObj.runReply(response ? response.responseText : '', options && options.zebObj);
+    } catch (e) {
+      if (global.console) console.warn('Reply failed: ' + e.message);
+      if (global._showAjaxErr) showError(String(e.message));
+    }
+  };
+
+  global.AjaxFailure = function (response, options) {
+    if (zebSyncObj.stopped) return;
+    zebSyncObj.counters.failed++;
+    var obj = options && options.zebObj;
+    if (obj && typeof obj.ajxF === 'function') obj.ajxF(response);
+    var text = global._ajxflerr || 'Communication Error';
+    if (global._showAjaxErr && response) {
+      text += ' (' + (response.timedout ? 'timed out' : response.status + ' ' + (response.statusText || '')) + ')';
+    }
+    showError(text);
+  };
+
+  // --- sending ----------------------------------------------------------------------------------
+
+  function requestBody(req) {
+    var head = global._S_ID;
+    if (req.seq >= 0) head += '&_seq_=' + req.seq.toString(16).toUpperCase();
+    if (req.isEvent) head += '&IsEvent=1&Obj=' + enc(req.objName) + '&Evt=' + enc(req.evt);
+    var retry = '';
+    if (req.tries > 0) {
+      retry = '_f_=1';
+      if (zebSyncObj.fModeAdvLog) {
+        var c = zebSyncObj.counters;
+        retry += '&_fs_=' + enc(req.lastStatus) + '&_fst_=' + enc(req.lastStatusText) + '&_ft_=' + (req.lastTimedOut ? 'true' : 'false') +
+          '&_qf_=' + c.failed + '&_qa_=' + c.active + '&_qr_=' + c.retried + '&_qs_=' + c.sent;
+      }
+    }
+    return joinParams(head, req.params, retry);
+  }
+
+  function retryable(response) {
+    if (!zebSyncObj.fMode) return false;
+    if (response.timedout || response.aborted) return true;
+    var s = response.status;
+    // 0: no answer at all; 401: an earlier request is missing at the server;
+    // 502-504: the server or a proxy is not available for the moment.
+    return s === 0 || s === 401 || s === 502 || s === 503 || s === 504;
+  }
+
+  function finish(req) {
+    if (zebSyncObj.current === req) zebSyncObj.current = null;
+    zebSyncObj.counters.active = Math.max(0, zebSyncObj.counters.active - 1);
+    if (!zebSyncObj.stopped) pump();
+  }
+
+  function scheduleRetry(req, response) {
+    var sync = zebSyncObj;
+    sync.errCount++;
+    sync.counters.retried++;
+    req.tries++;
+    req.lastStatus = response.status;
+    req.lastStatusText = response.statusText || '';
+    req.lastTimedOut = !!response.timedout;
+    if (sync.errCount >= sync.errAfterRetry) sync.showErrMask();
+    var delay = Math.min(sync.maxRetryDelayMs, sync.retryDelayMs * Math.min(req.tries, 10));
+    sync.retryTimer = setTimeout(function () {
+      sync.retryTimer = null;
+      if (!sync.stopped) send(req);
+    }, delay);
+  }
+
+  function send(req) {
+    var sync = zebSyncObj;
+    if (sync.stopped) return;
+    if (req.tries === 0) {
+      // Numbers are taken when a request is sent, so they follow the sending order.
+      if (req.sequenced) req.seq = sync.nextSeq++;
+      sync.counters.sent++;
+      sync.counters.active++;
+    }
+    Ext.Ajax.request({
+      url: req.url,
+      method: 'POST',
+      params: requestBody(req),
+      async: req.async,
+      zebObj: req.obj,
+      callback: function (options, success, response) {
+        if (sync.stopped) return;
+        response = response || { status: 0 };
+        if (success) {
+          if (sync.errCount) { sync.errCount = 0; sync.hideErrMask(); }
+          finish(req);
+          global.AjaxSuccess(response, options);
+        } else if (retryable(response)) {
+          scheduleRetry(req, response);
+        } else {
+          finish(req);
+          global.AjaxFailure(response, options);
+        }
+      }
+    });
+  }
+
+  function pump() {
+    var sync = zebSyncObj;
+    if (sync.current || sync.stopped || !sync.queue.length) return;
+    sync.current = sync.queue.shift();
+    send(sync.current);
+  }
+
+  // Queues a request. Asynchronous sequenced requests are sent one after the
+  // other; a synchronous one (async false) cannot wait and is sent at once,
+  // as is a request without a number (notSeq), which the server takes at once.
+  zebSyncObj.request = function (url, params, obj, evt, async, isEvent, sequenced) {
+    if (this.stopped) return;
+    if (!global.zebVars._zebAsync) async = false;
+    var req = {
+      url: url,
+      params: params,
+      obj: obj,
+      objName: objName(obj),
+      evt: evt === undefined || evt === null ? '' : String(evt),
+      async: async !== false,
+      isEvent: isEvent !== false,
+      sequenced: sequenced !== false,
+      seq: -1,
+      tries: 0
+    };
+    if (!req.async || !req.sequenced) send(req);
+    else {
+      this.queue.push(req);
+      pump();
+    }
+  };
+
+  // Generated calls -------------------------------------------------------------------------------
+
+  Ext.xR = function (params, obj, evt, async) {
+    zebSyncObj.request(Ext.appUri, params, obj, evt, async, true, true);
+  };
+
+  Ext.xReq = function (url, params, obj, evt, async) {
+    zebSyncObj.request(url, params, obj, evt, async, true, true);
+  };
+
+  global.ajaxRequest = function (obj, evt, params) {
+    var notSeq = !!(params && typeof params === 'object' && !Array.isArray(params) && params.notSeq);
+    zebSyncObj.request(Ext.appUri, paramsText(params), obj, evt, true, true, !notSeq);
+  };
+
+  global.ajaxRequestNoParams = function (obj, evt) {
+    zebSyncObj.request(Ext.appUri, '', obj, evt, true, true, true);
+  };
+
+  // Direct requests of generated code (Ext.Ajax.request with AjaxSuccess)
+  // carry the session id too.
+  if (global.Ext && Ext.Ajax && typeof Ext.Ajax.on === 'function') {
+    Ext.Ajax.on('beforerequest', function (conn, options) {
+      var sid = global._S_ID;
+      if (!sid || !options) return;
+      var p = options.params;
+      if (p && typeof p === 'object' && p._S_ID === undefined) p._S_ID = sid.substring(6);
+      else if (typeof p === 'string' && p.indexOf('_S_ID=') < 0) options.params = joinParams(sid, p);
+      else if (p === undefined && options.method !== 'GET' && !options.jsonData && !options.rawData) options.params = sid;
+    });
+  }
+
+  // Before the document is replaced (terminate page, redirect): nothing of
+  // the old page may run on.
+  global._clat_ = function () {
+    var sync = zebSyncObj;
+    sync.stopped = true;
+    sync.queue = [];
+    sync.current = null;
+    if (sync.retryTimer) { clearTimeout(sync.retryTimer); sync.retryTimer = null; }
+    sync.hideErrMask();
+    if (typeof global.zebStopTimers === 'function') global.zebStopTimers();
+  };
+
+  // The browser window closes: tell the server to end the session.
+  global._cunld_ = function () {
+    if (zebSyncObj.stopped || !global._S_ID || !Ext.appUri) return;
+    var body = joinParams(global._S_ID, 'Ajax=1&X_PLAYBACK_TERM=1');
+    if (navigator.sendBeacon) {
+      navigator.sendBeacon(Ext.appUri, new Blob([body], { type: 'application/x-www-form-urlencoded' }));
+    }
+    zebSyncObj.stopped = true;
+  };
+})(window);

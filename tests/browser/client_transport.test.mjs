@@ -1,0 +1,224 @@
+// The client script against a scripted server: the page loads Ext JS and the
+// framework files, events reach the server numbered and one after the other,
+// replies run (plain, Base64, data), recovery retries with its mask, and the
+// terminate page replaces the document.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, watchPage, startFakeServer, closeServer, parseParams, staticFile,
+  EXT_VERSION, ZEB_VERSION } from './zeb_browser_support.mjs';
+
+const SID = 'abcDEF1234ABCDEF';
+const J = `/ext-${EXT_VERSION}/`;
+const F = `/zeb-${ZEB_VERSION}/`;
+
+// The start-up page in the server's layout, with the settings a test needs.
+function startupPage(settings, script) {
+  const css = staticFile(`${F}css/zeb-ext.css`) ? `<link rel=stylesheet href="${F}css/zeb-ext.css" />\r\n` : '';
+  return '<!DOCTYPE html>\r\n<html lang="en">\r\n<head>\r\n<title>Test</title>\r\n' + css +
+    `<link rel=stylesheet href="${J}build/classic/theme-classic/resources/theme-classic-all.css" />\r\n` +
+    `<script src="${J}build/ext-all.js"></script>\r\n` +
+    `<script src="${J}build/classic/theme-classic/theme-classic.js"></script>\r\n` +
+    `<script src="${F}ext-zebcommon-min.js"></script>\r\n` +
+    `<script src="${F}ext-sync-min.js"></script>\r\n` +
+    `<script src="${F}ext-zebgui-min.js"></script>\r\n` +
+    '</head>\r\n<script>\r\n' +
+    `zebVars._extVer="6.2.0";_S_ID="_S_ID=${SID}";Ext.appUri="/HandleEvent";Ext.Date.defaultDateFormat="m/d/Y";${settings}\r\n` +
+    'Ext.application({name:"zebApplication",launch: function(){setTimeout(function(){Ext.get("loading").remove();' +
+    'Ext.get("loading-mask").fadeOut({remove:true});},250);' +
+    `Ext.BLANK_IMAGE_URL="${J}build/classic/theme-classic/resources/images/tree/s.gif";\r\n` +
+    'TextMetrics=new Ext.util.TextMetrics(Ext.getBody());\r\n' +
+    `var _ajxerr=false;_ifrm_("FRM_${SID}");_ajxflerr="Communication Error";` +
+    'Download=Ext.DomHelper.append(document.body,{tag:"iframe",cls:"x-hidden"});' +
+    `try{${script}}catch(e){throw e;alert(e.message)}}});\r\n` +
+    'window.addEventListener("unload", function(){_cunld_()}, false);\r\n' +
+    '</script>\r\n<body>\r\n<div id="loading-mask"></div><div id="loading"><div class="loading-indicator">Loading...</div></div>\r\n' +
+    '<div id=body></div><noscript>This web application requires JavaScript enabled</noscript></body>\r\n</html>';
+}
+
+// A form with an edit box and a button whose click is an event request.
+const FORM_SCRIPT =
+  'O0=new Ext.form.Panel({renderTo:Ext.getBody(),title:"Form",width:300,nm:"O0",items:[' +
+  '{xtype:"textfield",name:"O2",id:"O2_id",value:"a&b=c ü",nm:"O2"}]});' +
+  'O1=new Ext.button.Button({renderTo:Ext.getBody(),id:"btn1",text:"Press",nm:"O1"});' +
+  'O3=function(){return Ext.xR("x=1"+_gv_(O0),O1,"click")};O1.on("click",O3);';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// Runs one scenario: a server with the given reply handler, a fresh page.
+async function withPage(settings, onPost, fn) {
+  const server = await startFakeServer({ page: () => startupPage(settings, FORM_SCRIPT), onPost });
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  try {
+    await page.goto(server.baseUrl + '/');
+    await page.waitForFunction(() => !document.getElementById('loading') && window.O1 && O1.rendered);
+    await fn(page, problems, server);
+  } finally {
+    await context.close();
+    await closeServer(server);
+  }
+}
+
+const reply = (res, status, text) => {
+  res.writeHead(status, { 'Content-Type': 'text/javascript; charset=utf-8' });
+  res.end(text);
+};
+
+test('the page loads Ext JS 6.2 and the framework files without a failed request', async () => {
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => reply(res, 200, ''), async (page, problems) => {
+    const facts = await page.evaluate(() => ({
+      ext: Ext.getVersion().version,
+      globals: ['ajaxRequest', 'ajaxRequestNoParams', 'AjaxSuccess', 'AjaxFailure', '_clat_', '_ifrm_', '_gv_', '_cunld_']
+        .filter((n) => typeof window[n] !== 'function'),
+      xr: typeof Ext.xR + typeof Ext.xReq,
+      sid: _S_ID,
+      frame: !!document.getElementsByName('FRM_' + _S_ID.substring(6)).length,
+      mask: !!document.getElementById('loading-mask'),
+      timeout: Ext.Ajax.getTimeout(),
+    }));
+    assert.match(facts.ext, /^6\.2\./);
+    assert.deepEqual(facts.globals, []);
+    assert.equal(facts.xr, 'functionfunction');
+    assert.equal(facts.sid, `_S_ID=${SID}`);
+    assert.ok(facts.frame, 'the hidden frame FRM_<id> exists');
+    assert.equal(facts.timeout, 15000, 'the server default time-out applies without a page setting');
+    await page.waitForFunction(() => !document.getElementById('loading-mask'));
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('a click posts the event with session id, sequence, object, event and field values; the reply runs', async () => {
+  const posts = [];
+  await withPage('zebSyncObj.fMode=false;', (req, body, res, url) => {
+    posts.push({ path: url.pathname, body, xrw: req.headers['x-requested-with'] });
+    reply(res, 200, 'O1.setText("Pressed "+' + posts.length + ');');
+  }, async (page, problems) => {
+    await page.click('#btn1');
+    await page.waitForFunction(() => O1.getText() === 'Pressed 1');
+    await page.click('#btn1');
+    await page.waitForFunction(() => O1.getText() === 'Pressed 2');
+    assert.equal(posts.length, 2);
+    const p = parseParams(posts[0].body);
+    assert.equal(posts[0].path, '/HandleEvent');
+    assert.equal(posts[0].xrw, 'XMLHttpRequest');
+    assert.equal(p._S_ID, SID);
+    assert.equal(p._seq_, '0');
+    assert.equal(parseParams(posts[1].body)._seq_, '1');
+    assert.equal(p.IsEvent, '1');
+    assert.equal(p.Obj, 'O1');
+    assert.equal(p.Evt, 'click');
+    assert.equal(p.x, '1');
+    // The field block: decoded once, split at "&", each value decoded again.
+    const block = decodeURIComponent(p._fp_).split('&');
+    assert.deepEqual(block.map((l) => l.split('=')[0]), ['O2', '_S_ID']);
+    assert.equal(decodeURIComponent(block[0].slice(3)), 'a&b=c ü');
+    assert.equal(block[1], `_S_ID=${SID}`);
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('requests are sent one after the other in sequence order', async () => {
+  const log = [];
+  let inFlight = 0;
+  let overlapped = false;
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => {
+    const p = parseParams(body);
+    if (++inFlight > 1) overlapped = true;
+    log.push(p._seq_);
+    setTimeout(() => { inFlight--; reply(res, 200, `window.replies=(window.replies||[]).concat(["${p._seq_}"]);`); }, 150);
+  }, async (page) => {
+    await page.evaluate(() => { for (let i = 0; i < 20; i++) ajaxRequest(O1, 'ev' + i, { n: i }); });
+    await page.waitForFunction(() => window.replies && window.replies.length === 20, null, { timeout: 20000 });
+    const replies = await page.evaluate(() => window.replies);
+    const expected = Array.from({ length: 20 }, (_, i) => i.toString(16).toUpperCase());
+    assert.deepEqual(log, expected);
+    assert.deepEqual(replies, expected);
+    assert.equal(overlapped, false);
+  });
+});
+
+test('Base64 replies run, data replies are never run as code', async () => {
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => {
+    const evt = parseParams(body).Evt;
+    if (evt === 'b64') {
+      const js = 'O1.setText("Zürich & <b>");';
+      reply(res, 200, '___BASE64___' + Buffer.from(encodeURIComponent(js)).toString('base64'));
+    } else {
+      reply(res, 200, '@@@window.pwned=1;');
+    }
+  }, async (page, problems) => {
+    await page.evaluate(() => ajaxRequest(O1, 'b64', {}));
+    await page.waitForFunction(() => O1.getText() === 'Zürich & <b>');
+    await page.evaluate(() => { O1.ajxS = (d) => { window.gotData = d; }; ajaxRequest(O1, 'data', {}); });
+    await page.waitForFunction(() => window.gotData !== undefined);
+    assert.equal(await page.evaluate(() => window.gotData), 'window.pwned=1;');
+    assert.equal(await page.evaluate(() => window.pwned), undefined);
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('recovery mode resends a lost request with the same number and shows the connection mask', async () => {
+  const attempts = [];
+  await withPage('zebSyncObj.errShow=true;zebSyncObj.errText="Connection Error";zebSyncObj.errRetryText="Retrying...";' +
+    'zebSyncObj.errTextColor="#0055AA";zebSyncObj.errAfterRetry=1;zebSyncObj.retryDelayMs=300;',
+  (req, body, res) => {
+    const p = parseParams(body);
+    attempts.push(p);
+    // The browser itself may send a request again on a fresh connection when
+    // the first one broke: every attempt without "_f_" loses its answer.
+    if (p._f_ !== '1') return req.socket.destroy();
+    const retries = attempts.filter((a) => a._f_ === '1').length;
+    if (retries === 1) return reply(res, 503, '');                          // server busy
+    if (retries === 2) return reply(res, 401, '');                          // earlier request missing
+    reply(res, 200, 'O1.setText("Recovered");');
+  }, async (page, problems) => {
+    await page.click('#btn1');
+    await page.waitForSelector('#zeb-conn-mask');
+    const text = await page.textContent('#zeb-conn-mask');
+    assert.match(text, /Connection Error/);
+    assert.match(text, /Retrying\.\.\./);
+    await page.waitForFunction(() => O1.getText() === 'Recovered');
+    await page.waitForFunction(() => !document.getElementById('zeb-conn-mask'));
+    assert.equal(attempts.filter((a) => a._f_ === '1').length, 3);
+    assert.ok(attempts.every((a) => a._seq_ === '0'), 'a resent request keeps its number');
+    // Only the lost answer and the refusals count as problems; nothing else.
+    assert.ok(problems.every((p) => /HandleEvent|503|401|ERR_EMPTY_RESPONSE|Failed to load resource/.test(p)), problems.join('\n'));
+  });
+});
+
+test('without recovery a failed request is reported with the unavailable message and the next one is sent', async () => {
+  let n = 0;
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => {
+    n++;
+    if (n === 1) return reply(res, 500, 'broken');
+    reply(res, 200, 'O1.setText("Second");');
+  }, async (page) => {
+    await page.click('#btn1');
+    await page.waitForFunction(() => Ext.Msg.isVisible && Ext.Msg.isVisible());
+    assert.match(await page.evaluate(() => Ext.Msg.msg ? Ext.Msg.msg.getEl().dom.textContent : document.body.textContent),
+      /Communication Error/);
+    await page.evaluate(() => Ext.Msg.hide());
+    await page.click('#btn1');
+    await page.waitForFunction(() => O1.getText() === 'Second');
+    assert.equal(n, 2);
+  });
+});
+
+test('the terminate reply replaces the document and stops the client', async () => {
+  let n = 0;
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => {
+    n++;
+    reply(res, 200, '_clat_();var w=window;var dc=w.document;w.onbeforeunload=null;dc.open();' +
+      'dc.write("<html>"+"Web session terminated."+"</html>");dc.close();');
+  }, async (page) => {
+    await page.click('#btn1');
+    await page.waitForFunction(() => document.body && document.body.textContent.includes('Web session terminated.'));
+    const after = await page.evaluate(() => { ajaxRequest(window, 'late', {}); return zebSyncObj.stopped; });
+    assert.equal(after, true);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(n, 1, 'nothing is sent after the page was replaced');
+  });
+});

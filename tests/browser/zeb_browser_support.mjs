@@ -1,0 +1,109 @@
+// Shared pieces of the browser tests: headless chromium, the runtime folder,
+// and a small HTTP server that serves the runtime files and scripted replies.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
+export const SOURCE_DIR = process.env.ZEB_SOURCE_DIR || path.resolve(import.meta.dirname, '../..');
+export const EXT_VERSION = '6.2.0';
+export const ZEB_VERSION = '1.90.0.1541';
+export const ZEB_FOLDER = 'zeb-0.99.95.1296';
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.ZEB_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Watches a page: failed requests, HTTP errors, console errors, page errors.
+export function watchPage(page, { ignore = /favicon\.ico/ } = {}) {
+  const problems = [];
+  page.on('requestfailed', (r) => {
+    if (!ignore.test(r.url())) problems.push(`failed: ${r.url()} ${r.failure() && r.failure().errorText}`);
+  });
+  page.on('response', (r) => {
+    if (r.status() >= 400 && !ignore.test(r.url()) && !r.request().url().includes('HandleEvent'))
+      problems.push(`http ${r.status()}: ${r.url()}`);
+  });
+  // "Failed to load resource" repeats a response that the watcher above judges with its URL.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) problems.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
+  return problems;
+}
+
+const MIME = { '.js': 'text/javascript', '.css': 'text/css', '.gif': 'image/gif', '.png': 'image/png',
+  '.html': 'text/html', '.woff': 'font/woff', '.woff2': 'font/woff2', '.ttf': 'font/ttf', '.svg': 'image/svg+xml',
+  '.eot': 'application/vnd.ms-fontobject', '.ico': 'image/x-icon' };
+
+// The file a URL path names: Ext JS below the runtime folder; the framework
+// files from the source tree's client folder first (so the test sees the
+// current sources), then from the runtime's framework folder.
+export function staticFile(urlPath) {
+  const clean = path.posix.normalize(decodeURIComponent(urlPath));
+  if (clean.includes('..')) return null;
+  const ext = `/ext-${EXT_VERSION}/`;
+  const zeb = `/zeb-${ZEB_VERSION}/`;
+  const candidates = [];
+  if (clean.startsWith(ext)) candidates.push(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`, clean.slice(ext.length)));
+  if (clean.startsWith(zeb)) {
+    candidates.push(path.join(SOURCE_DIR, 'client', clean.slice(zeb.length)));
+    candidates.push(path.join(RUNTIME_DIR, ZEB_FOLDER, clean.slice(zeb.length)));
+  }
+  return candidates.find((f) => { try { return fs.statSync(f).isFile(); } catch { return false; } }) || null;
+}
+
+export function readBody(req) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+  });
+}
+
+// A server on 127.0.0.1: GET / answers page(), other GETs serve files,
+// POSTs go to onPost(req, body, res) (the test answers them).
+export async function startFakeServer({ page, onPost }) {
+  const server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    if (req.method === 'POST') {
+      const body = await readBody(req);
+      return onPost(req, body, res, url);
+    }
+    if (url.pathname === '/') {
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+      return res.end(page());
+    }
+    const file = staticFile(url.pathname);
+    if (!file) { res.writeHead(404); return res.end('not found'); }
+    res.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  server.baseUrl = `http://127.0.0.1:${server.address().port}`;
+  return server;
+}
+
+export function closeServer(server) {
+  return new Promise((resolve) => {
+    server.closeAllConnections?.();
+    server.close(() => resolve());
+  });
+}
+
+export function parseParams(body) {
+  const out = {};
+  for (const part of body.split('&')) {
+    if (!part) continue;
+    const eq = part.indexOf('=');
+    const name = eq < 0 ? part : part.slice(0, eq);
+    out[name] = eq < 0 ? '' : part.slice(eq + 1);
+  }
+  return out;
+}
