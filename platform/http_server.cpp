@@ -5,6 +5,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -206,8 +207,17 @@ private:
     }
   }
   void ClearDeadline() { Deadline = TClock::time_point::max(); }
+  // With no deadline (a request being handled) the watchdog still wakes after
+  // the shortest time-out: every later deadline then lies beyond its expiry,
+  // so setting one needs no timer operation.
   void ArmWatchdog() {
-    Watchdog.expires_at(Deadline);
+    if (Deadline == TClock::time_point::max()) {
+      auto shortest = std::max(std::min({Options.HeadTimeout, Options.IdleTimeout, Options.IoTimeout}),
+                               std::chrono::milliseconds(10));
+      Watchdog.expires_at(TClock::now() + shortest);
+    } else {
+      Watchdog.expires_at(Deadline);
+    }
     Watchdog.async_wait([this](error_code) { OnWatchdog(); });
   }
   void OnWatchdog() {

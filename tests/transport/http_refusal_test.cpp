@@ -129,6 +129,22 @@ TEST(HttpServerTimeout, SilentAndIdleConnectionsAreClosed) {
   EXPECT_TRUE(idle.WaitClosed(3000));
 }
 
+TEST(HttpServerTimeout, BusyKeptAliveConnectionOutlivesTheTimeouts) {
+  TTestServer server;
+  server.Server.HeadTimeout = server.Server.IdleTimeout = server.Server.IoTimeout = std::chrono::milliseconds(150);
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo& request, THttpResponseInfo& response) {
+    if (request.Document == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    response.ContentText = "alive";
+  };
+  TTestClient client(server.Start());
+  for (int i = 0; i < 12; ++i) {
+    // A handler slower than every time-out is not cut off either.
+    client.Send(i % 4 == 3 ? "GET /slow HTTP/1.1\r\nHost: h\r\n\r\n" : "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_EQ(client.ReadResponse().Body, "alive") << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+}
+
 TEST(HttpServerTimeout, SlowBodyClosesTheConnection) {
   TTestServer server;
   server.Server.IoTimeout = std::chrono::milliseconds(300);
