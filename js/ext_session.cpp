@@ -324,11 +324,11 @@ void TExtThread::RelocateVar(const std::string& JS, const std::string& JSName, s
   std::size_t E1 = Response.find(";", marker);
   std::size_t E2 = Response.find(";", P);
   if (E1 == TJSResponse::npos || E2 == TJSResponse::npos || E2 <= E1) return;
-  std::string_view span = std::string_view(Response.str()).substr(E1 + 1, E2 - E1);
+  std::string span = Response.substr(E1 + 1, E2 - E1);
   std::size_t lastDelim = span.rfind(JSDelim);
-  if (lastDelim == std::string_view::npos) return;
+  if (lastDelim == std::string::npos) return;
   // The declaration is moved with its JSDelim, so that every declaration keeps one.
-  std::string declaration(span.substr(lastDelim));
+  std::string declaration = span.substr(lastDelim);
   Response.erase(E1 + 1 + lastDelim, declaration.size());
   std::size_t before = Response.FindDeclaration(JSName);
   if (before == TJSResponse::npos) {
@@ -367,7 +367,7 @@ void TExtThread::RelocateObject(const std::string& Src, const std::string& Befor
   // Moved together with the JSDelim in front of each declaration.
   if (Response[S - 1] == JSDelim) --S;
   if (O1 > 0 && Response[O1 - 1] == JSDelim) --O1;
-  std::string text = Response.str().substr(S, A - S);
+  std::string text = Response.substr(S, A - S);
   Response.erase(S, text.size());
   Response.insert(O1, text);
 }

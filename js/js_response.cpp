@@ -8,8 +8,9 @@ namespace zeb {
 
 namespace {
 
-// Longest indexed marker: "/*var*/ O" + delim + 8 hex digits + delim + "=new".
-constexpr std::size_t kMaxMarker = 32;
+// Longest indexed marker: "/*var*/ O" + delim + 12 hex digits + delim + "=new".
+constexpr std::size_t kMaxMarker = 40;
+constexpr std::size_t kChunk = 4096;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -22,67 +23,279 @@ bool IsGeneratedName(std::string_view name) {
 
 // Recognises an indexed marker starting at text[p] (which holds "/*"); returns its
 // length and fills key, or returns 0.
-std::size_t MarkerAt(const std::string& text, std::size_t p, std::string& key) {
+std::size_t MarkerAt(std::string_view text, std::size_t p, std::string& key) {
   std::size_t i = p + 2;
   char kind = 'M';
-  if (text.compare(p, DeclareJS.size(), DeclareJS) == 0) {
+  if (text.substr(p, DeclareJS.size()) == DeclareJS) {
     kind = 'D';
     i = p + DeclareJS.size();
   }
   if (i + 1 >= text.size() || text[i] != 'O' || text[i + 1] != IdentDelim) return 0;
   std::size_t h = i + 2;
-  while (h < text.size() && h - i < 12 && IsHexDigit(text[h])) ++h;
+  while (h < text.size() && h - i < 14 && IsHexDigit(text[h])) ++h;
   if (h == i + 2 || h >= text.size() || text[h] != IdentDelim) return 0;
   std::string_view tail = kind == 'M' ? std::string_view("*/") : std::string_view("=new");
-  if (text.compare(h + 1, tail.size(), tail) != 0) return 0;
+  if (text.substr(h + 1, tail.size()) != tail) return 0;
   key.assign(1, kind);
-  key.append(text, i, h + 1 - i);
+  key.append(text.substr(i, h + 1 - i));
   return h + 1 + tail.size() - p;
 }
 
 }  // namespace
 
+// Text access ------------------------------------------------------------------------
+
+const std::string& TJSResponse::str() const {
+  if (!flatValid_) {
+    flat_.clear();
+    flat_.reserve(size_);
+    for (const auto& chunk : chunks_) flat_ += chunk;
+    flatValid_ = true;
+  }
+  return flat_;
+}
+
+std::size_t TJSResponse::Locate(std::size_t pos, std::size_t& offset, std::size_t& start) const {
+  // Most edits happen near the end: walk from whichever end is nearer.
+  if (pos >= size_ / 2) {
+    start = size_;
+    for (std::size_t c = chunks_.size(); c-- > 0;) {
+      start -= chunks_[c].size();
+      if (pos >= start) {
+        offset = pos - start;
+        return c;
+      }
+    }
+    offset = pos;
+    start = 0;
+    return 0;
+  }
+  start = 0;
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    if (pos < start + chunks_[c].size()) {
+      offset = pos - start;
+      return c;
+    }
+    start += chunks_[c].size();
+  }
+  offset = chunks_.empty() ? 0 : chunks_.back().size();
+  start = size_ - offset;
+  return chunks_.empty() ? 0 : chunks_.size() - 1;
+}
+
+char TJSResponse::operator[](std::size_t i) const {
+  std::size_t offset, start;
+  std::size_t c = Locate(i, offset, start);
+  return chunks_[c][offset];
+}
+
+std::string TJSResponse::substr(std::size_t pos, std::size_t count) const {
+  if (pos >= size_) return {};
+  count = std::min(count, size_ - pos);
+  std::string out;
+  out.reserve(count);
+  std::size_t offset, start;
+  std::size_t c = Locate(pos, offset, start);
+  while (count > 0 && c < chunks_.size()) {
+    std::size_t take = std::min(count, chunks_[c].size() - offset);
+    out.append(chunks_[c], offset, take);
+    count -= take;
+    offset = 0;
+    ++c;
+  }
+  return out;
+}
+
+bool TJSResponse::matches(std::size_t pos, std::string_view what) const {
+  if (pos > size_ || what.size() > size_ - pos) return false;
+  std::size_t offset, start;
+  std::size_t c = Locate(pos, offset, start);
+  std::size_t done = 0;
+  while (done < what.size()) {
+    std::size_t take = std::min(what.size() - done, chunks_[c].size() - offset);
+    if (std::string_view(chunks_[c]).substr(offset, take) != what.substr(done, take)) return false;
+    done += take;
+    offset = 0;
+    ++c;
+  }
+  return true;
+}
+
+std::size_t TJSResponse::find(std::string_view what, std::size_t from) const {
+  if (from > size_ || what.size() > size_ - from) return npos;
+  if (what.empty()) return from;
+  std::size_t offset, start;
+  std::size_t c = Locate(from, offset, start);
+  const std::size_t m = what.size();
+  for (; c < chunks_.size(); ++c) {
+    const std::string& chunk = chunks_[c];
+    std::size_t inside = chunk.find(what, offset);
+    std::size_t best = inside == std::string::npos ? npos : start + inside;
+    // Matches that begin in this chunk and run into the next ones.
+    if (m > 1 && c + 1 < chunks_.size()) {
+      std::size_t tailFrom = std::max(offset, chunk.size() > m - 1 ? chunk.size() - (m - 1) : 0);
+      if (tailFrom < chunk.size()) {
+        std::string window = substr(start + tailFrom, (chunk.size() - tailFrom) + (m - 1));
+        std::size_t across = window.find(what);
+        if (across != std::string::npos && start + tailFrom + across < best) best = start + tailFrom + across;
+      }
+    }
+    if (best != npos) return best;
+    start += chunk.size();
+    offset = 0;
+  }
+  return npos;
+}
+
+std::size_t TJSResponse::rfind(std::string_view what) const {
+  if (what.size() > size_) return npos;
+  if (what.empty()) return size_;
+  const std::size_t m = what.size();
+  std::size_t start = size_;
+  for (std::size_t c = chunks_.size(); c-- > 0;) {
+    const std::string& chunk = chunks_[c];
+    start -= chunk.size();
+    std::size_t best = npos;
+    // Matches that begin in this chunk and run into the next ones stand later than inside ones.
+    if (m > 1 && c + 1 < chunks_.size()) {
+      std::size_t tailFrom = chunk.size() > m - 1 ? chunk.size() - (m - 1) : 0;
+      std::string window = substr(start + tailFrom, (chunk.size() - tailFrom) + (m - 1));
+      std::size_t across = window.rfind(what);
+      if (across != std::string::npos && across < chunk.size() - tailFrom) best = start + tailFrom + across;
+    }
+    if (best == npos) {
+      std::size_t inside = chunk.rfind(what);
+      if (inside != std::string::npos) best = start + inside;
+    }
+    if (best != npos) return best;
+  }
+  return npos;
+}
+
+// Editing ----------------------------------------------------------------------------
+
+void TJSResponse::SplitIfLarge(std::size_t c) {
+  if (chunks_[c].size() <= 2 * kChunk) return;
+  std::string big = std::move(chunks_[c]);
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < big.size(); i += kChunk) parts.push_back(big.substr(i, kChunk));
+  chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+  chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c), std::make_move_iterator(parts.begin()),
+                 std::make_move_iterator(parts.end()));
+}
+
+void TJSResponse::assign(std::string text) {
+  chunks_.clear();
+  counts_.clear();
+  hints_.clear();
+  size_ = 0;
+  Changed();
+  if (!text.empty()) {
+    size_ = text.size();
+    for (std::size_t i = 0; i < text.size(); i += kChunk) chunks_.push_back(text.substr(i, kChunk));
+  }
+  Count(0, size_, +1);
+}
+
+void TJSResponse::clear() {
+  chunks_.clear();
+  counts_.clear();
+  hints_.clear();
+  size_ = 0;
+  flat_.clear();
+  flatValid_ = true;
+}
+
+void TJSResponse::append(std::string_view text) { insert(size_, text); }
+
+void TJSResponse::insert(std::size_t pos, std::string_view text) {
+  if (text.empty()) return;
+  pos = std::min(pos, size_);
+  // Markers that straddle the insertion point are broken by it.
+  Count(pos, pos, -1);
+  if (chunks_.empty()) {
+    chunks_.emplace_back(text);
+    SplitIfLarge(0);
+  } else {
+    std::size_t offset, start;
+    std::size_t c = Locate(pos, offset, start);
+    chunks_[c].insert(offset, text);
+    SplitIfLarge(c);
+  }
+  size_ += text.size();
+  Changed();
+  ShiftHints(pos, text.size(), 0);
+  Count(pos, pos + text.size(), +1);
+}
+
+void TJSResponse::erase(std::size_t pos, std::size_t count) {
+  if (pos >= size_) return;
+  count = std::min(count, size_ - pos);
+  if (!count) return;
+  Count(pos, pos + count, -1);
+  std::size_t left = count;
+  while (left > 0) {
+    std::size_t offset, start;
+    std::size_t c = Locate(pos, offset, start);
+    std::size_t take = std::min(left, chunks_[c].size() - offset);
+    chunks_[c].erase(offset, take);
+    if (chunks_[c].empty()) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+    size_ -= take;
+    left -= take;
+  }
+  Changed();
+  ShiftHints(pos, 0, count);
+  // Markers formed across the junction.
+  Count(pos, pos, +1);
+}
+
+// Marker index ---------------------------------------------------------------------
+
 void TJSResponse::Count(std::size_t from, std::size_t to, int delta) {
-  // Counts markers with start < to and end > from; with from == to, the markers
-  // that straddle that position.
-  if (from > to) return;
-  std::size_t start = from > kMaxMarker ? from - kMaxMarker : 0;
+  if (from > to || size_ == 0) return;
+  std::size_t windowStart = from > kMaxMarker ? from - kMaxMarker : 0;
+  std::string window = substr(windowStart, std::min(size_, to + kMaxMarker) - windowStart);
   std::string key;
-  std::size_t p = text_.find("/*", start);
-  while (p != npos && p < to) {
-    std::size_t length = MarkerAt(text_, p, key);
-    if (length && p + length > from) {
+  std::size_t p = window.find("/*");
+  while (p != std::string::npos && windowStart + p < to) {
+    std::size_t length = MarkerAt(window, p, key);
+    if (length && windowStart + p + length > from) {
       int& n = counts_[key];
       n += delta;
       if (n <= 0) counts_.erase(key);
     }
-    p = text_.find("/*", p + 1);
+    p = window.find("/*", p + 1);
   }
 }
 
 std::size_t TJSResponse::FromHint(const std::string& marker) const {
-  for (const auto& hint : hints_)
-    if (hint.pos != npos && hint.marker == marker && text_.compare(hint.pos, marker.size(), marker) == 0)
+  for (auto& hint : hints_)
+    if (hint.pos != npos && hint.marker == marker && matches(hint.pos, marker)) {
+      hint.used = ++hintClock_;
       return hint.pos;
+    }
   return npos;
 }
 
 void TJSResponse::RememberHint(const std::string& marker, std::size_t pos) const {
+  // The container being filled is asked for with every child: keep the most recently used.
   constexpr std::size_t kHints = 16;
   for (auto& hint : hints_)
     if (hint.marker == marker) {
       hint.pos = pos;
+      hint.used = ++hintClock_;
       return;
     }
   if (hints_.size() < kHints) {
-    hints_.push_back({marker, pos});
-  } else {
-    hints_[nextHint_] = {marker, pos};
-    nextHint_ = (nextHint_ + 1) % kHints;
+    hints_.push_back({marker, pos, ++hintClock_});
+    return;
   }
+  auto oldest = std::min_element(hints_.begin(), hints_.end(),
+                                 [](const Hint& a, const Hint& b) { return a.used < b.used; });
+  *oldest = {marker, pos, ++hintClock_};
 }
 
-void TJSResponse::ShiftHints(std::size_t pos, std::ptrdiff_t delta, std::size_t erased) const {
+void TJSResponse::ShiftHints(std::size_t pos, std::size_t inserted, std::size_t erased) const {
   for (auto& hint : hints_) {
     if (hint.pos == npos) continue;
     if (erased) {
@@ -91,74 +304,37 @@ void TJSResponse::ShiftHints(std::size_t pos, std::ptrdiff_t delta, std::size_t 
       else if (hint.pos + hint.marker.size() > pos)
         hint.pos = npos;
     } else if (hint.pos >= pos) {
-      hint.pos += static_cast<std::size_t>(delta);
+      hint.pos += inserted;
     }
   }
 }
 
-void TJSResponse::assign(std::string text) {
-  text_ = std::move(text);
-  counts_.clear();
-  hints_.clear();
-  Count(0, text_.size(), +1);
-}
-
-void TJSResponse::clear() {
-  text_.clear();
-  counts_.clear();
-  hints_.clear();
-}
-
-void TJSResponse::append(std::string_view text) { insert(text_.size(), text); }
-
-void TJSResponse::insert(std::size_t pos, std::string_view text) {
-  if (text.empty()) return;
-  pos = std::min(pos, text_.size());
-  // Markers that straddle the insertion point are broken by it.
-  Count(pos, pos, -1);
-  text_.insert(pos, text);
-  ShiftHints(pos, static_cast<std::ptrdiff_t>(text.size()), 0);
-  Count(pos, pos + text.size(), +1);
-}
-
-void TJSResponse::erase(std::size_t pos, std::size_t count) {
-  if (pos >= text_.size()) return;
-  count = std::min(count, text_.size() - pos);
-  if (!count) return;
-  Count(pos, pos + count, -1);
-  text_.erase(pos, count);
-  ShiftHints(pos, 0, count);
-  // Markers formed across the junction.
-  Count(pos, pos, +1);
-}
-
-std::size_t TJSResponse::FindIndexed(char kind, std::string_view JSName, std::string_view text) const {
-  if (!IsGeneratedName(JSName)) return text_.find(text);
+std::size_t TJSResponse::FindIndexed(char kind, std::string_view JSName, const std::string& text) const {
+  if (!IsGeneratedName(JSName)) return find(text);
   std::string key(1, kind);
   key += JSName;
   auto it = counts_.find(key);
   if (it == counts_.end()) return npos;
-  if (it->second != 1) return text_.find(text);
+  if (it->second != 1) return find(text);
   // A unique marker: its first occurrence is its last, and the last is near the end
   // unless a recent lookup knows better.
-  std::string marker(text);
-  std::size_t pos = FromHint(marker);
+  std::size_t pos = FromHint(text);
   if (pos == npos) {
-    pos = text_.rfind(marker);
-    RememberHint(marker, pos);
+    pos = rfind(text);
+    RememberHint(text, pos);
   }
   return pos;
 }
 
 std::size_t TJSResponse::FindConfigMarker(std::string_view JSName, std::size_t From) const {
   std::string marker = ConfigMarker(JSName);
-  if (From > 0 && !IsGeneratedName(JSName)) return text_.find(marker, From);
+  if (From > 0 && !IsGeneratedName(JSName)) return find(marker, From);
   std::size_t pos = FindIndexed(kMarker, JSName, marker);
   if (From == 0 || pos == npos) return pos;
   // Unique markers: the one occurrence counts only when it stands at or after From.
   auto it = counts_.find(std::string(1, kMarker) + std::string(JSName));
   if (it != counts_.end() && it->second == 1) return pos >= From ? pos : npos;
-  return text_.find(marker, From);
+  return find(marker, From);
 }
 
 std::size_t TJSResponse::FindDeclaration(std::string_view JSName) const {

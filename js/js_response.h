@@ -1,10 +1,13 @@
 #pragma once
 // The text of a reply while it is being built. It behaves like a string that is
-// searched and edited in place, and it keeps a count of the markers of generated
-// names (config markers "/*O<4>hex<4>*/" and declarations "/*var*/ O<4>hex<4>=new"),
-// so that the first occurrence of a unique marker is found from the end of the
-// text, where the object being configured normally stands, instead of by a scan
-// over the whole reply.
+// searched and edited in place, but is held in chunks of a few kilobytes, so that
+// an insertion far from the end (a declaration moved in front of its container)
+// costs the size of one chunk, not the size of the reply.
+//
+// It also keeps a count of the markers of generated names (config markers
+// "/*O<4>hex<4>*/" and declarations "/*var*/ O<4>hex<4>=new") and the places of
+// the few it looked up last, so that the first occurrence of a unique marker is
+// found without a scan over the whole reply.
 
 #include <string>
 #include <string_view>
@@ -19,6 +22,11 @@ class TJSResponse {
 
   TJSResponse() = default;
   TJSResponse(std::string text) { assign(std::move(text)); }
+  TJSResponse(const TJSResponse& other) { assign(other.str()); }
+  TJSResponse& operator=(const TJSResponse& other) {
+    if (this != &other) assign(other.str());
+    return *this;
+  }
   TJSResponse& operator=(std::string text) {
     assign(std::move(text));
     return *this;
@@ -32,11 +40,13 @@ class TJSResponse {
     return *this;
   }
 
-  const std::string& str() const { return text_; }
-  operator const std::string&() const { return text_; }
-  std::size_t size() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
-  char operator[](std::size_t i) const { return text_[i]; }
+  // The whole text (built on demand; valid until the next change).
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const;
+  std::string substr(std::size_t pos, std::size_t count = npos) const;
 
   void assign(std::string text);
   void clear();
@@ -44,9 +54,11 @@ class TJSResponse {
   void insert(std::size_t pos, std::string_view text);
   void erase(std::size_t pos, std::size_t count);
 
-  std::size_t find(std::string_view what, std::size_t from = 0) const { return text_.find(what, from); }
-  std::size_t rfind(std::string_view what) const { return text_.rfind(what); }
-  bool contains(std::string_view what) const { return text_.find(what) != npos; }
+  std::size_t find(std::string_view what, std::size_t from = 0) const;
+  std::size_t find(char what, std::size_t from = 0) const { return find(std::string_view(&what, 1), from); }
+  std::size_t rfind(std::string_view what) const;
+  bool contains(std::string_view what) const { return find(what) != npos; }
+  bool matches(std::size_t pos, std::string_view what) const;
 
   // First occurrence of "/*" + JSName + "*/" at or after From.
   std::size_t FindConfigMarker(std::string_view JSName, std::size_t From = 0) const;
@@ -55,24 +67,32 @@ class TJSResponse {
 
  private:
   enum : char { kMarker = 'M', kDeclaration = 'D' };
-  std::size_t FindIndexed(char kind, std::string_view JSName, std::string_view text) const;
-  // Adds (delta +1) or removes (delta -1) the indexed markers that overlap [from, to).
-  void Count(std::size_t from, std::size_t to, int delta);
-
-  // Last known places of a few unique markers, kept in step with every edit and
-  // checked against the text before use.
   struct Hint {
     std::string marker;
     std::size_t pos;
+    unsigned long long used;
   };
+
+  // Chunk holding position pos (pos == size gives the last chunk) and pos's offset in it.
+  std::size_t Locate(std::size_t pos, std::size_t& offset, std::size_t& start) const;
+  void SplitIfLarge(std::size_t chunk);
+  void Changed() { flatValid_ = false; }
+
+  std::size_t FindIndexed(char kind, std::string_view JSName, const std::string& text) const;
+  // Adds (delta +1) or removes (delta -1) the indexed markers with start < to and
+  // end > from; with from == to, those that straddle that position.
+  void Count(std::size_t from, std::size_t to, int delta);
   std::size_t FromHint(const std::string& marker) const;
   void RememberHint(const std::string& marker, std::size_t pos) const;
-  void ShiftHints(std::size_t pos, std::ptrdiff_t delta, std::size_t erased) const;
+  void ShiftHints(std::size_t pos, std::size_t inserted, std::size_t erased) const;
 
-  std::string text_;
+  std::vector<std::string> chunks_;
+  std::size_t size_ = 0;
+  mutable std::string flat_;
+  mutable bool flatValid_ = true;
   std::unordered_map<std::string, int> counts_;
   mutable std::vector<Hint> hints_;
-  mutable std::size_t nextHint_ = 0;
+  mutable unsigned long long hintClock_ = 0;
 };
 
 }  // namespace zeb
