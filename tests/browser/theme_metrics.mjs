@@ -131,9 +131,10 @@ async function measureInPage() {
       bottom: r.bottom - n('borderBottomWidth') - n('paddingBottom'),
     };
   };
+  // The client area of a form is the body of the form panel inside its window.
   const frame = (win) => {
     const outer = rect(win);
-    const inner = contentRect(win.body);
+    const inner = contentRect(win.items.getAt(0).body);
     return { band: round(inner.top - outer.top), left: round(inner.left - outer.left), bottom: round(outer.bottom - inner.bottom) };
   };
   const made = [];
