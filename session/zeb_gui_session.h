@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void SendResponse(const std::string& Text, bool ExecCode);
   static void SendDirectly(const std::string& Text, THttpResponseInfo& Response, int Status);
   void Terminate(const std::string& Message = "");
+  // The application restarts: a fresh page (or session) on the next load.
+  void MarkRestarted();
   // The URL of the session (host + script path, mobile sessions with "m").
   std::string GetURL();
   int32_t NewId();
@@ -113,7 +116,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void PushRequest(int Id, const std::string& Reply);
   std::string GetRequest(int Id);
   bool RequestCached(int Id);
-  int CachedReplies() const { return FRequestQueue.Count(); }
+  int CachedReplies() const { return static_cast<int>(FRequestQueue.size()); }
 
   // Components of a family (grids find each other through it).
   void RegisterComponent(TComponent* Component, const std::string& Family);
@@ -140,6 +143,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void DetachWorker();
   // Milliseconds the session has been idle by its access log (steady clock).
   int64_t IdleMs() const;
+  static int64_t SteadyNowMs();
   bool IsStale(int64_t NowMs) const;
   void RefreshAccessLog();
 
@@ -251,7 +255,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   uint32_t FFailedRetryTout = 0;
   uint32_t FSeqWaitTimeout = 15000;
   uint32_t FSeqRecoverFailureTimeout = 22500;
-  TStringList FRequestQueue;  // decimal id = reply (or the file marker)
+  // Cached replies (recovery mode), oldest first; a reply kept in a file is
+  // held as the one-character marker "\0".
+  std::deque<std::pair<int32_t, std::string>> FRequestQueue;
   std::string FLocalCacheFolder;
   std::string FSeqCacheFolder;
   bool FAdvRecovery = false;

@@ -1,0 +1,171 @@
+#include "session/session_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "http/server_stats.h"
+#include "server/server_module.h"
+#include "session/session_id.h"
+#include "session/session_manager.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+TZebGUISessions::TZebGUISessions(TZebGUISessionManager* Owner) : FOwner(Owner) {
+  FSessionsList.reserve(kInitialCapacity);
+}
+
+TZebGUISessions::~TZebGUISessions() {
+  FDestroying = true;
+  Clear();
+}
+
+TZebGUISession* TZebGUISessions::GetSession(const std::string& SessionID, const std::string& RemoteIP,
+                                            bool& IPMismatched) {
+  IPMismatched = false;
+  TZebLock Guard(FLockCS);
+  for (TZebGUISession* Session : FSessionsList) {
+    if (!Session) throw std::runtime_error("ASession = nil");
+    if (Session->SessionId() != SessionID) continue;
+    if (RemoteIP.empty() || SameText(RemoteIP, Session->RemoteHost())) {
+      Session->FBusy.fetch_add(1);
+      Session->RefreshAccessLog();
+      return Session;
+    }
+    IPMismatched = true;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool TZebGUISessions::QuerySession(const std::string& SessionID) {
+  if (SessionID.empty()) return false;
+  TZebLock Guard(FLockCS);
+  for (TZebGUISession* Session : FSessionsList)
+    if (Session && Session->SessionId() == SessionID) return true;
+  return false;
+}
+
+void TZebGUISessions::PurgeSessionByIP(const std::string& IP) {
+  if (IP.find_first_not_of(' ') == std::string::npos) return;
+  TZebLock Guard(FLockCS);
+  for (TZebGUISession* Session : FSessionsList)
+    if (Session && !Session->ServerMonitor() && SameText(Session->RemoteHost(), IP))
+      Session->TerminateAfterSecs(0, trLimitPerIP);
+}
+
+void TZebGUISessions::PurgeSessionById(const std::string& Id) {
+  if (Id.find_first_not_of(' ') == std::string::npos) return;
+  TZebLock Guard(FLockCS);
+  for (TZebGUISession* Session : FSessionsList)
+    if (Session && SameText(Session->SessionId(), Id)) Session->TerminateAfterSecs(0, trLimitPerPC);
+}
+
+void TZebGUISessions::PurgeStaleSessions(bool PurgeAll) {
+  // Stale sessions leave the list under the lock and are destroyed after it,
+  // so that lookups never wait for a session's destruction.
+  std::vector<TZebGUISession*> Stale;
+  {
+    TZebLock Guard(FLockCS);
+    const int64_t Now = TZebGUISession::SteadyNowMs();
+    for (int I = static_cast<int>(FSessionsList.size()) - 1; I >= 0; --I) {
+      TZebGUISession* Session = FSessionsList[I];
+      if (!Session) {
+        DeleteSession(I);
+        continue;
+      }
+      if (Session->FBusy.load() != 0) continue;
+      if (PurgeAll || Session->IsStale(Now)) {
+        Stale.push_back(Session);
+        DeleteSession(I);
+      }
+    }
+  }
+  for (TZebGUISession* Session : Stale) {
+    try {
+      if (FDestroying) Session->FTerminateReason = trServerTerminated;
+      Session->FSessionList = nullptr;
+      Session->FFreedByManager = true;
+      delete Session;
+    } catch (const std::exception& E) {
+      FOwner->HandleException(E, "RemoveSession");
+    }
+  }
+}
+
+void TZebGUISessions::RemoveSession(int Index, bool DoFree) {
+  TZebGUISession* Session = FSessionsList[Index];
+  if (!Session) return;
+  try {
+    if (FDestroying) Session->FTerminateReason = trServerTerminated;
+    if (DoFree) {
+      Session->FSessionList = nullptr;
+      Session->FFreedByManager = true;
+      delete Session;
+    } else if (std::find(FPurgedSessions.begin(), FPurgedSessions.end(), Session) == FPurgedSessions.end()) {
+      FPurgedSessions.push_back(Session);
+      if (TZebGUIServerModule* Server = FOwner->Server()) Server->Stats().AddStat(stSessionsInGarbage, 1);
+    }
+  } catch (const std::exception& E) {
+    FOwner->HandleException(E, "RemoveSession");
+  }
+}
+
+void TZebGUISessions::DeleteSession(int Index) { FSessionsList.erase(FSessionsList.begin() + Index); }
+
+void TZebGUISessions::Clear() {
+  {
+    TZebLock Guard(FLockCS);
+    for (int I = static_cast<int>(FSessionsList.size()) - 1; I >= 0; --I) RemoveSession(I, true);
+    FSessionsList.clear();
+    FSessionsList.shrink_to_fit();
+    FSessionsList.reserve(kInitialCapacity);
+  }
+  TZebLock Guard(FIdListCS);
+  FSessionIdList.Clear();
+}
+
+TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& RemoteIP,
+                                                        TZebSessionClassFactory SessionClass) {
+  std::string Id;
+  {
+    TZebLock Guard(FIdListCS);
+    do {
+      Id = ZebNewSessionIdCandidate();
+    } while (FSessionIdList.IndexOf(Id) >= 0);
+    FSessionIdList.Add(Id);
+  }
+  try {
+    return zebCreateSession(RemoteIP, Id, SessionClass);
+  } catch (...) {
+    RemoveIdFromList(Id);
+    throw;
+  }
+}
+
+TZebGUISession* TZebGUISessions::zebCreateSession(const std::string& RemoteIP, const std::string& SessionID,
+                                                  TZebSessionClassFactory SessionClass) {
+  TZebGUISession* Session = SessionClass(this, RemoteIP, SessionID);
+  Session->FBusy = 1;
+  TZebLock Guard(FLockCS);
+  FSessionsList.push_back(Session);
+  return Session;
+}
+
+void TZebGUISessions::RemoveIdFromList(const std::string& Id) {
+  TZebLock Guard(FIdListCS);
+  const int Index = FSessionIdList.IndexOf(Id);
+  if (Index >= 0) FSessionIdList.Delete(Index);
+}
+
+bool TZebGUISessions::IdTaken(const std::string& Id) {
+  TZebLock Guard(FIdListCS);
+  return FSessionIdList.IndexOf(Id) >= 0;
+}
+
+int TZebGUISessions::Count() {
+  TZebLock Guard(FLockCS);
+  return static_cast<int>(FSessionsList.size());
+}
+
+}  // namespace zeb

@@ -1,0 +1,63 @@
+#include "session/zeb_app_base.h"
+
+#include <algorithm>
+
+#include "js/thread_scope.h"
+#include "server/server_module.h"
+#include "session/zeb_gui_application.h"
+
+namespace zeb {
+
+TZebFormBase::TZebFormBase(TComponent* AOwner) : TComponent(AOwner) {}
+
+TZebFormBase::~TZebFormBase() {
+  if (FMainModule) FMainModule->UnRegisterFormInstance(this);
+}
+
+TZebMainModuleBase::TZebMainModuleBase(TComponent* AOwner) : TComponent(AOwner) {
+  // The server's locale and messages unless the module has its own.
+  if (TZebGUIServerModule* Server = ZebServerInstance()) {
+    if (ExtLocale == "[Auto]") ExtLocale = Server->ExtLocale;
+    const TZebServerMessages& From = Server->ServerMessages;
+    ServerMessages.LoadingMessage = From.LoadingMessage;
+    ServerMessages.UnavailableErrMsg = From.UnavailableErrMsg;
+    ServerMessages.InvalidSessionMessage = From.InvalidSessionMessage;
+    ServerMessages.TerminateMessage = From.TerminateMessage;
+    ServerMessages.ExceptionTemplate = From.ExceptionTemplate;
+    ServerMessages.InvalidSessionTemplate = From.InvalidSessionTemplate;
+    ServerMessages.TerminateTemplate = From.TerminateTemplate;
+  }
+}
+
+TZebMainModuleBase::~TZebMainModuleBase() {
+  for (TZebFormBase* Form : FFormList) Form->FMainModule = nullptr;
+  FFormList.clear();
+}
+
+void TZebMainModuleBase::RegisterFormInstance(TZebFormBase* Form, bool IsMainForm, bool IsLoginForm) {
+  if (!Form) return;
+  if (IsMainForm)
+    FMainForm = Form;
+  else if (IsLoginForm)
+    FLoginForm = Form;
+  Form->FMainModule = this;
+  if (std::find(FFormList.begin(), FFormList.end(), Form) == FFormList.end()) FFormList.push_back(Form);
+}
+
+void TZebMainModuleBase::UnRegisterFormInstance(TZebFormBase* Form) {
+  auto It = std::find(FFormList.begin(), FFormList.end(), Form);
+  if (It != FFormList.end()) FFormList.erase(It);
+  Form->FMainModule = nullptr;
+  const bool WasMain = Form == FMainForm, WasLogin = Form == FLoginForm;
+  if (WasMain) FMainForm = nullptr;
+  if (WasLogin) FLoginForm = nullptr;
+  if (!Form->HasWebTwin() || IsDestroying()) return;
+  if (WasMain && Form->IsMainAndMaster())
+    Terminated = true;
+  else if (WasLogin)
+    Terminated = Form->ModalResult != mrOk;
+  else if (WasMain)
+    Terminated = Form->ModalResult == mrCancel;
+}
+
+}  // namespace zeb

@@ -1,0 +1,207 @@
+#include "session/zeb_gui_application.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "platform/http_request_info.h"
+#include "platform/http_util.h"
+#include "session/zeb_app_base.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+// --- cookies -------------------------------------------------------------------------
+
+namespace {
+// Cookie names are tokens; values may not carry separators. Anything else is
+// dropped so that no Set-Cookie text can be split or extended.
+std::string CookieSafe(const std::string& Text, bool Name) {
+  std::string Out;
+  for (char C : Text) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U <= 0x20 || U == 0x7F || C == ';' || C == ',' || C == '"' || C == '\\') continue;
+    if (Name && C == '=') continue;
+    Out += C;
+  }
+  return Out;
+}
+}  // namespace
+
+std::string TZebGUICookie::SetCookieText() const {
+  std::string Text = CookieSafe(Name, true) + "=" + CookieSafe(Value, false);
+  if (!Path.empty()) Text += "; path=" + CookieSafe(Path, false);
+  if (Expires != 0) Text += "; expires=" + HttpFormatDate(Expires);
+  if (Secure) Text += "; secure";
+  if (HttpOnly) Text += "; HttpOnly";
+  return Text;
+}
+
+void TZebGUICookies::LoadFromRequest(const THttpRequestInfo& Request) {
+  FCookies.clear();
+  for (const auto& [Name, Value] : Request.Cookies) {
+    TZebGUICookie Cookie;
+    Cookie.Name = Name;
+    Cookie.Value = Value;
+    FCookies.push_back(std::move(Cookie));
+    if (FCookies.size() >= 200) break;
+  }
+}
+
+void TZebGUICookies::SetCookie(const std::string& Name, const std::string& Value, std::time_t Expires, bool Secure,
+                               bool HttpOnly, const std::string& Path) {
+  if (Trim(Name).empty()) return;
+  auto It = std::find_if(FCookies.begin(), FCookies.end(), [&](const TZebGUICookie& C) { return C.Name == Name; });
+  if (It == FCookies.end()) {
+    FCookies.emplace_back();
+    FCookies.back().Name = Name;
+    It = FCookies.end() - 1;
+  }
+  It->Value = Value;
+  It->Expires = Expires;
+  It->Secure = Secure;
+  It->HttpOnly = HttpOnly;
+  It->Path = Path;
+  if (std::find(FChangedNames.begin(), FChangedNames.end(), Name) == FChangedNames.end())
+    FChangedNames.push_back(Name);
+  FChanged = true;
+  if (Ajax) FAjaxText += "document.cookie=" + StrToJS(It->SetCookieText()) + ";";
+}
+
+std::string TZebGUICookies::GetCookie(const std::string& Name) const {
+  for (const auto& C : FCookies)
+    if (C.Name == Name) return C.Value;
+  return "";
+}
+
+bool TZebGUICookies::Changed() {
+  const bool Was = FChanged;
+  FChanged = false;
+  return Was;
+}
+
+std::vector<TZebGUICookie> TZebGUICookies::ChangedCookies(bool Clear) {
+  std::vector<TZebGUICookie> Out;
+  for (const auto& Name : FChangedNames)
+    for (const auto& C : FCookies)
+      if (C.Name == Name) Out.push_back(C);
+  if (Clear) FChangedNames.clear();
+  return Out;
+}
+
+std::string TZebGUICookies::AjaxText(bool Clear) {
+  std::string Text = FAjaxText;
+  if (Clear) FAjaxText.clear();
+  return Text;
+}
+
+// --- application object ------------------------------------------------------------------
+
+TZebGUIApplication::TZebGUIApplication(TZebGUISession* Session, const std::string& RemoteAddr)
+    : TComponent(nullptr), FZebSession(Session), FRemoteAddr(RemoteAddr) {
+  FParameters.SetDelimiter('&');
+}
+
+TZebGUIApplication::~TZebGUIApplication() {
+  // Forms and the main module go first, while the application is whole.
+  DestroyComponents();
+}
+
+void TZebGUIApplication::SetClientInfo(const std::string& Text) {
+  if (!FZebSession) return;
+  int Br = 0, Os = 0, Bv = 0;
+  std::size_t Start = 0;
+  while (Start <= Text.size()) {
+    std::size_t End = Text.find(';', Start);
+    if (End == std::string::npos) End = Text.size();
+    const std::string Pair = Text.substr(Start, End - Start);
+    const std::size_t Eq = Pair.find('=');
+    if (Eq != std::string::npos) {
+      const std::string Name = Trim(Pair.substr(0, Eq));
+      const std::string ValueText = Trim(Pair.substr(Eq + 1));
+      char* Stop = nullptr;
+      const long Parsed = std::strtol(ValueText.c_str(), &Stop, 10);
+      const int Value = (Stop && *Stop == '\0' && Parsed > 0 && Parsed < 1000000) ? static_cast<int>(Parsed) : 0;
+      if (Name == "br") Br = Value;
+      else if (Name == "os") Os = Value;
+      else if (Name == "bv") Bv = Value;
+      else if (Name == "ww" && Value > 0) FScreenWidth = Value;
+      else if (Name == "wh" && Value > 0) FScreenHeight = Value;
+    }
+    if (End == Text.size()) break;
+    Start = End + 1;
+  }
+  static const char* const kBrowsers[] = {"chrome", "gecko", "ie", "opera", "safari", "webkit"};
+  FClientInfoRec.BrowserType.clear();
+  for (int I = 0; I < 6; ++I)
+    if (Br & (1 << I)) {
+      FClientInfoRec.BrowserType = kBrowsers[I];
+      break;
+    }
+  static const char* const kSystems[] = {"linux", "mac", "windows"};
+  FClientInfoRec.OSType.clear();
+  for (int I = 0; I < 3; ++I)
+    if (Os & (1 << I)) {
+      FClientInfoRec.OSType = kSystems[I];
+      break;
+    }
+  FClientInfoRec.BrowserVersion = Bv;
+  TZebClientInfo Info = 0;
+  const std::string& B = FClientInfoRec.BrowserType;
+  if (B == "chrome") {
+    Info |= ciChrome;
+  } else if (B == "gecko") {
+    Info |= ciFireFox;
+    if (Bv == 2) Info |= ciFireFox2;
+    if (Bv == 3) Info |= ciFireFox3;
+  } else if (B == "ie") {
+    Info |= ciIE;
+    static const TZebClientInfo kIE[] = {ciIE6, ciIE7, ciIE8, ciIE9, ciIE10, ciIE11};
+    if (Bv >= 6 && Bv <= 11) Info |= kIE[Bv - 6];
+  } else if (B == "opera") {
+    Info |= ciOpera;
+  } else if (B == "safari") {
+    Info |= ciSafari;
+    static const TZebClientInfo kSafari[] = {ciSafari2, ciSafari3, ciSafari4};
+    if (Bv >= 2 && Bv <= 4) Info |= kSafari[Bv - 2];
+  } else if (B == "webkit") {
+    Info |= ciWebKit;
+  }
+  if (FClientInfoRec.OSType == "linux") Info |= ciLinux;
+  if (FClientInfoRec.OSType == "mac") Info |= ciMac;
+  if (FClientInfoRec.OSType == "windows") Info |= ciWindows;
+  FClientInfo = Info;
+}
+
+void TZebGUIApplication::Restart() {
+  if (FZebSession) FZebSession->MarkRestarted();
+}
+
+void TZebGUIApplication::SignalBeforeHandled() {
+  if (!FZebMainModule) return;
+  const std::vector<TZebFormBase*> Forms = FZebMainModule->FormList();
+  for (TZebFormBase* Form : Forms) Form->DoBeforeHandleRequest();
+}
+
+void TZebGUIApplication::SignalHandled() {
+  if (!FZebMainModule) return;
+  auto Forms = [this] { return FZebMainModule ? FZebMainModule->FormList() : std::vector<TZebFormBase*>(); };
+  // Repeated while the pass changes the number of components (a hook may
+  // create forms or controls that need the pass too).
+  for (int Round = 0; Round < 16; ++Round) {
+    const int Before = ComponentCount();
+    for (TZebFormBase* Form : Forms()) Form->DoHandleRequest();
+    if (ComponentCount() == Before) break;
+  }
+  try {
+    for (TZebFormBase* Form : Forms()) Form->DoAfterHandleRequest();
+    for (TZebFormBase* Form : Forms()) Form->DoFinalHandleRequest();
+  } catch (...) {
+    for (TZebFormBase* Form : Forms()) Form->ClearSealed();
+    throw;
+  }
+  for (TZebFormBase* Form : Forms()) Form->ClearSealed();
+}
+
+}  // namespace zeb

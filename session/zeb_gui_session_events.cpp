@@ -1,0 +1,218 @@
+// Event dispatch of the session: finding the target object, running its
+// handler (on a worker thread with synchronous operations), errors and
+// alerts, layout suspension, idle time and callbacks from external windows.
+
+#include "http/terminate_page.h"
+#include "js/ext_object.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "js/thread_scope.h"
+#include "platform/http_request_info.h"
+#include "platform/interlocked.h"
+#include "server/exceptions.h"
+#include "server/server_module.h"
+#include "session/session_manager.h"
+#include "session/session_worker.h"
+#include "session/zeb_app_base.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+void TZebGUISession::HandleEvent() {
+  TZebMainModuleBase* Module = FZebMainModule;
+  if (Module && !Module->MainForm() && !Module->LoginForm()) {
+    FTerminateMessage = Module->ServerMessages.InvalidSessionMessage + " ( Session is not initialized. )";
+    FTerminateTemplate = Module->ServerMessages.ExceptionTemplate;
+    FTerminated = true;
+    return;
+  }
+  FDataEvent = false;
+  FUploadEvent = false;
+  const std::string Event = GetQuery("Evt");
+  FLastAjaxEvent = Event;
+  if (!Event.empty()) {
+    if (SameText(Event, "timer") || GetQuery("idle") == "1")
+      AddIdleCounter();
+    else
+      ResetIdleCounter();
+    if (!FindObject(GetQuery("Obj"))) {
+      if (FIgnoredObjectEvents.IndexOf(Event) >= 0 || GetQuery("_a_") == "1") return;
+      const std::string OwnerName = GetQuery("_uo_");
+      if (!OwnerName.empty() && !FindObject(OwnerName)) return;
+    }
+    FDataEvent = SameText(Event, "data");
+    FUploadEvent = SameText(Event, "upload");
+  }
+  if (!FDataEvent && !FUploadEvent && FZebGUIApplication) FZebGUIApplication->SignalBeforeHandled();
+  TExtThread::HandleEvent();
+}
+
+bool TZebGUISession::AllowSynchronousOps() {
+  FSyncMode = !FServerMonitor && FZebMainModule && FZebMainModule->EnableSynchronousOperations;
+  return FSyncMode;
+}
+
+void TZebGUISession::ObjectHandler(TExtObject* Obj, const std::string& Event) {
+  TZebGUISessionManager* M = Manager();
+  if (M && AllowSynchronousOps()) {
+    FLastTime = GetTickCount();
+    TZebSessionWorkerThread* Worker = M->GetSessionWorker(this);
+    Worker->PushEvent(Obj, Event);
+    // The worker wakes us when the handler has finished or waits for the browser.
+    SleepSession();
+    return;
+  }
+  TExtThread::ObjectHandler(Obj, Event);
+}
+
+bool TZebGUISession::ProcessEventQueue() {
+  if (!AllowSynchronousOps()) return false;
+  TZebSessionWorkerThread* Worker = FWorker;
+  if (!Worker) throw std::runtime_error("ProcessEventQueue(): Worker is not assigned.");
+  if (!FIsAjax) throw EZebAbort();
+  while (!Worker->ProcessEvent()) {
+  }
+  return true;
+}
+
+bool TZebGUISession::ProcessEvents(uint32_t DelayMS, bool Wait) {
+  if (DelayMS != 0 && TicksSince(FLastTime, GetTickCount()) < DelayMS) return false;
+  const bool Result = ProcessEventQueue();
+  if (DelayMS != 0) FLastTime = GetTickCount();
+  return Result;
+}
+
+bool TZebGUISession::CheckCanBlock() {
+  TZebSessionWorkerThread* Worker = FWorker;
+  return Worker && Worker->CheckThread(true) && FBlockingDisabled <= 0 && !FHandlingException;
+}
+
+int TZebGUISession::NestedLevel() {
+  TZebSessionWorkerThread* Worker = FWorker;
+  return Worker ? Worker->BusyLevel() : -1;
+}
+
+void TZebGUISession::DetachWorker() {
+  if (TZebGUISessionManager* M = Manager()) M->DetachSessionWorker(this, false);
+}
+
+// --- errors -----------------------------------------------------------------------------------------
+
+bool TZebGUISession::HandleException(const std::exception* E, const std::string& Source, bool AShowAlert) {
+  if (!FServer) return false;
+  return FServer->HandleException(FZebMainModule, E, AShowAlert, Source);
+}
+
+void TZebGUISession::OnError(const std::string& Msg, const std::exception* E) {
+  if (E && dynamic_cast<const EZebAbort*>(E)) return;
+  const std::string Message = Msg.empty() && E ? std::string(E->what()) : Msg;
+  bool Handled;
+  FHandlingException = true;
+  try {
+    if (E) {
+      Handled = HandleException(E, "", true);
+    } else {
+      const std::runtime_error Temporary(Message);
+      Handled = HandleException(&Temporary, "", true);
+    }
+  } catch (...) {
+    Handled = false;
+  }
+  FHandlingException = false;
+  if (!Handled) {
+    FExceptionOccured = true;
+    ShowAlert(Message);
+  }
+}
+
+void TZebGUISession::AddException(TComponent* Component, const std::exception* E, const std::string& Info) {
+  std::string Line;
+  if (Component) {
+    if (!Component->Name().empty()) Line += Component->Name() + ":";
+    Line += Component->ClassName() + ":";
+  }
+  try {
+    if (E) HandleException(E, Info, false);
+  } catch (...) {
+  }
+  if (E) Line += E->what();
+  Line += FAlertString;
+  FAlertString.clear();
+  FExceptionChain.Add(Info + " : " + Line);
+}
+
+void TZebGUISession::ShowAlert(const std::string& Msg) {
+  std::string Message = Msg;
+  if (Message.empty() || Message.back() != '.') Message += '.';
+  if (FAlertDisabled) {
+    FAlertString = Message;
+    return;
+  }
+  // The alert appears even when the reply's own script fails.
+  Response = "try{" + Response.str() + "}finally{alert(" + StrToJS(Message) + ");}";
+}
+
+// --- layouts ------------------------------------------------------------------------------------------
+
+void TZebGUISession::SuspendLayouts(bool AutoResume) {
+  int32_t& Counter = AutoResume ? FAutoSuspendLayouts : FSuspendLayouts;
+  if (Counter != 0) return;
+  Counter = 1;
+  JSCode("Ext.suspendLayouts();");
+}
+
+void TZebGUISession::ManualResumeLayouts() {
+  if (FSuspendLayouts <= 0) return;
+  if (--FSuspendLayouts == 0) JSCode("Ext.resumeLayouts(true);");
+}
+
+void TZebGUISession::AutoResumeLayouts() {
+  if (FAutoSuspendLayouts <= 0) return;
+  if (--FAutoSuspendLayouts == 0) JSCode("Ext.resumeLayouts(true);");
+}
+
+void TZebGUISession::ResumeLayouts() {
+  ManualResumeLayouts();
+  AutoResumeLayouts();
+}
+
+// --- idle time ------------------------------------------------------------------------------------------
+
+void TZebGUISession::AddIdleCounter() {
+  const uint32_t Now = GetTickCount();
+  FIdleTimer += static_cast<int32_t>(TicksSince(FIdleCounter, Now));
+  FIdleCounter = Now;
+}
+
+void TZebGUISession::ResetIdleCounter() {
+  FIdleTimer = 0;
+  FIdleCounter = GetTickCount();
+}
+
+int32_t TZebGUISession::GetIdleTimer() {
+  AddIdleCounter();
+  return FIdleTimer;
+}
+
+// --- callbacks from external windows ----------------------------------------------------------------------
+
+void TZebGUISession::ProcessCallBack(const std::string& Params) {
+  std::string Target;
+  if (Params.empty()) {
+    Target = "HandleEvent?" + ReplaceAll(FRequest ? FRequest->QueryParams : std::string(), "&__EXCB__=1", "");
+  } else {
+    Target = Params;
+    while (!Target.empty() && Target.front() == '/') Target.erase(0, 1);
+  }
+  std::string Url = GetURL();
+  if (!Url.empty() && Url.back() == '/') Url.pop_back();
+  const std::string S = Url + "/" + Target;
+  // Everything in the action comes from the client: escaped for the attribute.
+  Response = "<html><form id=\"private\" method=\"POST\" action=\"" + HtmlEscape(S) + "\" target=\"FRM_" +
+             FSessionId + "\"><script>document.getElementById(\"private\").submit();window.close();</script></form>" +
+             "</html>";
+  FIsHTML = true;
+}
+
+}  // namespace zeb
