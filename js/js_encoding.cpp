@@ -182,6 +182,10 @@ std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly) {
       case CommandDelim:
         out += "\\x05";
         break;
+      case '$':
+        // "-$7" opens a return mark that finishing would replace by an expression.
+        out += (i > 0 && s[i - 1] == '-' && i + 1 < n && s[i + 1] == '7') ? "\\x24" : "$";
+        break;
       case '\xE2':
         if (i + 2 < n && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) {
           out += s[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";

@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Mended: response marker characters are escaped, not passed through.
                       TextCase{"js_delim_escaped", std::string("a\x03" "b"), "a\\x03b"},
                       TextCase{"command_delim_escaped", std::string("a\x05" "b"), "a\\x05b"},
+                      // Mended: text cannot hold a return mark.
+                      TextCase{"return_mark_escaped", "a-$717b", "a-\\x24717b"},
+                      TextCase{"dollar_kept", "$5 -$ 7", "$5 -$ 7"},
                       TextCase{"nul_escaped", std::string("a\0b", 3), "a\\x00b"},
                       // Mended: invalid UTF-8 becomes U+FFFD, one per maximal subpart.
                       TextCase{"invalid_byte", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},

@@ -112,7 +112,9 @@ TEST_F(Session, ReturnMarksAreReplacedWhenFinishing) {
   EXPECT_EQ(title, "-$727");
   session.AddJS(obj->FJSName + ".setWidth(" + std::to_string(width) + ")");
   session.AddJS(obj->FJSName + ".setTitle(" + title + ")");
+  session.Alert("user typed -$727");  // text never carries a mark
   std::string text = Finished();
+  EXPECT_NE(text.find("alert(\"user typed -\\x24727\");"), std::string::npos);
   EXPECT_NE(text.find("O0.setWidth(Ext.getBody().getWidth());O0.setTitle(\"a-5\");"), std::string::npos);
   EXPECT_TRUE(session.JSReturns.empty());
 }
