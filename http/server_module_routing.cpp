@@ -103,6 +103,7 @@ IZebSession* TZebGUIServerModule::HandleHTTPRequest(THttpRequestInfo& ARequest, 
     AResponse.ContentType = "text/plain; charset=utf-8";
     AResponse.ContentText = "Session layer not available";
     AHandled = true;
+    ProcessCustomHeaders(AResponse);
     return nullptr;
   }
   Session = FSessionLayer->GetZebGUISession(ARequest, AResponse, ASecure, AHandled);

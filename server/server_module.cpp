@@ -354,7 +354,10 @@ void TZebGUIServerModule::InitWebServer(bool Activate) {
     if (SSL.Enabled) {
       TTlsOptions Tls;
       Tls.CertFile = TranslateFullPath(FStartPath, SSL.SSLOptions.CertFile, false);
-      Tls.RootCertFile = TranslateFullPath(FStartPath, SSL.SSLOptions.RootCertFile, false);
+      // The root certificate is optional: the stored default names one that
+      // often is not there.
+      const std::string RootCert = TranslateFullPath(FStartPath, SSL.SSLOptions.RootCertFile, false);
+      if (!SSL.SSLOptions.RootCertFile.empty() && FileExists(RootCert)) Tls.RootCertFile = RootCert;
       Tls.KeyFile = TranslateFullPath(FStartPath, SSL.SSLOptions.KeyFile, false);
       const std::string Password = SSL.SSLPassword;
       Tls.PassPhrase = [Password] { return Password; };

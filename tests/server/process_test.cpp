@@ -59,9 +59,9 @@ TEST(ServerProcess, StartsServesAndStopsOnTheLocalTerminateCommand) {
   EXPECT_EQ(Head.Status, 405);
   EXPECT_EQ(Head.Header("Connection"), "close");
 
+  // The session path answers (a session page, or 503 without a session layer).
   const THttpReply Session = Get(Server.Port(), "/");
-  EXPECT_EQ(Session.Status, 503);
-  EXPECT_NE(Session.Body.find("Session layer not available"), std::string::npos);
+  EXPECT_TRUE(Session.Status == 200 || Session.Status == 503) << Session.Status;
 
   const THttpReply Stop = Get(Server.Port(), "/?action=terminate");
   EXPECT_EQ(Stop.Status, 200);
@@ -98,11 +98,14 @@ TEST(ServerProcess, TerminateCommandIsRefusedFromOtherAddressesAndThroughProxies
   ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
   const std::string Port = std::to_string(Server.Port());
   // Another loopback address, and forwarding headers from a local proxy.
-  EXPECT_EQ(SendRaw(Server.Port(), "GET /?action=terminate HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-                    "127.0.0.2").Status,
-            503);
+  // Such requests are ordinary requests of the session path.
+  auto NotClosing = [](const THttpReply& Reply) {
+    return Reply.Status != 0 && Reply.Reason.find("closing...") == std::string::npos;
+  };
+  EXPECT_TRUE(NotClosing(SendRaw(Server.Port(), "GET /?action=terminate HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                                 "127.0.0.2")));
   for (const char* Header : {"X-Forwarded-For: 203.0.113.9", "Forwarded: for=203.0.113.9", "X-Real-IP: 203.0.113.9"})
-    EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall", {Header}).Status, 503) << Header;
+    EXPECT_TRUE(NotClosing(Get(Server.Port(), "/?action=killsessionall", {Header}))) << Header;
   EXPECT_EQ(Server.WaitExit(std::chrono::milliseconds(300)), -1) << "the server must still run";
   EXPECT_EQ(Server.LogText().find("External Command"), std::string::npos);
 

@@ -1,0 +1,227 @@
+// The router over the wire, with an in-process server module: application
+// commands and documents, refused methods, the exception page, inactivity,
+// keep-alive recycling and TLS.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "http/server_stats.h"
+#include "http/web_server.h"
+#include "http/zeb_id_context.h"
+#include "platform/http_request_info.h"
+#include "platform/http_response_info.h"
+#include "server/server_module.h"
+#include "server/session_layer.h"
+#include "test_support.h"
+
+namespace zeb {
+namespace {
+
+class TRoutingModule : public TZebGUIServerModule {
+ public:
+  explicit TRoutingModule(const std::string& Folder) : FFolder(Folder) { Port = 0; }
+  void FirstInit() override {
+    SetProcessPath(FFolder);
+    SetProcessName("routing");
+    DeriveStartPath();
+  }
+  std::string Log() const { return test::ReadLogs(FFolder + "log/routing/"); }
+  int BoundPort() const { return WebServer()->BoundPorts().at(0); }
+
+ private:
+  std::string FFolder;
+};
+
+class Routing : public ::testing::Test {
+ protected:
+  test::TTempFolder Folder;
+  std::unique_ptr<TRoutingModule> M = std::make_unique<TRoutingModule>(Folder.Path());
+};
+
+TEST_F(Routing, ApplicationCommandAndRefusedMethods) {
+  M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
+    if (Rq.Document != "/cmd") return;
+    Rs.ContentText = "done " + Rq.Param("x");
+    Handled = true;
+  };
+  M->Startup();
+  const int Port = M->BoundPort();
+  const test::THttpReply Command = test::Get(Port, "/cmd?x=a%20b");
+  EXPECT_EQ(Command.Status, 200);
+  EXPECT_EQ(Command.Body, "done a b");
+  EXPECT_EQ(Command.Header("Content-Type"), "text/html; charset=utf-8");
+
+  const test::THttpReply Head = test::SendRaw(Port, "HEAD /other HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(Head.Status, 405);
+  EXPECT_TRUE(Head.ConnectionClosed);
+
+  // Other methods only reach OnHTTPCommand; unhandled, the default reply.
+  const test::THttpReply Put = test::SendRaw(Port, "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(Put.Status, 200);
+  EXPECT_EQ(Put.Body, "<HTML><BODY><B>200 OK</B></BODY></HTML>");
+}
+
+TEST_F(Routing, ApplicationDocumentGetsStrictlySplitDecodedParameters) {
+  std::string Document;
+  std::vector<std::string> Params;
+  M->OnHTTPDocument = [&](const std::string& Doc, const TStringList& In, THttpRequestInfo&, THttpResponseInfo& Rs,
+                          bool& Handled) {
+    Document = Doc;
+    Params = In.ToVector();
+    Rs.ContentText = "ok";
+    Handled = true;
+  };
+  M->Startup();
+  const test::THttpReply Reply = test::Get(M->BoundPort(), "/report/?a=1%262&b=x+y;c=3");
+  EXPECT_EQ(Reply.Body, "ok");
+  EXPECT_EQ(Document, "report");
+  EXPECT_EQ(Params, (std::vector<std::string>{"a=1&2", "b=x y;c=3"}));
+}
+
+TEST_F(Routing, RaisingCommandYieldsTheExceptionPageWithTheEscapedMessage) {
+  M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo&, bool&) {
+    throw std::runtime_error("Bad input <img src=x onerror=alert(1)> from " + Rq.Param("who"));
+  };
+  M->Startup();
+  const test::THttpReply Page = test::Get(M->BoundPort(), "/page?who=%3Cscript%3E&SCRIPT_NAME=/app/");
+  EXPECT_EQ(Page.Status, 500);
+  EXPECT_EQ(Page.Header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(Page.Body.rfind("<script type=\"text/javascript\">", 0), 0u) << Page.Body;
+  EXPECT_NE(Page.Body.find("An Exception has occured in application:"), std::string::npos);
+  EXPECT_NE(Page.Body.find("Bad input &lt;img src=x onerror=alert(1)&gt; from &lt;script&gt;"), std::string::npos)
+      << Page.Body;
+  EXPECT_NE(Page.Body.find("href=\\\"/app\\\"\\x3ERestart application"), std::string::npos) << Page.Body;
+  EXPECT_EQ(Page.Body.find("<img"), std::string::npos);
+  // Logged with the client's address as category.
+  EXPECT_NE(M->Log().find("[127.0.0.1]:runtime_error : Bad input"), std::string::npos) << M->Log();
+
+  // An Ajax request gets the script alone.
+  const test::THttpReply Ajax = test::Get(M->BoundPort(), "/page?who=me", {"X-Requested-With: XMLHttpRequest"});
+  EXPECT_EQ(Ajax.Body.rfind("_clat_();var w=window;", 0), 0u) << Ajax.Body;
+}
+
+TEST_F(Routing, HandlerChosenStatusGetsTheShortPage) {
+  M->OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Rs, bool&) {
+    Rs.ResponseNo = 409;
+    throw std::runtime_error("conflict <b>");
+  };
+  M->Startup();
+  const test::THttpReply Reply = test::Get(M->BoundPort(), "/x");
+  EXPECT_EQ(Reply.Status, 409);
+  EXPECT_EQ(Reply.Body, "<html> conflict &lt;b&gt; </html>");
+}
+
+TEST_F(Routing, RequestsWhileInactiveGet503AndRunningOnesFinish) {
+  std::promise<void> Entered, Release;
+  std::shared_future<void> Released = Release.get_future().share();
+  M->OnHTTPCommand = [&, Released](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
+    if (Rq.Document == "/slow") {
+      Entered.set_value();
+      Released.wait();
+      Rs.ContentText = "slow done";
+      Handled = true;
+    }
+  };
+  M->Startup();
+  const int Port = M->BoundPort();
+  auto Slow = std::async(std::launch::async, [&] { return test::Get(Port, "/slow"); });
+  Entered.get_future().wait();
+  auto Pause = std::async(std::launch::async, [&] { M->SetActive(false); });
+  ASSERT_TRUE(test::WaitFor([&] { return !M->ServesRequests(); }));
+  const test::THttpReply Refused = test::Get(Port, "/new");
+  EXPECT_EQ(Refused.Status, 503);
+  EXPECT_EQ(Refused.Body, "<HTML><BODY><B>503 Service Unavailable</B></BODY></HTML>");
+  Release.set_value();
+  EXPECT_EQ(Slow.get().Body, "slow done");
+  Pause.get();
+  EXPECT_FALSE(M->GetActive());
+  M->SetActive(true);
+  EXPECT_TRUE(M->GetActive());
+}
+
+TEST_F(Routing, SessionPathWithoutSessionLayerIs503) {
+  M->Startup();
+  M->SetSessionLayer(nullptr);
+  const test::THttpReply Reply = test::Get(M->BoundPort(), "/");
+  EXPECT_EQ(Reply.Status, 503);
+  EXPECT_EQ(Reply.Reason, "Session layer not available");
+  EXPECT_EQ(M->Stats().ActiveRequests(), 0);
+}
+
+TEST_F(Routing, XFrameOptionsOnTheSessionPath) {
+  M->ExOptions.XFrameOptions = uxoSameOrigin;
+  M->Startup();
+  M->SetSessionLayer(nullptr);
+  EXPECT_EQ(test::Get(M->BoundPort(), "/").Header("X-Frame-Options"), "SAMEORIGIN");
+}
+
+TEST(KeepAlive, ConnectionsAreRecycledByAgeAndPoolSize) {
+  test::TTempFolder Folder;
+  TRoutingModule M(Folder.Path());
+  TZebIdContext Context(&M);
+  EXPECT_EQ(Context.KeepAliveTimeoutMs(), 120000);
+  EXPECT_FALSE(Context.ShouldDisconnect(120));  // first request: starts the clock
+  Context.AgeBy(119000);
+  EXPECT_FALSE(Context.ShouldDisconnect(120));
+  Context.AgeBy(2000);
+  EXPECT_TRUE(Context.ShouldDisconnect(120));
+  EXPECT_FALSE(Context.ShouldDisconnect(120));  // the clock started again
+
+  M.HTTPServerOptions.MaxPoolSize = 2;
+  TZebIdContext Pooled(&M);
+  for (int I = 0; I < 3; ++I) M.Stats().AddStat(stHTTPConnections, 1);
+  EXPECT_TRUE(Pooled.ShouldDisconnect(120));
+}
+
+TEST(Tls, HttpsWithASelfSignedCertificateAndPerPortDecision) {
+  test::TTempFolder Folder;
+  ASSERT_TRUE(test::MakeSelfSignedCertificate(Folder.Path() + "cert.pem", Folder.Path() + "key.pem"));
+  const int PlainPort = test::FreePort();
+  int TlsPort = test::FreePort();
+  while (TlsPort == PlainPort) TlsPort = test::FreePort();
+  TRoutingModule M(Folder.Path());
+  M.Port = static_cast<uint16_t>(PlainPort);
+  M.SSL.Enabled = true;
+  M.SSL.SSLPort = static_cast<uint16_t>(TlsPort);
+  M.OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
+    Rs.ContentText = Rq.Secure ? "secure" : "plain";
+    Handled = true;
+  };
+  M.Startup();
+  ASSERT_TRUE(M.GetActive()) << M.Log();
+  EXPECT_EQ(M.WebServer()->BoundPorts().size(), 2u);
+  const std::string Request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(test::SendRawTls(TlsPort, Request).Body, "secure");
+  EXPECT_EQ(test::SendRaw(PlainPort, Request).Body, "plain");
+}
+
+TEST(Tls, SSLPortZeroMakesTheOneBindingSpeakTls) {
+  test::TTempFolder Folder;
+  ASSERT_TRUE(test::MakeSelfSignedCertificate(Folder.Path() + "c.pem", Folder.Path() + "k.pem"));
+  TRoutingModule M(Folder.Path());
+  M.SSL.Enabled = true;
+  M.SSL.SSLOptions.CertFile = "c.pem";  // relative to the start path
+  M.SSL.SSLOptions.KeyFile = "k.pem";
+  M.OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Rs, bool& Handled) {
+    Rs.ContentText = "hello";
+    Handled = true;
+  };
+  M.Startup();
+  ASSERT_EQ(M.WebServer()->BoundPorts().size(), 1u) << M.Log();
+  EXPECT_EQ(test::SendRawTls(M.BoundPort(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").Body, "hello");
+}
+
+TEST(Tls, MissingCertificateLeavesTheServerRunningWithoutListener) {
+  test::TTempFolder Folder;
+  TRoutingModule M(Folder.Path());
+  M.SSL.Enabled = true;
+  EXPECT_NO_THROW(M.Startup());
+  EXPECT_FALSE(M.GetActive());
+  EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
+}
+
+}  // namespace
+}  // namespace zeb
