@@ -257,7 +257,7 @@ private:
   template <class Stream> asio::awaitable<void> Refuse(Stream& stream, const TRefusal& refusal);
   template <class Stream> asio::awaitable<void> LingeringClose(Stream& stream);
   asio::awaitable<void> Start();
-  void FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request);
+  bool FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request);
   void Dispatch(THttpRequestInfo& request, THttpResponseInfo& response);
 };
 
@@ -432,7 +432,7 @@ asio::awaitable<bool> THttpConnection::WriteAll(Stream& stream, const std::strin
   co_return true;
 }
 
-void THttpConnection::FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request) {
+bool THttpConnection::FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request) {
   auto& message = parser.get();
   request.Command = std::string(message.method_string());
   request.URI = std::string(message.target());
@@ -497,7 +497,11 @@ void THttpConnection::FillRequest(http::request_parser<http::string_body>& parse
     if (!request.QueryParams.empty()) request.QueryParams += '&';
     request.QueryParams += request.PostBody;
   }
+  // A body of "&&&&..." would otherwise become millions of pairs.
+  size_t parts = static_cast<size_t>(std::count(request.QueryParams.begin(), request.QueryParams.end(), '&')) + 1;
+  if (parts > Options.MaxParamCount) return false;
   HttpParseParams(request.QueryParams, request.Params);
+  return true;
 }
 
 void THttpConnection::Dispatch(THttpRequestInfo& request, THttpResponseInfo& response) {
@@ -578,7 +582,11 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     ClearDeadline();
 
     THttpRequestInfo request;
-    FillRequest(parser, std::move(rawHead), request);
+    if (!FillRequest(parser, std::move(rawHead), request)) {
+      refusal = TRefusal{413, "Too many request parameters"};
+      co_await Refuse(stream, refusal);
+      co_return;
+    }
     if (request.Document.find('\0') != std::string::npos) {
       refusal = TRefusal{400, "NUL character in request path"};
       co_await Refuse(stream, refusal);
@@ -688,6 +696,9 @@ void THttpConnection::Main() {
       }
     }
   } catch (...) {
+    // The application's context factory failed: no context to report to.
+    Server.ReportListenError(std::current_exception());
+    CloseSocket();
   }
   Tls.reset();
   UserContext.reset();

@@ -51,6 +51,7 @@ public:
   size_t MaxRequestLineLength = 65536; // longer request line: 414
   size_t MaxHeaderBytes = 65536;       // longer header block (after the request line): 431
   size_t MaxBodyBytes = 16 * 1024 * 1024;  // larger body: 413
+  size_t MaxParamCount = 10000;        // more query/form parameters: 413
   // A request head must be complete this long after its first byte (or after
   // the connection opened); otherwise the connection is closed. TLS handshakes
   // share this bound.

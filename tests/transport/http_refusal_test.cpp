@@ -32,6 +32,7 @@ TEST_P(HttpServerRefusal, IsAnsweredLoggedAndClosed) {
   const TRefusalCase& c = GetParam();
   TTestServer server;
   server.Server.MaxBodyBytes = 1000;
+  server.Server.MaxParamCount = 500;
   bool handled = false;
   server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) {
     handled = true;
@@ -73,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "POST / HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'c') +
                          "\r\n10\r\n" + std::string(16, 'd') + "\r\n0\r\n\r\n",
                      413, "(413)"},
+        TRefusalCase{"TooManyParameters",
+                     "POST / HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                     "Content-Length: 1000\r\n\r\n" + std::string(1000, '&'),
+                     413, "Too many request parameters"},
         TRefusalCase{"Garbage", "\x16\x03\x01 hello there\r\n\r\n", 400, "(400)"},
         TRefusalCase{"NoVersion", "GET /\r\n\r\n", 400, "(400)"},
         TRefusalCase{"BadHeaderLine", "GET / HTTP/1.1\r\nHost h\r\n\r\n", 400, "(400)"},
