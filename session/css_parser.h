@@ -4,7 +4,6 @@
 // looked up. It does not understand nesting (@media) or escapes; such rules
 // simply yield nothing useful. Every step is linear in the input length.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
