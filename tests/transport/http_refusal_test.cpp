@@ -150,6 +150,19 @@ TEST(HttpServerTimeout, BusyKeptAliveConnectionOutlivesTheTimeouts) {
   }
 }
 
+TEST(HttpServerTimeout, ClientThatStopsReadingIsCutOff) {
+  TTestServer server;
+  server.Server.IoTimeout = std::chrono::milliseconds(300);
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& response) {
+    response.ContentStream = std::make_unique<TMemoryStream>(std::string(64 * 1024 * 1024, 'x'));
+  };
+  TTestClient client(server.Start());
+  int small = 4096;
+  ::setsockopt(client.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  client.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_TRUE(server.Logged("Response write time-out to 127.0.0.1"));
+}
+
 TEST(HttpServerTimeout, SlowBodyClosesTheConnection) {
   TTestServer server;
   server.Server.IoTimeout = std::chrono::milliseconds(300);
