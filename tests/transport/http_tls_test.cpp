@@ -69,6 +69,23 @@ TEST_F(HttpServerTls, RequestsAreServedOverTlsAndMarkedSecure) {
   EXPECT_TRUE(secureContext);
 }
 
+TEST_F(HttpServerTls, LargeStreamAndPostBodyCrossTheTlsLayer) {
+  TTestServer server;
+  UseTls(server);
+  std::string content(1500000, 'q');
+  for (size_t i = 0; i < content.size(); i += 7) content[i] = static_cast<char>('a' + i % 26);
+  size_t posted = 0;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo& request, THttpResponseInfo& response) {
+    posted = request.PostBody.size();
+    response.ContentStream = std::make_unique<TMemoryStream>(content);
+  };
+  TTestClient client(server.Start(), true);
+  std::string body(300000, 'b');
+  client.Send("POST / HTTP/1.1\r\nHost: h\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_TRUE(client.ReadResponse().Body == content);
+  EXPECT_EQ(posted, body.size());
+}
+
 TEST_F(HttpServerTls, EncryptedKeyIsOpenedWithThePassPhrase) {
   {
     TTestServer server;
