@@ -52,10 +52,18 @@ std::string ExtensionOf(const std::string& path) {
   return dot == std::string::npos ? std::string() : AsciiLower(name.substr(dot));
 }
 
+// "libx.so", "libx.so.1", "libx.so.1.2.3" (but not "x.so.js").
 bool IsSharedLibraryName(const std::string& name) {
-  const std::string lower = AsciiLower(name);
-  return (lower.size() > 3 && lower.compare(lower.size() - 3, 3, ".so") == 0) ||
-         lower.find(".so.") != std::string::npos;
+  std::string rest = AsciiLower(name);
+  for (;;) {
+    const auto dot = rest.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    const std::string tail = rest.substr(dot + 1);
+    if (tail == "so") return true;
+    if (tail.empty() || !std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    rest.erase(dot);
+  }
 }
 
 void ReplaceAll(std::string& text, const std::string& what) {

@@ -86,6 +86,7 @@ class StaticFilesTest : public ::testing::Test {
     Write("records/r1.urc", "record");
     Write("records/r1.txt", "record");
     Write("index.html", "<html></html>");
+    Write("plugin.so.js", "var so;");
     fs::create_symlink(Base / "outside" / "secret.txt", fs::path(Root) / "files" / "escape.txt");
     fs::create_symlink(fs::path(Root) / "secret_in_root.txt", fs::path(Root) / "files" / "sideways.txt");
     fs::create_symlink(fs::path(Root) / "files" / "notes.txt", fs::path(Root) / "files" / "alias.txt");
@@ -188,6 +189,7 @@ TEST_F(StaticFilesTest, ServesFilesUnderEachSignature) {
       {"/temp/t.txt", "temp/t.txt", "text/plain; charset=utf-8"},
       {"/cache/app_exe/SESSION1/$z$z$z/pic.png", "cache/app_exe/SESSION1/$z$z$z/pic.png", "image/x-png"},
       {"/sub/data.json", "sub/data.json", "application/json"},
+      {"/plugin.so.js", "plugin.so.js", "text/javascript; charset=utf-8"},
       {"/index.html", "index.html", "text/html; charset=utf-8"},
   };
   for (const auto& c : cases) {
@@ -360,6 +362,7 @@ TEST_F(StaticFilesTest, RefusedFiles) {
       {"/zebserver", "zebserver"},               // the executable itself
       {"/libfoo.so", "libfoo.so"},
       {"/libfoo.so.1", "libfoo.so.1"},
+      {"/libfoo.so.1.2", "libfoo.so.1.2"},
       {"/files/unknown.qqq", "unknown.qqq"},     // unknown type: 401, not 404
   };
   for (const auto& c : cases) {
