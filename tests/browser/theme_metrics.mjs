@@ -113,9 +113,7 @@ function startServer() {
 }
 
 // Runs in the page: renders the components and measures them.
-async function measureInPage() {
-  await new Promise((resolve) => Ext.onReady(resolve));
-  await document.fonts.ready;
+export function measureInPage() {
   const round = Math.round;
   const rect = (c) => (c.el || c).dom.getBoundingClientRect();
   // The box children are laid out in: inside borders and padding.
@@ -242,8 +240,10 @@ export async function launchBrowser() {
   };
 }
 
-// Measures each theme in its own page; returns { theme: metrics }.
-export async function measureThemes(themes = THEMES) {
+// Runs `inPage` (a function evaluated in the browser after Ext is ready, or
+// an array of them run one after the other) in a page of each theme; returns
+// { theme: its result or the array of results }.
+export async function runInThemes(inPage, themes = THEMES) {
   const server = await startServer();
   const browser = await launchBrowser();
   try {
@@ -254,7 +254,16 @@ export async function measureThemes(themes = THEMES) {
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
       await page.goto(`${base}/theme/${theme}.html`, { waitUntil: 'load' });
-      result[theme] = await page.evaluate(measureInPage);
+      await page.evaluate(async () => {
+        await new Promise((resolve) => Ext.onReady(resolve));
+        await document.fonts.ready;
+      });
+      if (Array.isArray(inPage)) {
+        result[theme] = [];
+        for (const fn of inPage) result[theme].push(await page.evaluate(fn));
+      } else {
+        result[theme] = await page.evaluate(inPage);
+      }
       if (errors.length) throw new Error(`${theme}: ${errors.join('; ')}`);
       await page.close();
     }
@@ -263,6 +272,11 @@ export async function measureThemes(themes = THEMES) {
     await browser.close();
     await new Promise((resolve) => server.close(resolve));
   }
+}
+
+// Measures each theme in its own page; returns { theme: metrics }.
+export function measureThemes(themes = THEMES) {
+  return runInThemes(measureInPage, themes);
 }
 
 const formatValue = (value) => (typeof value === 'boolean' ? String(value) : `${value}px`);

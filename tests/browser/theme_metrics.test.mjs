@@ -7,15 +7,42 @@ import path from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import {
-  DEFAULT_THEME, THEMES, cssDir, expectedValues, extDir, extInstalled, measureThemes, readThemeFile, themeFileName,
+  DEFAULT_THEME, THEMES, cssDir, expectedValues, extDir, extInstalled, measureInPage, readThemeFile, runInThemes,
+  themeFileName,
 } from './theme_metrics.mjs';
+
+// Runs in the page: our general and common style sheets do their part.
+function probeOurStyles() {
+  const out = { icons: {} };
+  for (const [cls, size] of [['x-zeb-btn-icon-48x48', 48], ['x-zeb-btn-icon-64x64', 64]]) {
+    const button = Ext.create('Ext.button.Button', { text: 'Go', scale: 'large', iconCls: cls, renderTo: Ext.getBody() });
+    const icon = button.btnIconEl.dom.getBoundingClientRect();
+    const outer = button.el.dom.getBoundingClientRect();
+    out.icons[size] = { width: Math.round(icon.width), height: Math.round(icon.height), fits: outer.height >= icon.height };
+    button.destroy();
+  }
+  // The start-up page's loading mask covers the page above every window.
+  const win = Ext.create('Ext.window.Window', { title: 'w', width: 100, height: 100 });
+  win.show();
+  const mask = document.createElement('div');
+  mask.id = 'loading-mask';
+  document.body.appendChild(mask);
+  const r = mask.getBoundingClientRect();
+  out.maskCovers = r.left === 0 && r.top === 0 && r.width === window.innerWidth && r.height === window.innerHeight;
+  out.maskAbove = Number(getComputedStyle(mask).zIndex) > Number(getComputedStyle(win.el.dom).zIndex);
+  win.destroy();
+  mask.remove();
+  return out;
+}
 
 const skip = extInstalled ? false : `Ext JS is not unpacked in ${extDir} (run scripts/setup.sh)`;
 
 describe('theme metrics', { skip }, () => {
-  let measured;
+  const measured = {};
+  const styles = {};
   before(async () => {
-    measured = await measureThemes();
+    const results = await runInThemes([measureInPage, probeOurStyles]);
+    for (const theme of THEMES) [measured[theme], styles[theme]] = results[theme];
   }, { timeout: 300000 });
 
   test('every installed classic theme has a metrics file', () => {
@@ -36,6 +63,16 @@ describe('theme metrics', { skip }, () => {
       assert.deepEqual(committed, expectedValues(metrics));
     });
   }
+
+  test('our common styles size large icons and the loading mask in every theme', () => {
+    for (const theme of THEMES) {
+      const s = styles[theme];
+      assert.deepEqual(s.icons[48], { width: 48, height: 48, fits: true }, theme);
+      assert.deepEqual(s.icons[64], { width: 64, height: 64, fits: true }, theme);
+      assert.ok(s.maskCovers, `${theme}: the loading mask covers the page`);
+      assert.ok(s.maskAbove, `${theme}: the loading mask lies above windows`);
+    }
+  });
 
   test('the measurements are plausible', () => {
     for (const theme of THEMES) {
