@@ -908,6 +908,10 @@ void THttpServer::Stop() {
   if (!impl.Running) return;
   {
     std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
+    // A connection thread would wait for itself.
+    for (const auto& connection : impl.Connections)
+      if (connection->Thread.get_id() == std::this_thread::get_id())
+        throw std::logic_error("THttpServer::Stop must not be called on a connection thread");
     impl.Stopping = true;
   }
   asio::post(*impl.AcceptContext, [&impl] {

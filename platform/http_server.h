@@ -83,6 +83,7 @@ public:
   void Start();
   // Stops accepting, closes idle connections, lets requests in progress finish
   // (their connections close after the response) and joins every thread.
+  // Throws std::logic_error when called from a callback (a connection thread).
   void Stop();
   bool Active() const;
 

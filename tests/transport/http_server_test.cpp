@@ -422,6 +422,23 @@ TEST(HttpServerConnection, StopLetsTheRequestInProgressFinish) {
   EXPECT_THROW(TTestClient{port}, std::runtime_error);
 }
 
+TEST(HttpServerConnection, StopFromACallbackIsRefusedInsteadOfHanging) {
+  TTestServer server;
+  std::string error;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo&, THttpResponseInfo&) {
+    try {
+      server.Server.Stop();
+    } catch (const std::logic_error& e) {
+      error = e.what();
+    }
+  };
+  TTestClient client(server.Start());
+  client.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(client.ReadResponse().Status, 200);
+  EXPECT_NE(error.find("connection thread"), std::string::npos);
+  EXPECT_TRUE(server.Server.Active());
+}
+
 TEST(HttpServerConnection, StartNamesThePortThatCannotBeBound) {
   TTestServer first;
   uint16_t port = first.Start();
