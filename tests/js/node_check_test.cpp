@@ -150,6 +150,7 @@ TEST_F(NodeCheck, FirstPageReplyParsesAndRuns) {
   EXPECT_NE(output.find("{\"object\":\"O3\",\"nm\":\"O3\",\"className\":\"Ext.button.Button\",\"title\":\"" +
                         Hex("Button 1") + "\""),
             std::string::npos);
+  delete items;
 }
 
 TEST_F(NodeCheck, AjaxReplyAddsToLivingOwner) {

@@ -363,6 +363,7 @@ TEST_F(Session, SessionFreesRegisteredObjects) {
     for (int i = 0; i < 5; ++i) list->Add(TExtObject::New<Counted>());
     TExtObject::New<Counted>();
     other.EndRequest();
+    delete list;  // its entries go with it; the session frees the rest
   }
   EXPECT_EQ(destroyed, 6);
   SetUp();
