@@ -119,6 +119,19 @@ TEST_F(Session, ReturnMarksAreReplacedWhenFinishing) {
   EXPECT_TRUE(session.JSReturns.empty());
 }
 
+TEST_F(Session, ReturnMarksThatArePrefixesOfOthersStayApart) {
+  auto* obj = TExtObject::New();
+  std::string first = obj->JSString("one", {});  // sequence 1: -$717
+  while (session.Sequence < 0x17) TExtObject::New();
+  std::string second = obj->JSString("two", {});  // sequence 17: -$7177
+  EXPECT_EQ(first, "-$717");
+  EXPECT_EQ(second, "-$7177");
+  session.Response.clear();
+  session.AddJS("a(" + second + "," + first + ")");
+  session.AddJS("b(-18150)");
+  EXPECT_EQ(Finished(), "a(\"two\",\"one\");b(-18150);");
+}
+
 TEST_F(Session, ConcatRemoveAndAfterCreate) {
   session.AddJS("A.getEl();B.x();A.getEl();");
   EXPECT_EQ(session.JSConcat("A.getEl();", "X.show();"), "A.getEl().show();");
