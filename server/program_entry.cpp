@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "platform/thread_value.h"
@@ -43,8 +45,16 @@ void StartSignalWatcher() {
 
 }  // namespace
 
+// Exceptions nobody caught: logged before the run-time ends the process.
+static void ZebUnhandledException() {
+  if (TZebGUIServerModule* Module = ZebServerInstance())
+    Module->HandleException(nullptr, std::current_exception(), false, "TZebGUIServerModule.AppHandleException");
+  std::abort();
+}
+
 int ZebRunApplication() {
   StartSignalWatcher();
+  std::set_terminate(ZebUnhandledException);
   const TZebClassRef& ModuleClass = RegisteredServerModuleClass();
   TZebGUIServerModule* Module = nullptr;
   if (ModuleClass) Module = dynamic_cast<TZebGUIServerModule*>(ModuleClass.Create(nullptr));

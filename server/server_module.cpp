@@ -541,6 +541,19 @@ std::string TZebGUIServerModule::BuiltInFavicon() {
   return Icon;
 }
 
+// --- string cache -------------------------------------------------------------------------------
+
+std::string TZebGUIServerModule::GetCachedString(const std::string& Name) const {
+  std::shared_lock<std::shared_mutex> Guard(FStringCacheLock);
+  const auto Found = FStringCache.find(Name);
+  return Found == FStringCache.end() ? std::string() : Found->second;
+}
+
+void TZebGUIServerModule::AddCachedString(const std::string& Name, const std::string& Value) {
+  std::unique_lock<std::shared_mutex> Guard(FStringCacheLock);
+  FStringCache[Name] = Value;
+}
+
 // --- flood records and restarts -------------------------------------------------------------------
 
 bool TZebGUIServerModule::CheckFloodRecord(const std::string& Id, int64_t TimeoutMs) {

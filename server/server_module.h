@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,11 @@ class TZebGUIServerModule : public TComponent {
   // Waits while active requests are at or above ServerLimits.MaxRequests.
   void CheckWaitRequest();
 
+  // --- string cache (URL mapping and the like) -----------------------------------
+  // Empty when the name is not cached.
+  std::string GetCachedString(const std::string& Name) const;
+  void AddCachedString(const std::string& Name, const std::string& Value);
+
   // --- cache folders ------------------------------------------------------------
   // Empties the global cache folder and "records"; returns the files deleted.
   int EmptyGlobalCache();
@@ -334,6 +341,8 @@ class TZebGUIServerModule : public TComponent {
   std::unique_ptr<TZebFileServer> FFileServer;
   std::unique_ptr<TZebWebServer> FWebServer;
   std::unique_ptr<IZebSessionLayer> FSessionLayer;
+  std::map<std::string, std::string> FStringCache;
+  mutable std::shared_mutex FStringCacheLock;  // many readers, one writer
   TZebCriticalSection FServerLock;
   TZebCriticalSection FGlobalListLock;
 };

@@ -58,6 +58,7 @@ TEST(ServerProcess, StartsServesAndStopsOnTheLocalTerminateCommand) {
   const THttpReply Head = SendRaw(Server.Port(), "HEAD / HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(Head.Status, 405);
   EXPECT_EQ(Head.Header("Connection"), "close");
+  EXPECT_EQ(Head.Header("Server"), "Title Name");  // set by the application's start-up handler
 
   // The session path answers (a session page, or 503 without a session layer).
   const THttpReply Session = Get(Server.Port(), "/");
