@@ -333,6 +333,9 @@ std::string TZebStartupPage::GetAppIcon() {
       std::filesystem::copy_file(FSession.GlobalCachePath + "favicon.ico", Local, Error);
     if (FileExistsOnDisk(Local)) Url = FSession.LocalCacheURL + "favicon.ico";
   }
+  // A link the file server cannot answer would only make a failed request.
+  if (!UrlExists(Url)) Url = FSession.GlobalCacheURL + "favicon.ico";
+  if (!UrlExists(Url)) return "";
   if (FSession.FaviconVisible)
     FSession.FaviconLink = "<link REL=" + kQ + "SHORTCUT ICON" + kQ + " HREF=" + kQ + Url + kQ + ">";
   return FSession.FaviconLink;

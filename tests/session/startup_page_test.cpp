@@ -13,6 +13,7 @@
 #include "js/ext_session.h"
 #include "session/library_list.h"
 #include "session/startup_page.h"
+#include "session/startup_session_values.h"
 
 namespace zeb {
 namespace {
@@ -452,6 +453,12 @@ TEST_F(StartupPageTest, AppIcon) {
   Session.FaviconLink.clear();
   Session.FaviconVisible = false;
   EXPECT_EQ(Page().GetAppIcon(), "");
+
+  // An icon the file server would not answer is not linked.
+  Session.FaviconLink.clear();
+  Session.FaviconVisible = true;
+  Server.UrlFileExists = [](const std::string&) { return false; };
+  EXPECT_EQ(Page().GetAppIcon(), "");
 }
 
 TEST_F(StartupPageTest, LoginBackgroundScript) {
@@ -491,6 +498,28 @@ TEST(StartupServerLibraries, OnlyStyleSheetsTheInstalledExtShips) {
   ZebRegisterServerLibraries(Unchecked, true, false);
   EXPECT_EQ(Unchecked.Copy().Entries().front().Text, "@build/packages/font-awesome-4.7.0/resources/font-awesome-all");
   EXPECT_EQ(Unchecked.Copy().Count(), 3u);
+}
+
+}  // namespace
+}  // namespace zeb
+
+namespace zeb {
+namespace {
+
+TEST(StartupSessionValues, ThemeAndItsCustomExtension) {
+  struct Case {
+    std::string Theme, Name, Extension;
+  };
+  for (const Case& C : std::vector<Case>{{"", "classic", ""},
+                                         {"Default", "classic", ""},
+                                         {"gray", "gray", ""},
+                                         {"gray.big", "gray", ".big"},
+                                         {" zeb_blue ", "zeb_blue", ""}}) {
+    std::string Name, Extension;
+    ZebSplitTheme(C.Theme, Name, Extension);
+    EXPECT_EQ(Name, C.Name) << C.Theme;
+    EXPECT_EQ(Extension, C.Extension) << C.Theme;
+  }
 }
 
 }  // namespace
