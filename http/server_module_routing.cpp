@@ -8,6 +8,7 @@
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
 #include "platform/http_util.h"
+#include "server/exceptions.h"
 #include "server/server_module.h"
 #include "server/session_layer.h"
 
@@ -82,6 +83,8 @@ bool TZebGUIServerModule::HandleDocument(THttpRequestInfo& ARequest, THttpRespon
       return true;
     }
     return false;
+  } catch (const EZebAbort&) {
+    throw;  // silent: the response stays as the handler left it
   } catch (...) {
     if (AResponse.ResponseNo == Status) {
       AResponse.ResponseNo = 500;

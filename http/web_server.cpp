@@ -98,6 +98,7 @@ std::vector<uint16_t> TZebWebServer::BoundPorts() const { return FServer->BoundP
 
 void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
+  SetZebServerInstance(FModule);
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;
@@ -111,6 +112,8 @@ void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& AReques
   }
   try {
     RouteRequest(AContext, ARequest, AResponse);
+  } catch (const EZebAbort&) {
+    // The silent abort: whatever the response holds goes out, nothing is logged.
   } catch (const std::exception& E) {
     AnswerException(E, ARequest, AResponse);
   }
@@ -178,6 +181,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
 
 void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
+  SetZebServerInstance(FModule);
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;
@@ -187,6 +191,7 @@ void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequ
   try {
     bool Handled = false;
     Module.OnHTTPCommand(ARequest, AResponse, Handled);
+  } catch (const EZebAbort&) {
   } catch (const std::exception& E) {
     AnswerException(E, ARequest, AResponse);
   }

@@ -13,6 +13,7 @@
 #include "http/zeb_id_context.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
+#include "server/exit_procedures.h"
 #include "server/server_module.h"
 #include "server/session_layer.h"
 #include "test_support.h"
@@ -101,6 +102,22 @@ TEST_F(Routing, RaisingCommandYieldsTheExceptionPageWithTheEscapedMessage) {
   // An Ajax request gets the script alone.
   const test::THttpReply Ajax = test::Get(M->BoundPort(), "/page?who=me", {"X-Requested-With: XMLHttpRequest"});
   EXPECT_EQ(Ajax.Body.rfind("_clat_();var w=window;", 0), 0u) << Ajax.Body;
+}
+
+TEST_F(Routing, ApplicationCodeCannotEndTheProcessWhileTheServerRuns) {
+  M->OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Rs, bool&) {
+    Rs.ContentText = "before halt";
+    ZebHalt(5);
+  };
+  M->Startup();
+  const test::THttpReply Reply = test::Get(M->BoundPort(), "/halt");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_EQ(Reply.Body, "before halt");  // the silent abort leaves the response as it was
+  EXPECT_TRUE(M->GetActive());
+  const std::string Log = M->Log();
+  EXPECT_NE(Log.find("[Exit]:Unexpected attempt to terminate server application with Exit Code: 5"), std::string::npos)
+      << Log;
+  EXPECT_EQ(Log.find("Operation aborted"), std::string::npos);
 }
 
 TEST_F(Routing, HandlerChosenStatusGetsTheShortPage) {
