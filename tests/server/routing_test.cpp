@@ -13,6 +13,7 @@
 #include "http/zeb_id_context.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
+#include "server/exceptions.h"
 #include "server/exit_procedures.h"
 #include "server/server_module.h"
 #include "server/session_layer.h"
@@ -173,6 +174,32 @@ TEST_F(Routing, XFrameOptionsOnTheSessionPath) {
   M->Startup();
   M->SetSessionLayer(nullptr);
   EXPECT_EQ(test::Get(M->BoundPort(), "/").Header("X-Frame-Options"), "SAMEORIGIN");
+}
+
+// A session layer that knows no session at all.
+class TNoSessions : public IZebSessionLayer {
+ public:
+  IZebSession* GetZebGUISession(THttpRequestInfo&, THttpResponseInfo&, bool, bool&) override {
+    throw EZebSessionException("Invalid session or session Timeout.");
+  }
+};
+
+TEST_F(Routing, ExpiredSessionGetsTheInvalidSessionPageOrOneRestart) {
+  M->Startup();
+  M->SetSessionLayer(std::make_unique<TNoSessions>());
+  const int Port = M->BoundPort();
+  const test::THttpReply Page = test::Get(Port, "/");
+  EXPECT_EQ(Page.Status, 200);
+  EXPECT_NE(Page.Body.find("Invalid session or session Timeout."), std::string::npos);
+  EXPECT_EQ(Page.Body.find("An Exception has occured"), std::string::npos);
+
+  M->Options.Include(soRestartSessionOnTimeout);
+  const std::vector<std::string> Ajax{"X-Requested-With: XMLHttpRequest", "Referer: http://127.0.0.1/start"};
+  const test::THttpReply First = test::Get(Port, "/?_S_ID=ABCDEFGHIJ18C0", Ajax);
+  EXPECT_EQ(First.Body,
+            "_clat_();window.onunload=null;window.onbeforeunload=null;window.location=\"http://127.0.0.1/start\";");
+  EXPECT_EQ(test::Get(Port, "/?_S_ID=ABCDEFGHIJ18C0", Ajax).Body, "\"\"");
+  EXPECT_NE(test::Get(Port, "/?_S_ID=OTHERSESSION", Ajax).Body, "\"\"");
 }
 
 TEST(KeepAlive, ConnectionsAreRecycledByAgeAndPoolSize) {
