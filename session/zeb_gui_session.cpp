@@ -194,6 +194,8 @@ int64_t TZebGUISession::SteadyNowMs() {
 int64_t TZebGUISession::IdleMs() const { return SteadyNowMs() - FAccessLog.load(); }
 
 bool TZebGUISession::IsStale(int64_t NowMs) const {
+  // A session being ended keeps its deadline, whatever its timeout becomes.
+  if (FFrozen.load()) return NowMs >= FEndDeadline.load();
   const int64_t Elapsed = NowMs - FAccessLog.load();
   return Elapsed > FSessionTimeout || Elapsed < 0;
 }
@@ -205,8 +207,10 @@ void TZebGUISession::RefreshAccessLog() {
 
 void TZebGUISession::TerminateAfterSecs(int Seconds, TZebTerminateReason Reason) {
   if (Reason != trUnknown) FTerminateReason = Reason;
+  const int64_t Now = SteadyNowMs();
+  FAccessLog = Now - (static_cast<int64_t>(FSessionTimeout) - static_cast<int64_t>(Seconds) * 1000);
+  FEndDeadline = Now + static_cast<int64_t>(Seconds) * 1000;
   FFrozen = true;
-  FAccessLog = SteadyNowMs() - (static_cast<int64_t>(FSessionTimeout) - static_cast<int64_t>(Seconds) * 1000);
 }
 
 void TZebGUISession::SetStressTest() {
@@ -225,8 +229,10 @@ void TZebGUISession::HandleRequest(THttpRequestInfo& Request, THttpResponseInfo&
     TZebLock Guard(FSessionLock);
     TerminateAfterSecs(2, FTerminateReason);
   }
-  if (Response.ContentLength < 0 && Response.ContentText.empty() && !Response.ContentStream)
+  if (Response.ContentLength < 0 && Response.ContentText.empty() && !Response.ContentStream) {
     Response.ContentLength = 0;
+    Response.NoDefaultBody = true;
+  }
 }
 
 void TZebGUISession::ClearSessionBusy() {

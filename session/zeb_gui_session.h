@@ -238,6 +238,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebSessionWorkerThread* FWorker = nullptr;
   TZebEvent FEvent{false, false};
   std::atomic<int64_t> FAccessLog{0};
+  std::atomic<int64_t> FEndDeadline{0};
   std::atomic<bool> FFreedByManager{false};
   int FBlockingDisabled = 0;
   bool FHandlingException = false;

@@ -1,0 +1,349 @@
+// The session layer over HTTP against the real server module, started in
+// this process on a free loopback port with the test application.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <regex>
+#include <thread>
+
+#include "http/server_limits.h"
+#include "session/session_id.h"
+#include "session/session_layer_impl.h"
+#include "session/session_manager.h"
+#include "session/zeb_gui_session.h"
+#include "session/support/http_client.h"
+#include "session/support/test_app.h"
+
+namespace zeb::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class F>
+bool WaitUntil(F Predicate, std::chrono::milliseconds Timeout = 15s) {
+  const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+  while (std::chrono::steady_clock::now() < Deadline) {
+    if (Predicate()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return Predicate();
+}
+
+// A browser: opens the page, then sends numbered events.
+struct TBrowser {
+  TTestServer& Server;
+  std::string Source;
+  std::string Id;
+  std::map<std::string, std::string> Buttons;
+  int NextSeq = 0;
+
+  explicit TBrowser(TTestServer& S, std::string From = "") : Server(S), Source(std::move(From)) {}
+
+  TReply Open() {
+    TReply Page = HttpGet(Server.Port(), "/", false, Source);
+    Id = Page.Header("session_id");
+    Buttons = RegisteredButtons(Page.Body);
+    return Page;
+  }
+  std::string EventTarget(const std::string& Obj, const std::string& Evt, int Seq, const std::string& Extra = "") {
+    std::string Target = "/HandleEvent?IsEvent=1&Obj=" + Obj + "&Evt=" + Evt + "&_S_ID=" + Id;
+    if (Seq >= 0) {
+      char Hex[16];
+      std::snprintf(Hex, sizeof Hex, "%x", Seq);
+      Target += "&_seq_=" + std::string(Hex);
+    }
+    return Target + Extra;
+  }
+  TReply Event(const std::string& Obj, const std::string& Evt, const std::string& Extra = "") {
+    return HttpGet(Server.Port(), EventTarget(Obj, Evt, NextSeq++, Extra), true, Source);
+  }
+  TReply Click(const std::string& Button, const std::string& Extra = "") {
+    return Event(Buttons.at(Button), "click", Extra);
+  }
+};
+
+class SessionHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppRecord().Reset();
+    AppSettings().SynchronousOps = false;
+  }
+};
+
+TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  const TReply Page = Browser.Open();
+  EXPECT_EQ(Page.Status, 200);
+  ASSERT_TRUE(std::regex_match(Browser.Id, std::regex("[A-Za-z1-9]{10}[0-9A-F]{8,10}"))) << Browser.Id;
+  EXPECT_EQ(Page.Header("Cache-Control"), "max-age=0, no-cache, no-store, must-revalidate, proxy-revalidate");
+  EXPECT_EQ(Page.Header("Pragma"), "no-cache");
+  EXPECT_TRUE(Page.HasHeader("Expires"));
+  EXPECT_TRUE(Page.HasHeader("Last-Modified"));
+  EXPECT_NE(Page.Body.find("<html"), std::string::npos);
+  EXPECT_NE(Page.Body.find("_S_ID=\"_S_ID=" + Browser.Id + "\";"), std::string::npos);
+  EXPECT_EQ(Browser.Buttons.size(), 6u);
+  EXPECT_EQ(Server.SessionCount(), 1);
+  // Markers never reach the browser.
+  EXPECT_EQ(Page.Body.find('\x03'), std::string::npos);
+  EXPECT_EQ(Page.Body.find('\x04'), std::string::npos);
+  // The session's cache folder and its sequence cache exist.
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(Session->SeqCacheFolder()));
+  // Its events reach the handlers.
+  const TReply Reply = Browser.Click("counter");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_NE(Reply.Body.find("counter(1);"), std::string::npos) << Reply.Body;
+  EXPECT_FALSE(Reply.HasHeader("session_id"));
+}
+
+TEST_F(SessionHttp, UnknownIdsGetSessionNotFoundAndCreateNothing) {
+  TTestServer Server;
+  const std::string Stale = "abcdefghij" + ZebSessionTimeStamp();
+  struct TCase {
+    std::string Target;
+    bool Ajax;
+  } Cases[] = {{"/?_S_ID=" + Stale, false},
+               {"/HandleEvent?IsEvent=1&Obj=O1&Evt=click&_S_ID=" + Stale, true},
+               {"/?_fp_=a%3D1%26_S_ID%3D" + Stale, false}};
+  for (const TCase& Case : Cases) {
+    const TReply Reply = HttpGet(Server.Port(), Case.Target, Case.Ajax);
+    EXPECT_EQ(Reply.Status, 200) << Case.Target;
+    EXPECT_NE(Reply.Body.find("Session not found: " + Stale + " )"), std::string::npos) << Reply.Body;
+  }
+  // Client text is escaped wherever it lands.
+  const TReply Hostile = HttpGet(Server.Port(), "/?_S_ID=%3Cscript%3Ealert(1)%3C/script%3E");
+  EXPECT_NE(Hostile.Body.find("Session not found"), std::string::npos);
+  EXPECT_EQ(Hostile.Body.find("<script>alert(1)"), std::string::npos) << Hostile.Body;
+  const TReply Uri = HttpGet(Server.Port(), "/nothinghere%3Cb%3E");
+  EXPECT_NE(Uri.Body.find("Invalid URI"), std::string::npos) << Uri.Body;
+  EXPECT_EQ(Uri.Body.find("<b>"), std::string::npos);
+  EXPECT_EQ(Server.SessionCount(), 0);
+}
+
+TEST_F(SessionHttp, AnotherAddressIsRefusedUnlessSeveralAreAllowed) {
+  for (bool AllowMultiIP : {false, true}) {
+    TTestServer Server([&](TZebGUIServerModule& M) { M.AllowMultiIP = AllowMultiIP; });
+    TBrowser Browser(Server);
+    Browser.Open();
+    TBrowser Other(Server, "127.0.0.2");
+    Other.Id = Browser.Id;
+    Other.Buttons = Browser.Buttons;
+    const TReply Reply = Other.Click("counter");
+    if (AllowMultiIP) {
+      EXPECT_NE(Reply.Body.find("counter(1);"), std::string::npos) << Reply.Body;
+    } else {
+      EXPECT_NE(Reply.Body.find("(Session IP Address Mismatch)"), std::string::npos) << Reply.Body;
+      EXPECT_EQ(AppRecord().Clicks, 0);
+    }
+  }
+}
+
+TEST_F(SessionHttp, OneSessionPerAddress) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().SessionRestrict = srOnePerIP; });
+  TBrowser First(Server), Second(Server), Elsewhere(Server, "127.0.0.3");
+  First.Open();
+  Elsewhere.Open();
+  // A creation in progress for this address refuses another one.
+  Server.Module().CheckFloodRecord("127.0.0.1", 5000);
+  EXPECT_NE(HttpGet(Server.Port(), "/").Body.find("Server Limit Exceeded: One Session Per IP Address."),
+            std::string::npos);
+  Server.Module().CheckFloodRecord("127.0.0.1", 0);
+  // A new session ends the older ones of its address, not those of others.
+  Second.Open();
+  ASSERT_FALSE(Second.Id.empty());
+  EXPECT_TRUE(WaitUntil([&] { return !Server.FindSession(First.Id); }, 8s));
+  EXPECT_NE(Server.FindSession(Second.Id), nullptr);
+  EXPECT_NE(Server.FindSession(Elsewhere.Id), nullptr);
+}
+
+TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
+  {
+    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().AntiFloodPerIP = 2000; });
+    EXPECT_FALSE(TBrowser(Server).Open().Header("session_id").empty());
+    EXPECT_NE(HttpGet(Server.Port(), "/").Body.find("Session flood detected, IP: 127.0.0.1"), std::string::npos);
+    EXPECT_FALSE(TBrowser(Server, "127.0.0.2").Open().Header("session_id").empty());
+    EXPECT_EQ(Server.SessionCount(), 2);
+  }
+  {
+    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 2; });
+    TBrowser(Server).Open();
+    TBrowser(Server).Open();
+    const TReply Third = HttpGet(Server.Port(), "/");
+    EXPECT_NE(Third.Body.find("Can not create more sessions: [Max= 2, Current= 2]"), std::string::npos)
+        << Third.Body;
+    EXPECT_EQ(Server.SessionCount(), 2);
+    // The server monitor still gets its session.
+    const TReply Monitor = HttpGet(Server.Port(), "/server");
+    EXPECT_EQ(Monitor.Body.find("Can not create more sessions"), std::string::npos);
+    EXPECT_EQ(Server.SessionCount(), 3);
+  }
+}
+
+TEST_F(SessionHttp, LoadBalancerProbeIsDroppedSilently) {
+  TTestServer Server;
+  for (const char* Target : {"/?DUMMYTEST=1", "/DUMMYTEST", "/dummytest"}) {
+    const TReply Reply = HttpGet(Server.Port(), Target);
+    EXPECT_EQ(Reply.Status, 200) << Target;
+    EXPECT_EQ(Reply.Body, "") << Target;
+  }
+  EXPECT_EQ(Server.SessionCount(), 0);
+}
+
+TEST_F(SessionHttp, RequestsAreProcessedInSequenceOrder) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  for (int I = 0; I < 5; ++I) Browser.Click("counter");
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  const std::string Counter = Browser.Buttons.at("counter");
+  auto Six = std::async(std::launch::async, [&] {
+    return HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 6), true);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return Session->PendingRequests() == 1; }));
+  const TReply Five = HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 5), true);
+  const TReply SixReply = Six.get();
+  EXPECT_NE(Five.Body.find("counter(6);"), std::string::npos) << Five.Body;
+  EXPECT_NE(SixReply.Body.find("counter(7);"), std::string::npos) << SixReply.Body;
+  const std::vector<std::string> Expected = {"0", "1", "2", "3", "4", "5", "6"};
+  EXPECT_EQ(AppRecord().Sequence, Expected);
+}
+
+TEST_F(SessionHttp, EighthConcurrentRequestGets503) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  // One handler holds the session; six more requests wait behind it.
+  std::vector<std::future<TReply>> Waiting;
+  Waiting.push_back(std::async(std::launch::async, [&] {
+    return HttpGet(Server.Port(), Browser.EventTarget(Browser.Buttons.at("slow"), "click", 0), true);
+  }));
+  ASSERT_TRUE(WaitUntil([] {
+    std::lock_guard<std::mutex> Guard(AppRecord().Lock);
+    return AppRecord().SlowRunning == 1;
+  }));
+  for (int Seq = 1; Seq <= 6; ++Seq)
+    Waiting.push_back(std::async(std::launch::async, [&, Seq] {
+      return HttpGet(Server.Port(), Browser.EventTarget(Browser.Buttons.at("counter"), "click", Seq), true);
+    }));
+  ASSERT_TRUE(WaitUntil([&] { return Session->PendingRequests() == 7; }));
+  const TReply Eighth = HttpGet(Server.Port(), Browser.EventTarget(Browser.Buttons.at("counter"), "click", 7), true);
+  EXPECT_EQ(Eighth.Status, 503);
+  {
+    std::lock_guard<std::mutex> Guard(AppRecord().Lock);
+    AppRecord().SlowReleased = true;
+  }
+  AppRecord().Changed.notify_all();
+  for (auto& F : Waiting) EXPECT_EQ(F.get().Status, 200);
+  EXPECT_EQ(AppRecord().Clicks, 6);
+}
+
+TEST_F(SessionHttp, RetriedRequestIsAnsweredFromTheReplyCache) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const std::string Counter = Browser.Buttons.at("counter");
+  const TReply First = HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 0), true);
+  const TReply Again = HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 0, "&_f_=1"), true);
+  EXPECT_EQ(Again.Status, 200);
+  EXPECT_EQ(Again.Body, First.Body);
+  EXPECT_EQ(AppRecord().Clicks, 1);
+  // At most 64 replies are kept.
+  for (int Seq = 1; Seq <= 80; ++Seq) HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", Seq), true);
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_EQ(Session->CachedReplies(), 64);
+}
+
+TEST_F(SessionHttp, UnknownObjectsAndFailingHandlers) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const TReply Click = Browser.Event("O999", "click");
+  EXPECT_NE(Click.Body.find("alert("), std::string::npos);
+  EXPECT_NE(Click.Body.find("Event:click, Object: O999 not found in session list. It could be timed out, refresh "
+                            "page and try again."),
+            std::string::npos)
+      << Click.Body;
+  EXPECT_EQ(Browser.Event("O999", "resize").Body, "");
+  EXPECT_EQ(Browser.Event("O999", "data").Body, "{[]}");
+  const TReply Thrown = Browser.Click("thrower");
+  EXPECT_EQ(Thrown.Body, "try{before();}finally{alert(\"Handler failed.\");}");
+  // A hostile method name below the session is a 404 with a quoted alert.
+  const TReply Method = HttpGet(Server.Port(), "/nofile%22);x(%22?_S_ID=" + Browser.Id, true);
+  EXPECT_EQ(Method.Status, 404);
+  EXPECT_EQ(Method.Body.find("\");x(\""), std::string::npos) << Method.Body;
+}
+
+TEST_F(SessionHttp, TerminatedSessionEndsWithinSecondsAndItsFolderGoes) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.SessionTimeout = 540000; });
+  TBrowser Browser(Server);
+  Browser.Open();
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  const std::string Folder = Session->LocalCacheFolder();
+  const auto Start = std::chrono::steady_clock::now();
+  Session->TerminateAfterSecs(2, trUserTerminated);
+  ASSERT_TRUE(WaitUntil([&] { return !Server.FindSession(Browser.Id); }, 12s));
+  const auto Took = std::chrono::steady_clock::now() - Start;
+  EXPECT_GE(Took, 1500ms);
+  EXPECT_LE(Took, 9s);
+  EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(Folder); }, 5s));
+  EXPECT_EQ(HttpGet(Server.Port(), "/?_S_ID=" + Browser.Id).Body.find("Session not found") != std::string::npos, true);
+}
+
+TEST_F(SessionHttp, ApplicationEndsTheSessionWithTheTerminatePage) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const TReply Bye = Browser.Click("ender");
+  EXPECT_NE(Bye.Body.find("Good bye &lt;b&gt;"), std::string::npos) << Bye.Body;
+  EXPECT_TRUE(WaitUntil([&] { return !Server.FindSession(Browser.Id); }, 12s));
+}
+
+TEST_F(SessionHttp, ModalWaitOnWorkerResumesOnTheNextRequest) {
+  AppSettings().SynchronousOps = true;
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const TReply Begin = Browser.Click("modal");
+  std::smatch Match;
+  ASSERT_TRUE(std::regex_search(Begin.Body, Match, std::regex(R"(modal_begin\((\d+)\))"))) << Begin.Body;
+  const std::string Worker = Match[1].str();
+  EXPECT_EQ(Begin.Body.find("modal_end"), std::string::npos);
+  const TReply End = Browser.Click("closer");
+  EXPECT_NE(End.Body.find("closer(" + Worker + ");"), std::string::npos) << End.Body;
+  EXPECT_NE(End.Body.find("modal_end(" + Worker + ");"), std::string::npos) << End.Body;
+  // Between the two, the worker was given back to the pool.
+  EXPECT_TRUE(WaitUntil([&] { return Server.Layer().Manager()->RunningThreads() == 0; }));
+  EXPECT_EQ(Server.Layer().Manager()->PooledThreads(), 1u);
+}
+
+TEST_F(SessionHttp, ShutdownEndsSessionsWithTheManagersLogLines) {
+  std::string Log;
+  {
+    TTestServer Server([](TZebGUIServerModule& M) { M.Options.Include(soLogSessionTerminate); });
+    TBrowser Browser(Server);
+    Browser.Open();
+    Server.Module().Shutdown();
+    Log = Server.LogText();
+    EXPECT_NE(Log.find("Session <" + Browser.Id + "> Terminated. Reason: Server Shutdown."), std::string::npos);
+  }
+  size_t At = 0;
+  for (const char* Line : {"Terminating Session manager.", "Stopping Cache Eraser...", "Cache Eraser Stopped.",
+                           "Destroying Worker Threads.", "Session manager terminated."}) {
+    const size_t Found = Log.find(Line, At);
+    EXPECT_NE(Found, std::string::npos) << Line;
+    if (Found != std::string::npos) At = Found;
+  }
+}
+
+}  // namespace
+}  // namespace zeb::test
