@@ -84,7 +84,9 @@ TZebGUIServerModule::TZebGUIServerModule(TComponent* AOwner)
   FStartTime = std::time(nullptr);
   SetZebServerInstance(this);
   ReadCommandLine();
-  FZebGUIVersion = ZebBuildVersion();
+  std::string VersionError;
+  FZebGUIVersion = ZebBuildVersion(&VersionError);
+  if (!VersionError.empty()) std::fprintf(stderr, "ReadRes: %s\n", VersionError.c_str());
 }
 
 TZebGUIServerModule::~TZebGUIServerModule() {

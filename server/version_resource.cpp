@@ -30,9 +30,8 @@ std::string ParseVersionResource(const std::string& ResourceText, std::string* E
   return Version;
 }
 
-std::string ZebBuildVersion() {
-  static const std::string Version = ParseVersionResource(kBuildVersionResource);
-  return Version;
+std::string ZebBuildVersion(std::string* Error) {
+  return ParseVersionResource(kBuildVersionResource, Error);
 }
 
 }  // namespace zeb
