@@ -148,6 +148,7 @@ int TZebThemeManager::LoadedCount() {
 }
 
 std::string TZebThemeManager::ThemeFilePath(const std::string& Name, bool Mobile) const {
+  TZebLock guard(FLock);  // the folders may change under SetFolders
   const std::string name = SameText(Name, "default") ? std::string() : Name;
   if (Mobile) return FMobileFrameworkFolder + "css/zeb-" + name + ".css";
   const std::string& folder = StartsWithText(name, "zeb_") ? FPackagesFolder + "themes/" : FFrameworkFolder;

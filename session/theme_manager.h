@@ -81,7 +81,7 @@ class TZebThemeManager {
   std::string FPackagesFolder;
   TZebThemeLogProc FLog;
 
-  TZebCriticalSection FLock;
+  mutable TZebCriticalSection FLock;
   std::vector<std::unique_ptr<TLoadedTheme>> FLoadedThemeList;  // load order
   TZebThemeProps FDefThemeProps;
   TStringList FAllThemes;
