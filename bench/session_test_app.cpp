@@ -1,0 +1,124 @@
+// A server with a small test application, for the browser tests: the main
+// form shows two buttons; "Press" counts clicks on the server and changes its
+// text, "End" ends the session (the browser then shows the terminate page).
+//   ZEB_TEST_FOLDER=<copy of the runtime folder> bench_session_test_app <port>
+// Runs until SIGTERM/SIGINT or "/?action=terminate" from 127.0.0.1.
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "js/ext_object.h"
+#include "js/thread_scope.h"
+#include "server/program_entry.h"
+#include "server/registration.h"
+#include "server/server_module.h"
+#include "session/session_layer_impl.h"
+#include "session/zeb_app_base.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+namespace {
+
+std::string PlainName(const std::string& JSName) {
+  std::string Name;
+  for (char C : JSName)
+    if (C != '\x04') Name += C;
+  return Name;
+}
+
+class TTestAppButton : public TExtObject {
+ public:
+  std::string JSClassName() const override { return "Ext.button.Button"; }
+  void HandleEvent(const std::string& EventName) override {
+    if (OnEvent) OnEvent(EventName);
+  }
+  std::function<void(const std::string&)> OnEvent;
+};
+
+class TTestAppMainModule : public TZebMainModuleBase {
+ public:
+  static constexpr const char* StaticClassName() { return "TTestAppMainModule"; }
+  explicit TTestAppMainModule(TComponent* AOwner) : TZebMainModuleBase(AOwner) {
+    Title = "Session Test App";
+    TerminateOnBrowserClose = false;
+  }
+  std::string ClassName() const override { return StaticClassName(); }
+};
+
+class TTestAppMainForm : public TZebFormBase {
+ public:
+  static constexpr const char* StaticClassName() { return "TTestAppMainForm"; }
+  explicit TTestAppMainForm(TComponent* AOwner) : TZebFormBase(AOwner) {}
+  std::string ClassName() const override { return StaticClassName(); }
+
+  void Show() override {
+    FPress = MakeButton("btnPress", "Press", [this](const std::string& Event) {
+      if (Event != "click") return;
+      ++FClicks;
+      ZebSession()->AddJS(FPress->FJSName + ".setText(\"Pressed " + std::to_string(FClicks) + "\");");
+    });
+    FEnd = MakeButton("btnEnd", "End", [](const std::string& Event) {
+      if (Event == "click") ZebSession()->Terminate("Test session ended.");
+    });
+  }
+
+ private:
+  TTestAppButton* MakeButton(const std::string& Id, const std::string& Text,
+                             std::function<void(const std::string&)> Handler) {
+    TTestAppButton* Button = TExtObject::New<TTestAppButton>();
+    Button->OnEvent = std::move(Handler);
+    TZebGUISession* Session = ZebSession();
+    const std::string& Name = Button->FJSName;
+    Session->JSCode("renderTo:Ext.getBody()", "", Name);
+    Session->JSCode("id:\"" + Id + "\"", "", Name);
+    Session->JSCode("text:\"" + Text + "\"", "", Name);
+    Session->JSCode("nm:\"" + PlainName(Name) + "\"", "", Name);
+    Session->AddJS(Name + ".on(\"click\",function(){Ext.xR(\"\"," + Name + ",\"click\")});");
+    return Button;
+  }
+
+  TTestAppButton* FPress = nullptr;
+  TTestAppButton* FEnd = nullptr;
+  int FClicks = 0;
+};
+
+class TTestAppServerModule : public TZebGUIServerModule {
+  ZEB_PUBLISHED_CLASS(TTestAppServerModule)
+ public:
+  explicit TTestAppServerModule(TComponent* AOwner = nullptr) : TZebGUIServerModule(AOwner) {}
+  void FirstInit() override {
+    InitServerModule(this);
+    if (const char* Folder = std::getenv("ZEB_TEST_FOLDER")) {
+      SetProcessPath(Folder);
+      DeriveStartPath();
+      SetFrameworkFilesRoot(Folder);
+    }
+    if (const char* PortText = std::getenv("ZEB_TEST_PORT")) Port = static_cast<uint16_t>(std::atoi(PortText));
+    Title = "Session Test Server";
+    ExtJSVersion = "6.2.0";
+    SetExtRoot("ext-6.2.0");
+    SetZebRoot("zeb-0.99.95.1296");
+  }
+};
+
+const TPublishedClass& TTestAppServerModule::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TTestAppServerModule>(TZebGUIServerModule::StaticPublished()).Build();
+  return Table;
+}
+
+}  // namespace
+}  // namespace zeb
+
+int main(int argc, char** argv) {
+  if (argc > 1) setenv("ZEB_TEST_PORT", argv[1], 1);
+  zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::TTestAppServerModule>());
+  zeb::RegisterMainModuleClass(zeb::ZebClassOf<zeb::TTestAppMainModule>());
+  zeb::RegisterAppFormClass(zeb::ZebClassOf<zeb::TTestAppMainForm>());
+  // Names the session layer so that the linker keeps it (static library).
+  zeb::RegisterSessionLayerFactory(
+      [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
+  return zeb::ZebRunApplication();
+}
