@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "http/server_limits.h"
 #include "http/web_server.h"
@@ -14,6 +15,7 @@
 #include "platform/thread_value.h"
 #include "server/exceptions.h"
 #include "server/exit_procedures.h"
+#include "server/main_loop.h"
 #include "server/registration.h"
 #include "server/server_module.h"
 #include "test_support.h"
@@ -234,6 +236,24 @@ TEST(ExitGuard, RefusesToEndTheProcessWhileTheServerRuns) {
   EXPECT_NE(M.Log().find("with Exit Code: 4"), std::string::npos);
   M.SetTerminated(true);
   EXPECT_NO_THROW(ZebExitGuard(0));
+}
+
+TEST(MainLoop, RunsPostedTasksLogsTheirErrorsAndEndsWhenTerminated) {
+  test::TTempFolder Folder;
+  TTestModule M(Folder.Path());
+  M.Startup();
+  bool Ran = false;
+  ZebPostToMainThread([] { throw std::runtime_error("task failed"); });
+  ZebPostToMainThread([&] { Ran = true; });
+  // Terminated from another thread: the waiting loop wakes and ends.
+  std::thread Stopper([&] {
+    test::WaitFor([&] { return Ran; });
+    M.SetTerminated(true);
+  });
+  ZebRunMainLoop();
+  Stopper.join();
+  EXPECT_TRUE(Ran);
+  EXPECT_NE(M.Log().find("[TZebPatchTApp.NodeRun]:runtime_error : task failed"), std::string::npos) << M.Log();
 }
 
 // --- registration ---------------------------------------------------------------
