@@ -301,12 +301,22 @@
     zebSyncObj.request(Ext.appUri, '', obj, evt, true, true, true);
   };
 
+  // Only requests to this server may carry the session id.
+  function sameOrigin(url) {
+    if (typeof url !== 'string' || !url) return false;
+    try {
+      return new URL(url, global.location.href).origin === global.location.origin;
+    } catch (e) {
+      return false;
+    }
+  }
+
   // Direct requests of generated code (Ext.Ajax.request with AjaxSuccess)
   // carry the session id too.
   if (global.Ext && Ext.Ajax && typeof Ext.Ajax.on === 'function') {
     Ext.Ajax.on('beforerequest', function (conn, options) {
       var sid = global._S_ID;
-      if (!sid || !options) return;
+      if (!sid || !options || !sameOrigin(options.url)) return;
       var p = options.params;
       if (p && typeof p === 'object' && p._S_ID === undefined) p._S_ID = sid.substring(6);
       else if (typeof p === 'string' && p.indexOf('_S_ID=') < 0) options.params = joinParams(sid, p);

@@ -222,3 +222,33 @@ test('the terminate reply replaces the document and stops the client', async () 
     assert.equal(n, 1, 'nothing is sent after the page was replaced');
   });
 });
+
+test('unnumbered requests, direct requests with the session id, and the unload notice', async () => {
+  const posts = [];
+  await withPage('zebSyncObj.fMode=false;', (req, body, res, url) => {
+    posts.push({ path: url.pathname, p: parseParams(body) });
+    reply(res, 200, '');
+  }, async (page) => {
+    await page.evaluate(() => ajaxRequest(O1, 'timer', { idle: 1, notSeq: 1 }));
+    await page.evaluate(() => new Promise((resolve) => Ext.Ajax.request({ url: '/Other', params: { Ajax: 1, a: 'x y' },
+      success: (r, o) => { AjaxSuccess(r, o); resolve(); }, failure: AjaxFailure })));
+    await page.evaluate(() => ajaxRequest(O1, 'click', ['w=10', 'h=20']));
+    await page.waitForFunction(() => !zebSyncObj.current && !zebSyncObj.queue.length);
+    await page.goto('about:blank');
+    const until = Date.now() + 5000;
+    while (posts.length < 4 && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    const [timer, direct, click, unload] = posts;
+    assert.equal(timer.p._seq_, undefined, 'notSeq: no number');
+    assert.equal(timer.p.idle, '1');
+    assert.equal(timer.p.notSeq, undefined);
+    assert.equal(direct.path, '/Other');
+    assert.equal(direct.p._S_ID, SID);
+    assert.equal(direct.p.a, 'x%20y');
+    assert.equal(click.p._seq_, '0', 'the first numbered request is 0');
+    assert.deepEqual([click.p.w, click.p.h], ['10', '20']);
+    assert.ok(unload, 'the unload notice arrived');
+    assert.equal(unload.path, '/HandleEvent');
+    assert.equal(unload.p.X_PLAYBACK_TERM, '1');
+    assert.equal(unload.p._S_ID, SID);
+  });
+});
