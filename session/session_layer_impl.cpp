@@ -18,6 +18,7 @@
 #include "server/exceptions.h"
 #include "server/server_module.h"
 #include "session/base64.h"
+#include "session/library_list.h"
 #include "session/session_id.h"
 #include "session/session_manager.h"
 #include "session/zeb_app_base.h"
@@ -155,6 +156,11 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     Handled = true;
     return nullptr;
   }
+  // The server's own libraries, once its folders are known.
+  std::call_once(FLibrariesOnce, [&Server] {
+    ZebRegisterServerLibraries(ZebGlobalLibraries(), Server.IncludeFontAwesome4,
+                               !Server.Options.Contains(soDontLoadJQueryLib), Server.GetExtFullPath());
+  });
   AdjustDocumenUrlPath(Request, Server.GetUrlPath());
   Server.Stats().AddReceivedBytes(Request.RawHeaderText.size());
   SetZebServerInstance(&Server);

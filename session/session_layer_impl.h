@@ -3,6 +3,7 @@
 // of a request (access rules, limits, redirects) and owns the session manager.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/session_layer.h"
@@ -47,6 +48,7 @@ class TZebSessionLayer : public IZebSessionLayer {
  private:
   TZebGUIServerModule& FModule;
   std::unique_ptr<TZebGUISessionManager> FManager;
+  std::once_flag FLibrariesOnce;
 };
 
 }  // namespace zeb

@@ -26,6 +26,7 @@
 #include "session/session_manager.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session_page.h"
 
 namespace zeb {
 
@@ -78,6 +79,8 @@ bool MakeFolder(const std::string& Path) {
 
 }  // namespace
 
+void TZebGUISession::TStartupDeleter::operator()(TZebStartupSession* Values) const { ZebDeleteStartupValues(Values); }
+
 // --- construction and destruction -----------------------------------------------------------
 
 TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& RemoteIP, const std::string& SessionId)
@@ -129,6 +132,7 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
   FSeqCacheFolder = FLocalCacheFolder + "_SEQ/";
   if (!MakeFolder(FSeqCacheFolder)) throw std::runtime_error("Can not create folder: " + FSeqCacheFolder);
 
+  FStartup.reset(ZebNewStartupValues());
   FAccessLog = SteadyNowMs();
   ResetIdleCounter();
   S.Stats().AddStat(stActiveSessions, 1);

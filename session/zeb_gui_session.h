@@ -40,6 +40,7 @@ class TZebGUIApplication;
 class TZebMainModuleBase;
 class TZebFormBase;
 class THttpExtRequest;
+struct TZebStartupSession;
 
 class TZebGUISession : public TExtThread, public IZebSession {
  public:
@@ -196,6 +197,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   const std::string& LoadingMessage() const { return FLoadingMessage; }
   const std::string& UnavailableErrMsg() const { return FUnavailableErrMsg; }
   TZebSessionWorkerThread* Worker() const { return FWorker; }
+  // The start-up page values of the session (libraries, custom files, icon).
+  TZebStartupSession& StartupValues() { return *FStartup; }
 
   // Set by the session lookup on a new session.
   void SetSecure(bool Value) { FSecure = Value; }
@@ -268,6 +271,10 @@ class TZebGUISession : public TExtThread, public IZebSession {
   THttpRequestInfo* FRequest = nullptr;
   THttpResponseInfo* FResponse = nullptr;
   std::unique_ptr<THttpExtRequest> FExtRequest;
+  struct TStartupDeleter {
+    void operator()(TZebStartupSession* Values) const;
+  };
+  std::unique_ptr<TZebStartupSession, TStartupDeleter> FStartup;
   bool FIsHTML = false;
   bool FBase64 = false;
   bool FDataEvent = false;

@@ -121,7 +121,6 @@ void TZebGUISession::ApplyLanguageAndTheme() {
                                                          : (IsMobile() ? FZebMainModule->TouchTheme
                                                                        : FZebMainModule->Theme);
   Theme = LowerCase(Trim(Theme));
-  Theme = Theme.substr(0, Theme.find('.'));
   if (Theme.empty() || Theme == "default") Theme = IsMobile() ? "triton" : "classic";
   FTheme = Theme;
   ZebPreparePageParts(*this, FTheme);

@@ -1,34 +1,53 @@
 #include "session/zeb_gui_session_page.h"
 
-#include "http/terminate_page.h"
-#include "js/js_encoding.h"
 #include "server/server_module.h"
-#include "session/zeb_app_base.h"
+#include "session/startup_page.h"
+#include "session/startup_session_values.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
 
-void ZebPreparePageParts(TZebGUISession& Session, const std::string& Theme) { Session.SetZebThemeCSS(Theme); }
+namespace {
 
-void ZebSetThemeCSS(TZebGUISession&, const std::string&) {}
+// The page writer over the session's values, refreshed for this page.
+struct TPage {
+  TZebStartupServer Server;
+  TZebStartupPage Page;
+  explicit TPage(TZebGUISession& Session)
+      : Server(ZebStartupServerOf(*Session.Server())), Page(Session, Server, Values(Session)) {
+    ZebStartupSessionFrom(Session, Session.StartupValues());
+  }
+  static TZebStartupSession& Values(TZebGUISession& Session) { return Session.StartupValues(); }
+};
 
-void ZebAddPageSettings(TZebGUISession& Session) {
-  Session.SetCustomJS("_S_ID=\"_S_ID=" + Session.SessionId() + "\";");
-  Session.SetCustomJS("Ext.appUri=" + StrToJS(Session.MethodURI("HandleEvent")) + ";");
+}  // namespace
+
+TZebStartupSession* ZebNewStartupValues() {
+  auto* Values = new TZebStartupSession();
+  Values->Libraries = ZebGlobalLibraries().Copy();
+  return Values;
 }
 
-void ZebAddFrameworkFiles(TZebGUISession&) {}
+void ZebDeleteStartupValues(TZebStartupSession* Values) { delete Values; }
 
-void ZebAddFiles(TZebGUISession&) {}
+void ZebPreparePageParts(TZebGUISession& Session, const std::string& Theme) {
+  Session.SetZebThemeCSS(Theme);
+  TPage P(Session);
+  P.Page.SetCustomMeta();
+  P.Page.SetCustomCSS();
+  P.Page.GetAppIcon();
+}
+
+void ZebSetThemeCSS(TZebGUISession& Session, const std::string&) { TPage(Session).Page.SetZebThemeCSS(); }
+
+void ZebAddPageSettings(TZebGUISession& Session) { TPage(Session).Page.AddPageSettings(); }
+
+void ZebAddFrameworkFiles(TZebGUISession& Session) { TPage(Session).Page.AddFrameworkFiles(); }
+
+void ZebAddFiles(TZebGUISession& Session) { TPage(Session).Page.AddFiles(); }
 
 std::string ZebStartUpPage(TZebGUISession& Session, const std::string& Script) {
-  const std::string Title = HtmlEscape(Session.MainModule() && !Session.MainModule()->Title.empty()
-                                           ? Session.MainModule()->Title
-                                           : Session.Server()->Title);
-  return "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>" + Title + "</title>\r\n" + Session.Libraries() +
-         "</head>\r\n<script>\r\n" + Session.CustomJS() + "\r\n" + Script + "\r\n</script>\r\n<body>\r\n" +
-         "<div id=\"loading-mask\"></div><div id=\"loading\"><div class=\"loading-indicator\">" +
-         HtmlEscape(Session.LoadingMessage()) + "</div></div>\r\n<div id=body></div></body>\r\n</html>";
+  return TPage(Session).Page.JSStartUp(Script);
 }
 
 }  // namespace zeb

@@ -9,6 +9,12 @@
 namespace zeb {
 
 class TZebGUISession;
+struct TZebStartupSession;
+
+// The page values a session keeps for its life (libraries copied from the
+// global list at creation).
+TZebStartupSession* ZebNewStartupValues();
+void ZebDeleteStartupValues(TZebStartupSession* Values);
 
 // First request: theme style sheets, custom meta, custom CSS, icon.
 void ZebPreparePageParts(TZebGUISession& Session, const std::string& Theme);
