@@ -216,6 +216,7 @@ std::string TZebGUIServerModule::GetZebPackagesFullPath() const {
 // --- start-up ---------------------------------------------------------------------------------
 
 void TZebGUIServerModule::Startup() {
+  if (FStarted || FShutDown) return;  // once per module
   FClassName = ClassName();
   try {
     if (!IsDesigning()) {
