@@ -75,10 +75,7 @@ after(async () => {
 });
 
 test('the page loads, a click reaches the server, and an ended session shows the terminate page',
-  { skip: !haveApp && `no ${APP}` }, async (t) => {
-    // The session layer's page bridge may still write its own short page.
-    const first = await (await fetch(baseUrl + '/')).text();
-    if (!first.includes('Ext.application(')) return t.skip('the session does not write the start-up page yet');
+  { skip: !haveApp && `no ${APP}` }, async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
     const problems = watchPage(page);
