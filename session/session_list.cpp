@@ -24,26 +24,23 @@ TZebGUISession* TZebGUISessions::GetSession(const std::string& SessionID, const 
                                             bool& IPMismatched) {
   IPMismatched = false;
   TZebLock Guard(FLockCS);
-  for (TZebGUISession* Session : FSessionsList) {
-    if (!Session) throw std::runtime_error("ASession = nil");
-    if (Session->SessionId() != SessionID) continue;
-    if (RemoteIP.empty() || SameText(RemoteIP, Session->RemoteHost())) {
-      Session->FBusy.fetch_add(1);
-      Session->RefreshAccessLog();
-      return Session;
-    }
-    IPMismatched = true;
-    return nullptr;
+  auto It = FById.find(SessionID);
+  if (It == FById.end()) return nullptr;
+  TZebGUISession* Session = It->second;
+  if (!Session) throw std::runtime_error("ASession = nil");
+  if (RemoteIP.empty() || SameText(RemoteIP, Session->RemoteHost())) {
+    Session->FBusy.fetch_add(1);
+    Session->RefreshAccessLog();
+    return Session;
   }
+  IPMismatched = true;
   return nullptr;
 }
 
 bool TZebGUISessions::QuerySession(const std::string& SessionID) {
   if (SessionID.empty()) return false;
   TZebLock Guard(FLockCS);
-  for (TZebGUISession* Session : FSessionsList)
-    if (Session && Session->SessionId() == SessionID) return true;
-  return false;
+  return FById.count(SessionID) != 0;
 }
 
 void TZebGUISessions::PurgeSessionByIP(const std::string& IP) {
@@ -111,13 +108,21 @@ void TZebGUISessions::RemoveSession(int Index, bool DoFree) {
   }
 }
 
-void TZebGUISessions::DeleteSession(int Index) { FSessionsList.erase(FSessionsList.begin() + Index); }
+void TZebGUISessions::DeleteSession(int Index) {
+  TZebGUISession* Session = FSessionsList[Index];
+  if (Session) {
+    auto It = FById.find(Session->SessionId());
+    if (It != FById.end() && It->second == Session) FById.erase(It);
+  }
+  FSessionsList.erase(FSessionsList.begin() + Index);
+}
 
 void TZebGUISessions::Clear() {
   {
     TZebLock Guard(FLockCS);
     for (int I = static_cast<int>(FSessionsList.size()) - 1; I >= 0; --I) RemoveSession(I, true);
     FSessionsList.clear();
+    FById.clear();
     FSessionsList.shrink_to_fit();
     FSessionsList.reserve(kInitialCapacity);
   }
@@ -149,6 +154,7 @@ TZebGUISession* TZebGUISessions::zebCreateSession(const std::string& RemoteIP, c
   Session->FBusy = 1;
   TZebLock Guard(FLockCS);
   FSessionsList.push_back(Session);
+  FById[Session->SessionId()] = Session;
   return Session;
 }
 

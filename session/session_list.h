@@ -3,6 +3,7 @@
 // whose cache folder is still being erased).
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/critical_section.h"
@@ -65,6 +66,8 @@ class TZebGUISessions {
   TZebGUISessionManager* FOwner;
   TStringList FSessionIdList;
   std::vector<TZebGUISession*> FSessionsList;
+  // The same sessions by exact id, so that a lookup does not walk the list.
+  std::unordered_map<std::string, TZebGUISession*> FById;
   TZebCriticalSection FIdListCS;
   TZebCriticalSection FLockCS;
   bool FDestroying = false;
