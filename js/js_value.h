@@ -5,6 +5,7 @@
 //   TJSValues{ "width", 100, "title", std::string("abc") }
 //   TJSValues{ someObject, true }          // object followed by its "write as function" flag
 
+#include "platform/utf8.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ class TJSValue {
   TJSValue(unsigned v) : tag_(Tag::Int64), value_(static_cast<long long>(v)) {}
   TJSValue(bool v) : tag_(Tag::Boolean), value_(v) {}
   TJSValue(char v) : tag_(Tag::Char), value_(std::string(1, v)) {}
-  TJSValue(char32_t v) : tag_(Tag::WideChar), value_(Utf8(v)) {}
+  TJSValue(char32_t v) : tag_(Tag::WideChar), value_(Utf8Of(static_cast<uint32_t>(v))) {}
   TJSValue(double v) : tag_(Tag::Extended), value_(v) {}
   TJSValue(const char* v) : tag_(Tag::String), value_(std::string(v ? v : "")) {}
   TJSValue(std::string v) : tag_(Tag::String), value_(std::move(v)) {}
@@ -78,26 +79,6 @@ class TJSValue {
   const TJSVariant& AsVariant() const { return std::get<TJSVariant>(value_); }
 
  private:
-  static std::string Utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-  }
-
   Tag tag_ = Tag::Empty;
   std::variant<std::monostate, long long, bool, double, std::string, const void*, TExtObject*, TJSVariant> value_;
 };
