@@ -329,8 +329,9 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
     size_t got = co_await stream.async_read_some(Buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
     Buffer.commit(got);
     if (ec) {
+      // A connection that never sent a byte is closed quietly: browsers open
+      // spare connections ahead of use, and a line for each would flood the log.
       if (TimedOut && started) Server.Log("Request head time-out from " + Peer);
-      else if (TimedOut && first) Server.Log("No request within the time-out from " + Peer);
       co_return false;
     }
   }
