@@ -279,7 +279,7 @@ void TZebGUISession::ReadSequenceParams(const std::string& Raw, int& Seq, bool& 
 void TZebGUISession::RecordArrival(int Seq) {
   if (Seq < 0) return;
   int32_t Expected = FLastReceivedSequence.load();
-  while (Seq == Expected + 1 && !FLastReceivedSequence.compare_exchange_weak(Expected, Seq)) {
+  while (static_cast<int64_t>(Seq) == static_cast<int64_t>(Expected) + 1 && !FLastReceivedSequence.compare_exchange_weak(Expected, Seq)) {
   }
 }
 
@@ -358,7 +358,8 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
           if (Logging) LogRecovery("Sequence sent from cache: " + std::to_string(Seq) + ", [" + FSessionId + "]");
           Finished = true;
         } else {
-          const int32_t Expected = FLastSequence + 1;
+          // Wide, so that a client's largest number cannot overflow it.
+          const int64_t Expected = static_cast<int64_t>(FLastSequence) + 1;
           bool Take = Seq < 0 || Seq <= Expected;
           if (!Take) {
             const uint32_t T = TicksSince(Entry, GetTickCount());
@@ -374,7 +375,7 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
                 if (Expected == FFailedSeq) {
                   ++FFailedSeqCnt;
                 } else {
-                  FFailedSeq = Expected;
+                  FFailedSeq = static_cast<int32_t>(Expected);
                   FFailedSeqCnt = 0;
                   FFailedRetryTout = GetTickCount();
                   if (Logging) LogRecovery("Failed Sequence Reset to: " + std::to_string(Expected));
@@ -386,7 +387,7 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
                     LogRecovery("Missing Sequence: Exp:" + std::to_string(Expected) + ", TDiff:" + std::to_string(Since) +
                                 "/" + std::to_string(FSeqRecoverFailureTimeout) + ", FCnt:" +
                                 std::to_string(FFailedSeqCnt));
-                  FLastSequence = Expected;
+                  FLastSequence = static_cast<int32_t>(Expected);
                   Response.ResponseNo = 401;
                   Response.ContentText = "F";
                   FLastSequence = Seq;

@@ -48,6 +48,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   static constexpr int kMaxCachedReplies = 64;
   static constexpr std::size_t kMaxInMemoryReply = 256;
   static constexpr int kShadowSessionTimeout = 30000;
+  static constexpr std::size_t kMaxNameLength = 128;
   static const char* const kIgnoredObjectEvents;
 
   TZebGUISession(TZebGUISessions* Owner, const std::string& RemoteIP, const std::string& SessionId);

@@ -8,6 +8,7 @@
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
 #include "platform/http_request_info.h"
+#include "platform/http_response_info.h"
 #include "platform/interlocked.h"
 #include "server/exceptions.h"
 #include "server/server_module.h"
@@ -30,6 +31,14 @@ void TZebGUISession::HandleEvent() {
   FDataEvent = false;
   FUploadEvent = false;
   const std::string Event = GetQuery("Evt");
+  // Names are short identifiers; anything longer is refused outright.
+  if (Event.size() > kMaxNameLength || GetQuery("Obj").size() > kMaxNameLength ||
+      GetQuery("_uo_").size() > kMaxNameLength) {
+    if (FResponse) FResponse->ResponseNo = 400;
+    Response.clear();
+    FServer->AddLog("Event refused: oversized object or event name [" + FSessionId + "]");
+    return;
+  }
   FLastAjaxEvent = Event;
   if (!Event.empty()) {
     if (SameText(Event, "timer") || GetQuery("idle") == "1")

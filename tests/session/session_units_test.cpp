@@ -1,0 +1,216 @@
+// Parts of the session layer on their own: ids, Base64, platform bits,
+// cookies, client facts, and a session's reply cache, layouts, alerts and
+// idle time (a session of a running test server, used on this thread).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "http/server_limits.h"
+#include "js/thread_scope.h"
+#include "session/base64.h"
+#include "session/session_id.h"
+#include "session/session_layer_impl.h"
+#include "session/session_manager.h"
+#include "session/session_types.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+#include "session/support/http_client.h"
+#include "session/support/test_app.h"
+
+namespace zeb::test {
+namespace {
+
+TEST(SessionIds, FormatRandomPartAndUniqueness) {
+  std::set<std::string> Seen;
+  const std::regex Format("[A-Za-z1-9]{10}[0-9A-F]{8,10}");
+  for (int I = 0; I < 2000; ++I) {
+    const std::string Id = ZebNewSessionIdCandidate();
+    ASSERT_TRUE(std::regex_match(Id, Format)) << Id;
+    EXPECT_EQ(Id.substr(0, 10).find('0'), std::string::npos) << Id;
+    EXPECT_TRUE(ZebIsWellFormedSessionId(Id));
+    Seen.insert(Id);
+  }
+  EXPECT_EQ(Seen.size(), 2000u);
+}
+
+TEST(SessionIds, OnlyWellFormedTextsAreLookedUp) {
+  const struct {
+    const char* Text;
+    bool Ok;
+  } Cases[] = {{"abcdefghij1234ABCD", true}, {"", false},         {"abcdefghij", false},
+               {"abc/efghij1234ABCD", false}, {"abcdefghij1234AB%0", false}, {"../../etc/passwd123", false},
+               {"abcdefghij1234ABCDabcdefghij1234ABCDabcdefg", false}};
+  for (const auto& Case : Cases) EXPECT_EQ(ZebIsWellFormedSessionId(Case.Text), Case.Ok) << Case.Text;
+}
+
+TEST(Base64, RoundTripsAndRefusesForeignCharacters) {
+  const std::vector<std::string> Texts = {"", "a", "ab", "abc", "abcd", "_S_ID=x&Obj=O1&Evt=click",
+                                         std::string("\0\xff\x10", 3)};
+  for (const std::string& Text : Texts)
+    EXPECT_EQ(ZebBase64Decode(ZebBase64Encode(Text)).value_or("?"), Text);
+  EXPECT_EQ(ZebBase64Encode("Man"), "TWFu");
+  EXPECT_EQ(ZebBase64Decode("TWE").value_or("?"), "Ma");
+  EXPECT_FALSE(ZebBase64Decode("TW*u").has_value());
+  EXPECT_FALSE(ZebBase64Decode("TW=u").has_value());
+}
+
+TEST(SessionTypes, ReasonTextsAndPlatformBits) {
+  EXPECT_STREQ(ZebTerminateReasonText(trUnknown), "Unknown");
+  EXPECT_STREQ(ZebTerminateReasonText(trLimitPerPC), "Limitation: One Session Per PC.");
+  EXPECT_STREQ(ZebTerminateReasonText(static_cast<TZebTerminateReason>(200)), "Unknown");
+  const struct {
+    const char* Agent;
+    TZebPlatform Bits;
+  } Cases[] = {{"Mozilla/5.0 (X11; Linux x86_64) Chrome/120", upDesktop},
+               {"Mozilla/5.0 (iPhone; CPU iPhone OS 16_0)", upPhone | upiPhone | upMobile | upiOS},
+               {"Mozilla/5.0 (iPad; CPU OS 16_0)", upTablet | upiPad | upMobile | upiOS},
+               {"Mozilla/5.0 (Linux; Android 13) Mobile Safari", upPhone | upMobile | upAndroid},
+               {"", upDesktop}};
+  for (const auto& Case : Cases) EXPECT_EQ(ZebPlatformOf(Case.Agent), Case.Bits) << Case.Agent;
+}
+
+TEST(SessionCookies, SetCookieTextCannotBeSplit) {
+  TZebGUICookies Jar;
+  Jar.Ajax = true;
+  Jar.SetCookie("a;b", "x\r\nSet-Cookie: y=1", 0, true, true, "/");
+  Jar.SetCookie("", "ignored");
+  const auto Changed = Jar.ChangedCookies(true);
+  ASSERT_EQ(Changed.size(), 1u);
+  EXPECT_EQ(Changed[0].SetCookieText(), "ab=xSet-Cookie:y=1; path=/; secure; HttpOnly");
+  EXPECT_NE(Jar.AjaxText(true).find("document.cookie="), std::string::npos);
+  EXPECT_TRUE(Jar.Changed());
+  EXPECT_FALSE(Jar.Changed());
+}
+
+class SessionUnits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Server = std::make_unique<TTestServer>();
+    SetZebServerInstance(&Server->Module());
+    Session = Server->Layer().Manager()->Sessions().zebCreateUniqueSession("127.0.0.1", DesktopSessionClass());
+    SetThreadScope(Session);
+  }
+  void TearDown() override {
+    SetThreadScope(nullptr);
+    Session->ClearSessionBusy();
+    Server.reset();
+  }
+  std::unique_ptr<TTestServer> Server;
+  TZebGUISession* Session = nullptr;
+};
+
+TEST_F(SessionUnits, ReplyCacheKeepsSixtyFourRepliesAndNamesFilesByNumber) {
+  const std::string Long(300, 'x');
+  Session->PushRequest(-1, "never");
+  Session->PushRequest(0, "short");
+  Session->PushRequest(1, Long);
+  Session->PushRequest(1, "again");
+  EXPECT_EQ(Session->GetRequest(0), "short");
+  EXPECT_EQ(Session->GetRequest(1), Long);
+  EXPECT_TRUE(std::filesystem::exists(Session->SeqCacheFolder() + "1"));
+  EXPECT_FALSE(Session->RequestCached(-1));
+  for (int Id = 2; Id < 70; ++Id) Session->PushRequest(Id, Long);
+  EXPECT_EQ(Session->CachedReplies(), 64);
+  EXPECT_FALSE(Session->RequestCached(1));
+  EXPECT_FALSE(std::filesystem::exists(Session->SeqCacheFolder() + "1"));
+  EXPECT_EQ(Session->GetRequest(69), Long);
+  EXPECT_EQ(Session->GetRequest(1000), "");
+}
+
+TEST_F(SessionUnits, LayoutSuspensionWritesOnce) {
+  Session->Response.clear();
+  Session->SuspendLayouts(false);
+  Session->SuspendLayouts(false);
+  EXPECT_EQ(Session->Response.str(), "Ext.suspendLayouts();");
+  Session->ManualResumeLayouts();
+  Session->ManualResumeLayouts();
+  EXPECT_EQ(Session->Response.str(), "Ext.suspendLayouts();Ext.resumeLayouts(true);");
+  Session->Response.clear();
+  Session->SuspendLayouts(true);
+  Session->ResumeLayouts();
+  EXPECT_EQ(Session->Response.str(), "Ext.suspendLayouts();Ext.resumeLayouts(true);");
+}
+
+TEST_F(SessionUnits, AlertsWrapTheReplyAndEndWithAFullStop) {
+  Session->Response = "a();";
+  Session->ShowAlert("Broken \"quote\" </script>");
+  EXPECT_EQ(Session->Response.str().rfind("try{a();}finally{alert(", 0), 0u);
+  EXPECT_EQ(Session->Response.str().find("</script>"), std::string::npos);
+  Session->Response = "b();";
+  Session->ShowAlert("Done.");
+  EXPECT_EQ(Session->Response.str(), "try{b();}finally{alert(\"Done.\");}");
+  Session->FAlertDisabled = true;
+  Session->Response = "c();";
+  Session->ShowAlert("Kept");
+  EXPECT_EQ(Session->Response.str(), "c();");
+}
+
+TEST_F(SessionUnits, IdleTimeCountsUntilReset) {
+  Session->ResetIdleCounter();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_GE(Session->GetIdleTimer(), 25);
+  Session->ResetIdleCounter();
+  EXPECT_LT(Session->GetIdleTimer(), 25);
+}
+
+TEST_F(SessionUnits, TerminateAfterSecsKeepsItsDeadline) {
+  const int64_t Now = TZebGUISession::SteadyNowMs();
+  EXPECT_FALSE(Session->IsStale(Now));
+  Session->TerminateAfterSecs(2, trUserTerminated);
+  EXPECT_TRUE(Session->Frozen());
+  EXPECT_FALSE(Session->IsStale(Now + 1000));
+  EXPECT_TRUE(Session->IsStale(Now + 2500));
+  EXPECT_EQ(Session->TerminateReason(), trUserTerminated);
+}
+
+TEST(SessionClientInfo, FlagsFromTheClientText) {
+  TTestServer Server;
+  SetZebServerInstance(&Server.Module());
+  TZebGUISession* Session =
+      Server.Layer().Manager()->Sessions().zebCreateUniqueSession("127.0.0.1", DesktopSessionClass());
+  TZebGUIApplication App(Session, "127.0.0.1");
+  App.SetClientInfo("br=4;os=4;bv=9;ww=1024;wh=768");
+  EXPECT_EQ(App.ClientInfo(), ciIE | ciIE9 | ciWindows);
+  EXPECT_EQ(App.ScreenWidth(), 1024);
+  EXPECT_EQ(App.ClientInfoRec().BrowserType, "ie");
+  App.SetClientInfo("br=abc;os=;bv=99999999999;ww=-5;junk;==;");
+  EXPECT_EQ(App.ClientInfo(), 0u);
+  EXPECT_EQ(App.ScreenWidth(), 1024);
+  Session->ClearSessionBusy();
+}
+
+TEST(SessionWorkers, ExhaustedPoolGivesTheErrorToTheWaitingRequest) {
+  AppRecord().Reset();
+  AppSettings().SynchronousOps = true;
+  TTestServer Server([](TZebGUIServerModule& M) {
+    M.ServerLimits().ThreadPoolSize = 1;
+    M.AjaxTimeout = 3000;  // a waiting request gives up after one second
+  });
+  auto Open = [&Server] {
+    const TReply Page = HttpGet(Server.Port(), "/");
+    return std::make_pair(Page.Header("session_id"), RegisteredButtons(Page.Body));
+  };
+  auto [IdA, ButtonsA] = Open();
+  auto [IdB, ButtonsB] = Open();
+  auto Click = [&Server](const std::string& Id, const std::string& Obj, int Seq) {
+    return HttpGet(Server.Port(),
+                   "/HandleEvent?IsEvent=1&Evt=click&Obj=" + Obj + "&_S_ID=" + Id + "&_seq_=" + std::to_string(Seq),
+                   true);
+  };
+  // A's handler waits for its browser and keeps the only worker.
+  EXPECT_NE(Click(IdA, ButtonsA.at("modal"), 0).Body.find("modal_begin("), std::string::npos);
+  const TReply B = Click(IdB, ButtonsB.at("counter"), 0);
+  EXPECT_NE(B.Body.find("Unable to create more worker threads."), std::string::npos) << B.Body;
+  EXPECT_EQ(AppRecord().Clicks, 0);
+  EXPECT_NE(Click(IdA, ButtonsA.at("closer"), 1).Body.find("modal_end("), std::string::npos);
+  // With the worker back in the pool, B is served.
+  EXPECT_NE(Click(IdB, ButtonsB.at("counter"), 1).Body.find("counter(1);"), std::string::npos);
+  AppSettings().SynchronousOps = false;
+}
+
+}  // namespace
+}  // namespace zeb::test
