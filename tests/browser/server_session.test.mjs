@@ -78,7 +78,8 @@ test('the page loads, a click reaches the server, and an ended session shows the
   { skip: !haveApp && `no ${APP}` }, async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
-    const problems = watchPage(page);
+    // The page links the icon of the server's cache: no request may fail, the icon included.
+    const problems = watchPage(page, { ignore: /^$/ });
     const requests = [];
     page.on('request', (r) => requests.push(new URL(r.url()).pathname));
     await page.goto(baseUrl + '/');
