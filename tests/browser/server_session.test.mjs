@@ -100,3 +100,32 @@ test('the page loads, a click reaches the server, and an ended session shows the
     await page.waitForFunction(() => document.body && document.body.textContent.includes('Test session ended.'));
     await context.close();
   });
+
+test('a reply lost on the way is fetched again from the server\'s reply cache, the click counted once',
+  { skip: !haveApp && `no ${APP}` }, async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const bodies = [];
+    let dropped = false;
+    await page.route('**/HandleEvent', async (route) => {
+      bodies.push(route.request().postData() || '');
+      if (!dropped) {
+        dropped = true;
+        await route.fetch();                 // the server runs the event ...
+        return route.abort('connectionreset'); // ... but its reply never arrives
+      }
+      return route.continue();
+    });
+    await page.goto(baseUrl + '/');
+    await page.waitForSelector('#btnPress', { timeout: 20000 });
+    await page.evaluate(() => { zebSyncObj.retryDelayMs = 200; });
+    await page.click('#btnPress');
+    await page.waitForFunction(() => Ext.getCmp('btnPress').getText() === 'Pressed 1');
+    await page.click('#btnPress');
+    await page.waitForFunction(() => Ext.getCmp('btnPress').getText() === 'Pressed 2');
+    const seqs = bodies.map((b) => new URLSearchParams(b).get('_seq_'));
+    const retries = bodies.map((b) => new URLSearchParams(b).get('_f_'));
+    assert.deepEqual(seqs, ['0', '0', '1']);
+    assert.deepEqual(retries, [null, '1', null]);
+    await context.close();
+  });
