@@ -149,6 +149,8 @@
   // Success handler of direct requests that generated code makes.
   global.AjaxSuccess = function (response, options) {
     if (zebSyncObj.stopped) return;
+    // Only this server's replies are run as code.
+    if (options && options.url && !sameOrigin(options.url)) return;
     try {
       zebSyncObj.runReply(response ? response.responseText : '', options && options.zebObj);
     } catch (e) {

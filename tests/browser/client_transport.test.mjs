@@ -156,6 +156,9 @@ test('Base64 replies run, data replies are never run as code', async () => {
     await page.waitForFunction(() => window.gotData !== undefined);
     assert.equal(await page.evaluate(() => window.gotData), 'window.pwned=1;');
     assert.equal(await page.evaluate(() => window.pwned), undefined);
+    // A reply of another origin handed to AjaxSuccess is not run either.
+    await page.evaluate(() => AjaxSuccess({ responseText: 'window.pwned=2;' }, { url: 'http://other.example/x' }));
+    assert.equal(await page.evaluate(() => window.pwned), undefined);
     assert.deepEqual(problems, []);
   });
 });
