@@ -55,6 +55,8 @@ class TZebFormBase : public TComponent {
   // changes the end flag for such forms).
   virtual bool HasWebTwin() const { return true; }
   virtual bool IsMainAndMaster() const { return false; }
+  // The JS name of the form's browser object; empty while it has none.
+  virtual std::string JSObjectName() const { return ""; }
 
   TZebModalResult ModalResult = mrNone;
   TZebMainModuleBase* MainModule() const { return FMainModule; }

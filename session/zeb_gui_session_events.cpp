@@ -87,6 +87,13 @@ bool TZebGUISession::ProcessEventQueue() {
 
 bool TZebGUISession::ProcessEvents(uint32_t DelayMS, bool Wait) {
   if (DelayMS != 0 && TicksSince(FLastTime, GetTickCount()) < DelayMS) return false;
+  if (!Wait && FZebMainModule) {
+    // The browser is asked for an empty event, so that it calls back without user action.
+    if (TZebFormBase* Master = FZebMainModule->GetMasterForm()) {
+      const std::string Name = Master->JSObjectName();
+      if (!Name.empty()) AddJS("ajaxRequestNoParams(" + Name + ",\"_dummy_\");");
+    }
+  }
   const bool Result = ProcessEventQueue();
   if (DelayMS != 0) FLastTime = GetTickCount();
   return Result;

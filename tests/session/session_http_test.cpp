@@ -326,6 +326,23 @@ TEST_F(SessionHttp, ModalWaitOnWorkerResumesOnTheNextRequest) {
   EXPECT_EQ(Server.Layer().Manager()->PooledThreads(), 1u);
 }
 
+TEST_F(SessionHttp, AbandonedModalWaitEndsWithItsSession) {
+  AppSettings().SynchronousOps = true;
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  EXPECT_NE(Browser.Click("modal").Body.find("modal_begin("), std::string::npos);
+  TZebSessionLayer& Layer = Server.Layer();
+  EXPECT_EQ(Layer.Manager()->RunningThreads(), 1u);
+  // The browser never answers; the session ends and its handler unwinds.
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  Session->TerminateAfterSecs(0, trBrowserClosed);
+  ASSERT_TRUE(WaitUntil([&] { return !Server.FindSession(Browser.Id); }, 12s));
+  EXPECT_TRUE(WaitUntil([&] { return Layer.Manager()->RunningThreads() == 0; }));
+  EXPECT_EQ(Layer.Manager()->PooledThreads(), 1u);
+}
+
 TEST_F(SessionHttp, ShutdownEndsSessionsWithTheManagersLogLines) {
   std::string Log;
   {
