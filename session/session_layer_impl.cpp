@@ -109,7 +109,12 @@ std::string ZebRequestSessionId(const THttpRequestInfo& Request) {
     const std::size_t From = Exec + 11;
     std::size_t To = Raw.find('&', From);
     if (To == std::string::npos) To = Raw.size();
-    if (auto Decoded = ZebBase64Decode(std::string_view(Raw).substr(From, To - From))) Id = IdFromParams(*Decoded);
+    if (auto Decoded = ZebBase64Decode(std::string_view(Raw).substr(From, To - From))) {
+      // The text may name the method before its parameters ("HandleEvent?...").
+      const std::size_t Query = Decoded->find('?');
+      Id = IdFromParams(Query == std::string::npos ? std::string_view(*Decoded)
+                                                   : std::string_view(*Decoded).substr(Query + 1));
+    }
   }
   return Id;
 }

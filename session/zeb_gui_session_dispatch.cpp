@@ -128,6 +128,7 @@ void TZebGUISession::ApplyLanguageAndTheme() {
 
 bool TZebGUISession::BeforeHandleRequest() {
   FExceptionOccured = false;
+  FIsAjax = false;
   SetThreadScope(this);
   FQueryParams.Clear();
   const std::string& Raw = FRequest->QueryParams;
@@ -234,7 +235,8 @@ void TZebGUISession::RunCleanupList() {
 }
 
 void TZebGUISession::AfterHandleRequest() {
-  if (!FSessionInited) return;
+  // An HTML document written by the session (a callback page) goes out as it is.
+  if (!FSessionInited || FIsHTML) return;
   TZebGUIApplication* App = FZebGUIApplication;
   if (QueryParam("X_PLAYBACK_TERM") == "1") FTerminated = true;
   try {

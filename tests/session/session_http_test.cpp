@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "http/server_limits.h"
+#include "session/base64.h"
 #include "session/session_id.h"
 #include "session/session_layer_impl.h"
 #include "session/session_manager.h"
@@ -341,6 +342,25 @@ TEST_F(SessionHttp, AbandonedModalWaitEndsWithItsSession) {
   ASSERT_TRUE(WaitUntil([&] { return !Server.FindSession(Browser.Id); }, 12s));
   EXPECT_TRUE(WaitUntil([&] { return Layer.Manager()->RunningThreads() == 0; }));
   EXPECT_EQ(Layer.Manager()->PooledThreads(), 1u);
+}
+
+TEST_F(SessionHttp, CallbacksFromExternalWindowsPostIntoTheHiddenFrame) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const TReply Direct =
+      HttpGet(Server.Port(), "/HandleEvent?_S_ID=" + Browser.Id + "&Obj=O1&Evt=x%22%3E%3Cb%3E&__EXCB__=1");
+  EXPECT_EQ(Direct.Body.rfind("<html><form id=\"private\" method=\"POST\" action=\"", 0), 0u) << Direct.Body;
+  EXPECT_NE(Direct.Body.find("target=\"FRM_" + Browser.Id + "\""), std::string::npos);
+  EXPECT_NE(Direct.Body.find("/HandleEvent?_S_ID=" + Browser.Id + "&amp;Obj=O1"), std::string::npos) << Direct.Body;
+  EXPECT_EQ(Direct.Body.find("__EXCB__"), std::string::npos);
+  EXPECT_EQ(Direct.Body.find("\"><b>"), std::string::npos);
+  // The same parameters Base64-encoded after --EXECURL--.
+  const std::string Encoded = ZebBase64Encode("HandleEvent?_S_ID=" + Browser.Id + "&Obj=O1&Evt=click");
+  const TReply Wrapped = HttpGet(Server.Port(), "/?r=--EXECURL--" + Encoded + "&state=42");
+  EXPECT_NE(Wrapped.Body.find("action=\"http://127.0.0.1"), std::string::npos) << Wrapped.Body;
+  EXPECT_NE(Wrapped.Body.find("Obj=O1&amp;Evt=click&amp;state=42"), std::string::npos) << Wrapped.Body;
+  EXPECT_EQ(Server.SessionCount(), 1);
 }
 
 TEST_F(SessionHttp, ShutdownEndsSessionsWithTheManagersLogLines) {
