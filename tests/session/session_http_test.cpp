@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "http/server_limits.h"
+#include "platform/http_util.h"
 #include "session/base64.h"
 #include "session/session_id.h"
 #include "session/session_layer_impl.h"
@@ -100,6 +101,24 @@ TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
   EXPECT_EQ(Reply.Status, 200);
   EXPECT_NE(Reply.Body.find("counter(1);"), std::string::npos) << Reply.Body;
   EXPECT_FALSE(Reply.HasHeader("session_id"));
+  // A Base64-wrapped reply, as the client asks for it.
+  const TReply Wrapped = Browser.Click("counter", "&base64=1");
+  ASSERT_EQ(Wrapped.Body.rfind("___BASE64___", 0), 0u) << Wrapped.Body;
+  EXPECT_EQ(HttpPercentDecode(ZebBase64Decode(Wrapped.Body.substr(12)).value_or(""), false), "counter(2);");
+}
+
+TEST_F(SessionHttp, OneSessionPerBrowserByCookie) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().SessionRestrict = srOnePerPC; });
+  TBrowser First(Server);
+  const TReply Page = First.Open();
+  bool CookieSet = false;
+  for (const auto& [Name, Value] : Page.Headers)
+    if (Name == "Set-Cookie" && Value.rfind("ZEB_GUI_SESSION_ID=" + First.Id + "; path=/", 0) == 0) CookieSet = true;
+  EXPECT_TRUE(CookieSet);
+  const TReply Second = HttpGet(Server.Port(), "/", false, "", {"Cookie: ZEB_GUI_SESSION_ID=" + First.Id});
+  EXPECT_FALSE(Second.Header("session_id").empty());
+  EXPECT_TRUE(WaitUntil([&] { return !Server.FindSession(First.Id); }, 8s));
+  EXPECT_NE(Server.FindSession(Second.Header("session_id")), nullptr);
 }
 
 TEST_F(SessionHttp, UnknownIdsGetSessionNotFoundAndCreateNothing) {
