@@ -309,6 +309,7 @@ TEST_F(SessionHttp, TerminatedSessionEndsWithinSecondsAndItsFolderGoes) {
   TZebGUISession* Session = Server.FindSession(Browser.Id);
   ASSERT_NE(Session, nullptr);
   const std::string Folder = Session->LocalCacheFolder();
+  EXPECT_TRUE(Server.Layer().Manager()->Sessions().IdTaken(Browser.Id));
   const auto Start = std::chrono::steady_clock::now();
   Session->TerminateAfterSecs(2, trUserTerminated);
   ASSERT_TRUE(WaitUntil([&] { return !Server.FindSession(Browser.Id); }, 12s));
@@ -316,6 +317,8 @@ TEST_F(SessionHttp, TerminatedSessionEndsWithinSecondsAndItsFolderGoes) {
   EXPECT_GE(Took, 1500ms);
   EXPECT_LE(Took, 9s);
   EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(Folder); }, 5s));
+  // The id is free again only once its folder is gone.
+  EXPECT_TRUE(WaitUntil([&] { return !Server.Layer().Manager()->Sessions().IdTaken(Browser.Id); }, 5s));
   EXPECT_EQ(HttpGet(Server.Port(), "/?_S_ID=" + Browser.Id).Body.find("Session not found") != std::string::npos, true);
 }
 
