@@ -282,6 +282,27 @@ TEST_F(SessionHttp, RetriedRequestIsAnsweredFromTheReplyCache) {
   EXPECT_EQ(Session->CachedReplies(), 64);
 }
 
+TEST_F(SessionHttp, MissingRequestIsGivenUpInRecoveryMode) {
+  // Ajax time-out 1000 ms: the missing request is given up 1500 ms after the first failure.
+  TTestServer Server([](TZebGUIServerModule& M) { M.AjaxTimeout = 1000; });
+  TBrowser Browser(Server);
+  Browser.Open();
+  const std::string Counter = Browser.Buttons.at("counter");
+  const TReply First = HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 1, "&_f_=1"), true);
+  EXPECT_EQ(First.Status, 401);
+  EXPECT_EQ(First.Body, "");
+  const TReply Second = HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 1, "&_f_=1"), true);
+  EXPECT_EQ(Second.Status, 401);
+  EXPECT_EQ(Second.Body, "F");
+  EXPECT_EQ(AppRecord().Clicks, 0);
+  // The numbers go on from the retried one.
+  EXPECT_NE(HttpGet(Server.Port(), Browser.EventTarget(Counter, "click", 2), true).Body.find("counter(1);"),
+            std::string::npos);
+  const std::string Log = Server.LogText();
+  EXPECT_NE(Log.find("Failed Sequence Reset to: 0"), std::string::npos);
+  EXPECT_NE(Log.find("Missing Sequence: Exp:0"), std::string::npos);
+}
+
 TEST_F(SessionHttp, UnknownObjectsAndFailingHandlers) {
   TTestServer Server;
   TBrowser Browser(Server);
