@@ -212,8 +212,11 @@ void TZebGUISession::RefreshAccessLog() {
 void TZebGUISession::TerminateAfterSecs(int Seconds, TZebTerminateReason Reason) {
   if (Reason != trUnknown) FTerminateReason = Reason;
   const int64_t Now = SteadyNowMs();
+  const int64_t Deadline = Now + static_cast<int64_t>(Seconds) * 1000;
+  // An end already set is never put off: requests to an ended session cannot keep it alive.
+  if (FFrozen.load() && FEndDeadline.load() <= Deadline) return;
   FAccessLog = Now - (static_cast<int64_t>(FSessionTimeout) - static_cast<int64_t>(Seconds) * 1000);
-  FEndDeadline = Now + static_cast<int64_t>(Seconds) * 1000;
+  FEndDeadline = Deadline;
   FFrozen = true;
 }
 

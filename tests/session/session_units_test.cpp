@@ -165,6 +165,11 @@ TEST_F(SessionUnits, TerminateAfterSecsKeepsItsDeadline) {
   EXPECT_FALSE(Session->IsStale(Now + 1000));
   EXPECT_TRUE(Session->IsStale(Now + 2500));
   EXPECT_EQ(Session->TerminateReason(), trUserTerminated);
+  // Ending it again later does not put the end off; ending it sooner brings it forward.
+  Session->TerminateAfterSecs(60, trUnknown);
+  EXPECT_TRUE(Session->IsStale(Now + 2500));
+  Session->TerminateAfterSecs(0, trLimitPerIP);
+  EXPECT_TRUE(Session->IsStale(TZebGUISession::SteadyNowMs()));
 }
 
 TEST(SessionClientInfo, FlagsFromTheClientText) {
