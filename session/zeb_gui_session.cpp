@@ -287,7 +287,8 @@ void TZebGUISession::RecordArrival(int Seq) {
 }
 
 void TZebGUISession::LogRecovery(const std::string& Line) {
-  FServer->Logger().AddLog("ConnectionLog", Line);
+  // The connection log has a folder of its own below the log folder.
+  FServer->Logger().AddLog("TZebGUISession", Line, "ConnectionLog");
 }
 
 void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response) {
