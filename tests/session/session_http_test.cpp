@@ -343,6 +343,32 @@ TEST_F(SessionHttp, TerminatedSessionEndsWithinSecondsAndItsFolderGoes) {
   EXPECT_EQ(HttpGet(Server.Port(), "/?_S_ID=" + Browser.Id).Body.find("Session not found") != std::string::npos, true);
 }
 
+TEST_F(SessionHttp, BusySessionIsNotPurgedUntilReleased) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  auto Slow = std::async(std::launch::async, [&] { return Browser.Click("slow"); });
+  ASSERT_TRUE(WaitUntil([] {
+    std::lock_guard<std::mutex> Guard(AppRecord().Lock);
+    return AppRecord().SlowRunning == 1;
+  }));
+  Session->TerminateAfterSecs(0, trUserTerminated);
+  TZebGUISessions& Sessions = Server.Layer().Manager()->Sessions();
+  Sessions.PurgeStaleSessions(false);
+  EXPECT_TRUE(Sessions.QuerySession(Browser.Id));
+  {
+    std::lock_guard<std::mutex> Guard(AppRecord().Lock);
+    AppRecord().SlowReleased = true;
+  }
+  AppRecord().Changed.notify_all();
+  // The router releases the session before the reply goes out.
+  EXPECT_EQ(Slow.get().Status, 200);
+  Sessions.PurgeStaleSessions(false);
+  EXPECT_FALSE(Sessions.QuerySession(Browser.Id));
+}
+
 TEST_F(SessionHttp, ApplicationEndsTheSessionWithTheTerminatePage) {
   TTestServer Server;
   TBrowser Browser(Server);
