@@ -1,4 +1,5 @@
 #include "server/server_module.h"
+#include "session/theme_manager.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -255,6 +256,7 @@ void TZebGUIServerModule::Startup() {
     HandleException(this, &E, false, "InitFolders");
   }
   BuildFileServer();
+  InitThemes();
   InitWebServer(FServerEnabled && Enabled);
 }
 
@@ -311,6 +313,14 @@ void TZebGUIServerModule::InitFolders() {
   if (VersionFile) std::getline(VersionFile, ThemeVersion);
   ThemeVersion = TrimText(ThemeVersion);
   FThemeVersion = ExtJSVersion + "-" + (ThemeVersion.empty() ? std::string("1.0") : ThemeVersion);
+}
+
+void TZebGUIServerModule::InitThemes() {
+  TZebLogger* Log = FLogger.get();
+  FThemeManager = std::make_unique<TZebThemeManager>(
+      GetZebFullPath(), GetZebmFullPath(), GetZebPackagesFullPath(),
+      [Log](const std::string& Category, const std::string& Message) { Log->AddLog(Category, Message); });
+  FThemeManager->InitThemeList();
 }
 
 void TZebGUIServerModule::BuildFileServer() {

@@ -40,6 +40,7 @@ class TZebGUIServerResources;
 class TZebFloodList;
 class TZebHTTPCompression;
 class TZebFileServer;
+class TZebThemeManager;
 class IZebSession;
 class IZebSessionLayer;
 
@@ -214,6 +215,8 @@ class TZebGUIServerModule : public TComponent {
   TZebWebServer* WebServer() const { return FWebServer.get(); }
   // Static files (made after the folders are known; null before Startup).
   TZebFileServer* FileServer() const { return FFileServer.get(); }
+  // Theme metrics and the list of installed themes, shared by all sessions.
+  TZebThemeManager* ThemeManager() const { return FThemeManager.get(); }
   IZebSessionLayer* SessionLayer() const { return FSessionLayer.get(); }
   // Installs a session layer (normally made by the registered factory).
   void SetSessionLayer(std::unique_ptr<IZebSessionLayer> Layer);
@@ -271,6 +274,7 @@ class TZebGUIServerModule : public TComponent {
 
   // Folders of the client libraries (after Startup).
   void InitFolders();
+  void InitThemes();
 
  protected:
   void BeforeDestructionTasks();
@@ -339,6 +343,7 @@ class TZebGUIServerModule : public TComponent {
   std::unique_ptr<TZebGUIServerLimits> FServerLimits;
   std::unique_ptr<TZebFloodList> FFloodList;
   std::unique_ptr<TZebFileServer> FFileServer;
+  std::unique_ptr<TZebThemeManager> FThemeManager;
   std::unique_ptr<TZebWebServer> FWebServer;
   std::unique_ptr<IZebSessionLayer> FSessionLayer;
   std::map<std::string, std::string> FStringCache;

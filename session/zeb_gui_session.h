@@ -26,6 +26,7 @@
 #include "platform/sync_event.h"
 #include "server/session_layer.h"
 #include "session/session_types.h"
+#include "session/theme_props.h"
 
 namespace zeb {
 
@@ -189,6 +190,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool IsIE() const { return FIsIE; }
   TZebPlatform Platform() const { return FZebPlatform; }
   const std::string& Theme() const { return FTheme; }
+  // Metrics of the session's theme, read once when the application starts.
+  const TZebThemeProps& ThemeProps() const { return FThemeProps; }
   bool Secure() const { return FSecure; }
   const std::string& Host() const { return FHost; }
   const std::string& ScriptPath() const { return FScriptPath; }
@@ -311,6 +314,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool FShowAjaxErrors = true;
   bool FNameAsId = false;
   std::string FTheme;
+  TZebThemeProps FThemeProps;
 
   TZebGUIApplication* FZebGUIApplication = nullptr;
   TZebMainModuleBase* FZebMainModule = nullptr;

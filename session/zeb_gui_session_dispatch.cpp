@@ -20,6 +20,8 @@
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
+#include "session/startup_session_values.h"
+#include "session/theme_manager.h"
 #include "session/zeb_gui_session_page.h"
 
 namespace zeb {
@@ -120,8 +122,17 @@ void TZebGUISession::ApplyLanguageAndTheme() {
   std::string Theme = FServerMonitor || !FZebMainModule ? std::string("classic")
                                                          : (IsMobile() ? FZebMainModule->TouchTheme
                                                                        : FZebMainModule->Theme);
+  const std::string DefaultTheme = IsMobile() ? "triton" : "classic";
   Theme = LowerCase(Trim(Theme));
-  if (Theme.empty() || Theme == "default") Theme = IsMobile() ? "triton" : "classic";
+  if (Theme.empty() || Theme == "default") Theme = DefaultTheme;
+  if (TZebThemeManager* Themes = FServer->ThemeManager()) {
+    // Only installed themes: an unknown name falls back to the default one.
+    std::string Name, Extension;
+    ZebSplitTheme(Theme, Name, Extension);
+    if (!TZebThemeManager::IsSafeThemeName(Theme) || (!IsMobile() && Themes->GetAllThemes().IndexOf(Name) < 0))
+      Theme = DefaultTheme;
+    FThemeProps = Themes->GetThemeProps((IsMobile() ? "@" : "") + Theme, false);
+  }
   FTheme = Theme;
   ZebPreparePageParts(*this, FTheme);
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <future>
 #include <regex>
+#include <unistd.h>
+#include <fstream>
 #include <thread>
 
 #include "http/server_limits.h"
@@ -72,6 +74,7 @@ class SessionHttp : public ::testing::Test {
   void SetUp() override {
     AppRecord().Reset();
     AppSettings().SynchronousOps = false;
+    AppSettings().Theme = "classic";
   }
 };
 
@@ -449,6 +452,35 @@ TEST_F(SessionHttp, ShutdownEndsSessionsWithTheManagersLogLines) {
     EXPECT_NE(Found, std::string::npos) << Line;
     if (Found != std::string::npos) At = Found;
   }
+}
+
+// The session takes its theme's metrics from the installed style sheets; a
+// theme that is not installed falls back to the default one.
+TEST_F(SessionHttp, SessionUsesInstalledThemeMetricsOrTheDefaultTheme) {
+  const std::filesystem::path Framework =
+      std::filesystem::temp_directory_path() / ("zebthemes" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Framework / "css");
+  auto Write = [&](const std::string& Name, const std::string& Css) {
+    std::ofstream(Framework / "css" / Name) << Css;
+  };
+  Write("zeb-xtheme-classic.css", ".zebgui_theme { window-header-height: 28px; }");
+  Write("zeb-xtheme-gray.css", ".zebgui_theme { window-header-height: 31px; }");
+  struct TCase {
+    std::string Asked, Theme;
+    int BandHeight;
+  };
+  for (const TCase& Case : {TCase{"gray", "gray", 31}, TCase{"nosuchtheme", "classic", 28},
+                            TCase{"../../etc", "classic", 28}, TCase{"default", "classic", 28}}) {
+    AppSettings().Theme = Case.Asked;
+    TTestServer Server([&](TZebGUIServerModule& Module) { Module.SetZebRoot(Framework.string() + "/"); });
+    TBrowser Browser(Server);
+    ASSERT_EQ(Browser.Open().Status, 200);
+    TZebGUISession* Session = Server.FindSession(Browser.Id);
+    ASSERT_NE(Session, nullptr);
+    EXPECT_EQ(Session->Theme(), Case.Theme) << Case.Asked;
+    EXPECT_EQ(Session->ThemeProps().BandHeight, Case.BandHeight) << Case.Asked;
+  }
+  std::filesystem::remove_all(Framework);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ class TTestButton : public TExtObject {
 TTestMainModule::TTestMainModule(TComponent* AOwner) : TZebMainModuleBase(AOwner) {
   EnableSynchronousOperations = AppSettings().SynchronousOps.load();
   Title = "Session Test";
+  Theme = AppSettings().Theme;
 }
 
 TTestMainForm::TTestMainForm(TComponent* AOwner) : TZebFormBase(AOwner) {

@@ -40,6 +40,7 @@ TAppRecord& AppRecord();
 // Switches read when a session's main module is created.
 struct TAppSettings {
   std::atomic<bool> SynchronousOps{false};
+  std::string Theme = "classic";  // set before the server starts
 };
 TAppSettings& AppSettings();
 
