@@ -9,6 +9,7 @@
 #include <regex>
 #include <unistd.h>
 #include <fstream>
+#include <zlib.h>
 #include <thread>
 
 #include "http/server_limits.h"
@@ -90,7 +91,7 @@ TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
   EXPECT_TRUE(Page.HasHeader("Last-Modified"));
   EXPECT_NE(Page.Body.find("<html"), std::string::npos);
   EXPECT_NE(Page.Body.find("_S_ID=\"_S_ID=" + Browser.Id + "\";"), std::string::npos);
-  EXPECT_EQ(Browser.Buttons.size(), 6u);
+  EXPECT_EQ(Browser.Buttons.size(), 7u);
   EXPECT_EQ(Server.SessionCount(), 1);
   // Markers never reach the browser.
   EXPECT_EQ(Page.Body.find('\x03'), std::string::npos);
@@ -481,6 +482,44 @@ TEST_F(SessionHttp, SessionUsesInstalledThemeMetricsOrTheDefaultTheme) {
     EXPECT_EQ(Session->ThemeProps().BandHeight, Case.BandHeight) << Case.Asked;
   }
   std::filesystem::remove_all(Framework);
+}
+
+// Session replies longer than MinTextSize (512 characters) are compressed as
+// the browser allows; shorter ones go out as they are.
+TEST_F(SessionHttp, RepliesAboveMinTextSizeAreCompressed) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  ASSERT_EQ(Browser.Open().Status, 200);
+  struct TCase {
+    int Length;
+    std::string AcceptEncoding, Encoding;
+  };
+  for (const TCase& Case : {TCase{512, "gzip", ""}, TCase{513, "gzip", "gzip"}, TCase{513, "deflate", "deflate"},
+                            TCase{513, "deflate, gzip", "gzip"}, TCase{2000, "", ""}}) {
+    const std::string Target =
+        Browser.EventTarget(Browser.Buttons.at("filler"), "click", Browser.NextSeq++, "&len=" + std::to_string(Case.Length));
+    std::vector<std::string> Headers;
+    if (!Case.AcceptEncoding.empty()) Headers.push_back("Accept-Encoding: " + Case.AcceptEncoding);
+    const TReply Reply = HttpGet(Server.Port(), Target, true, "", Headers);
+    ASSERT_EQ(Reply.Status, 200);
+    EXPECT_EQ(Reply.Header("Content-Encoding"), Case.Encoding) << Case.Length << " " << Case.AcceptEncoding;
+    std::string Text = Reply.Body;
+    if (!Case.Encoding.empty()) {
+      z_stream Zs{};
+      ASSERT_EQ(inflateInit2(&Zs, Case.Encoding == "gzip" ? 31 : 15), Z_OK);
+      std::string Out(static_cast<size_t>(Case.Length) * 2, '\0');
+      Zs.next_in = reinterpret_cast<Bytef*>(Text.data());
+      Zs.avail_in = static_cast<uInt>(Text.size());
+      Zs.next_out = reinterpret_cast<Bytef*>(Out.data());
+      Zs.avail_out = static_cast<uInt>(Out.size());
+      EXPECT_EQ(inflate(&Zs, Z_FINISH), Z_STREAM_END);
+      Out.resize(Zs.total_out);
+      inflateEnd(&Zs);
+      Text = Out;
+    }
+    EXPECT_EQ(Text.size(), static_cast<size_t>(Case.Length));
+    EXPECT_EQ(Text.rfind("f(\"x", 0), 0u);
+  }
 }
 
 }  // namespace

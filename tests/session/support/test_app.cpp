@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "session/support/test_app.h"
 
 #include <unistd.h>
@@ -60,7 +61,7 @@ TTestMainModule::TTestMainModule(TComponent* AOwner) : TZebMainModuleBase(AOwner
 }
 
 TTestMainForm::TTestMainForm(TComponent* AOwner) : TZebFormBase(AOwner) {
-  for (const char* Name : {"counter", "thrower", "modal", "closer", "slow", "ender"}) {
+  for (const char* Name : {"counter", "thrower", "modal", "closer", "slow", "ender", "filler"}) {
     TTestButton* Button = TExtObject::New<TTestButton>();
     const std::string Label = Name;
     Button->OnEvent = [this, Label](const std::string& Event) { OnButton(Label, Event); };
@@ -109,6 +110,10 @@ void TTestMainForm::OnButton(const std::string& Name, const std::string& Event) 
     Record.Changed.wait_for(Guard, std::chrono::seconds(20), [&Record] { return Record.SlowReleased; });
     --Record.SlowRunning;
     Session->AddJS("slow();");
+  } else if (Name == "filler") {
+    // A reply of exactly "len" characters: f("xx...x");
+    const int Length = std::atoi(Session->GetQuery("len").c_str());
+    Session->AddJS("f(\"" + std::string(static_cast<size_t>(std::max(Length - 6, 0)), 'x') + "\");");
   } else if (Name == "ender") {
     Session->Terminate("Good bye <b>");
   }
