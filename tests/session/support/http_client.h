@@ -1,23 +1,16 @@
 #pragma once
-// A small blocking HTTP/1.1 client for the session tests: one request per
-// connection, optional source address (any of 127.0.0.0/8).
+// GET requests as the session tests send them: one request per connection,
+// a browser's User-Agent, optional Ajax mark and source address.
 
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "support/http_test_client.h"
 
 namespace zeb::test {
 
-struct TReply {
-  int Status = 0;
-  std::vector<std::pair<std::string, std::string>> Headers;
-  std::string Body;
-  std::string Header(const std::string& Name) const;  // case-insensitive, "" when absent
-  bool HasHeader(const std::string& Name) const;
-};
+using TReply = THttpReply;
 
-// A loopback port that was free a moment ago.
-int FreePort();
 // GET Target (with "Connection: close"); Ajax adds X-Requested-With.
 TReply HttpGet(int Port, const std::string& Target, bool Ajax = false, const std::string& SourceAddress = "",
                const std::vector<std::string>& ExtraHeaders = {});
