@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "server/path_translation.h"
@@ -59,6 +60,23 @@ std::string TZebLogger::FileNameFor(std::time_t Time) const {
   return FullPath() + (FFileNamePrefix.empty() ? std::string("A") : FFileNamePrefix) + Date + ".log";
 }
 
+namespace {
+
+// Messages carry client text (paths, ids, addresses): one event stays one
+// line, so control characters become blanks and a text is cut at a cap.
+constexpr size_t kMaxLogText = 8192;
+
+void AppendLogText(std::string& Line, const std::string& Text) {
+  const size_t Length = std::min(Text.size(), kMaxLogText);
+  for (size_t I = 0; I < Length; ++I) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    Line += (C < 0x20 && C != '\t') || C == 0x7F ? ' ' : static_cast<char>(C);
+  }
+  if (Text.size() > kMaxLogText) Line += "...";
+}
+
+}  // namespace
+
 std::string TZebLogger::FormatLine(std::time_t Time, const std::string& Category, const std::string& Message) const {
   const std::tm Parts = LocalTime(Time);
   char Clock[16];
@@ -71,9 +89,9 @@ std::string TZebLogger::FormatLine(std::time_t Time, const std::string& Category
   Line += ": ";
   Line += Clock;
   Line += " [";
-  Line += Category;
+  AppendLogText(Line, Category);
   Line += "]:";
-  Line += Message;
+  AppendLogText(Line, Message);
   return Line;
 }
 

@@ -43,6 +43,20 @@ TEST(Logger, WritesOneLinePerEventInTheDailyFileOfTheModule) {
             std::string::npos);
 }
 
+// Client text in a message (a path with CR LF, a huge URI) can neither add a
+// forged line nor grow one line without bound.
+TEST(Logger, ClientTextStaysOnOneBoundedLine) {
+  TZebLogger Logger;
+  Logger.SetModuleName("m");
+  const std::string Forged = Logger.FormatLine(std::time(nullptr), "HandleFileRequest[127.0.0.1]",
+                                               "File not found: /a\r\nm: 00000001: 00:00:00 [x]:forged\x1b[31m");
+  EXPECT_EQ(Forged.find_first_of("\r\n\x1b"), std::string::npos) << Forged;
+  EXPECT_NE(Forged.find("/a  m: 00000001"), std::string::npos) << Forged;
+  const std::string Huge = Logger.FormatLine(std::time(nullptr), "c", std::string(100000, 'a'));
+  EXPECT_LT(Huge.size(), 8300u);
+  EXPECT_EQ(Huge.substr(Huge.size() - 3), "...");
+}
+
 TEST(Logger, NodeFolderPrefixAndDisabledWriter) {
   test::TTempFolder Folder;
   TZebLogger Logger;
