@@ -103,6 +103,19 @@ void HttpParseParams(std::string_view text, THttpNameValueList& params) {
   }
 }
 
+std::string HttpRawParam(std::string_view text, std::string_view name) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('&', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view part = text.substr(start, end - start);
+    if (part.size() > name.size() && part.substr(0, name.size()) == name && part[name.size()] == '=')
+      return std::string(part.substr(name.size() + 1));
+    start = end + 1;
+  }
+  return "";
+}
+
 void HttpParseCookies(std::string_view header, THttpNameValueList& cookies) {
   size_t pos = 0;
   while (pos <= header.size()) {

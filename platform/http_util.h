@@ -17,6 +17,9 @@ std::string HttpPercentDecode(std::string_view text, bool plusIsSpace);
 std::string HttpPercentEncode(std::string_view text);
 // Splits "a=1&b=x+y" at "&" into decoded pairs, appended to params in order.
 void HttpParseParams(std::string_view text, THttpNameValueList& params);
+// The raw (undecoded) value of the first "name=value" part of an "&"-separated
+// parameter text whose name is exactly `name`; empty when there is none.
+std::string HttpRawParam(std::string_view text, std::string_view name);
 // Splits a Cookie header value at ";" into trimmed name/value pairs.
 void HttpParseCookies(std::string_view header, THttpNameValueList& cookies);
 // Standard reason phrase of a status code ("OK", "Not Found"); "Unknown" for others.

@@ -49,24 +49,11 @@ TZebGUISession* CreateDesktopSession(TZebGUISessions* Owner, const std::string& 
   return new TZebGUISession(Owner, RemoteIP, SessionId);
 }
 
-std::string RawValue(std::string_view Raw, std::string_view Name) {
-  std::size_t Start = 0;
-  while (Start < Raw.size()) {
-    std::size_t End = Raw.find('&', Start);
-    if (End == std::string_view::npos) End = Raw.size();
-    const std::string_view Part = Raw.substr(Start, End - Start);
-    if (Part.size() > Name.size() && Part.substr(0, Name.size()) == Name && Part[Name.size()] == '=')
-      return std::string(Part.substr(Name.size() + 1));
-    Start = End + 1;
-  }
-  return "";
-}
-
 // Rules 1 and 2 on a parameter text.
 std::string IdFromParams(std::string_view Raw) {
-  std::string Id = Trim(HttpPercentDecode(RawValue(Raw, "_S_ID"), true));
+  std::string Id = Trim(HttpPercentDecode(HttpRawParam(Raw, "_S_ID"), true));
   if (!Id.empty()) return Id;
-  const std::string Fp = HttpPercentDecode(RawValue(Raw, "_fp_"), true);
+  const std::string Fp = HttpPercentDecode(HttpRawParam(Raw, "_fp_"), true);
   const std::size_t At = Fp.find("_S_ID");
   if (At != std::string::npos && At + 6 <= Fp.size()) {
     const std::size_t End = Fp.find('&', At + 6);
@@ -169,7 +156,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
   AdjustDocumenUrlPath(Request, Server.GetUrlPath());
   Server.Stats().AddReceivedBytes(Request.RawHeaderText.size());
   SetZebServerInstance(&Server);
-  const std::string ScriptName = HttpPercentDecode(RawValue(Request.QueryParams, "SCRIPT_NAME"), true);
+  const std::string ScriptName = HttpPercentDecode(HttpRawParam(Request.QueryParams, "SCRIPT_NAME"), true);
   const std::string Host = Request.Host;
   Response.ContentType = "text/html";
   Response.CharSet = Server.CharSet;
@@ -194,7 +181,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     Request.Document.clear();
     D.clear();
   }
-  if (RawValue(Request.QueryParams, "DUMMYTEST") == "1" || SameText(D, "DUMMYTEST")) {
+  if (HttpRawParam(Request.QueryParams, "DUMMYTEST") == "1" || SameText(D, "DUMMYTEST")) {
     // A load balancer's probe: nothing is written.
     Response.NoDefaultBody = true;
     Handled = true;

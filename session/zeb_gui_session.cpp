@@ -56,21 +56,6 @@ int32_t ParseSequence(const std::string& Text) {
   return Value > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(Value);
 }
 
-// The raw value of Name in an "&"-separated parameter text (first match,
-// exact name); empty when absent.
-std::string RawParam(std::string_view Raw, std::string_view Name) {
-  std::size_t Start = 0;
-  while (Start < Raw.size()) {
-    std::size_t End = Raw.find('&', Start);
-    if (End == std::string_view::npos) End = Raw.size();
-    const std::string_view Part = Raw.substr(Start, End - Start);
-    if (Part.size() > Name.size() && Part.substr(0, Name.size()) == Name && Part[Name.size()] == '=')
-      return std::string(Part.substr(Name.size() + 1));
-    Start = End + 1;
-  }
-  return "";
-}
-
 bool MakeFolder(const std::string& Path) {
   if (::mkdir(Path.c_str(), 0755) == 0) return true;
   struct stat Info {};
@@ -272,11 +257,11 @@ bool TZebGUISession::WaitLockSession(uint32_t DurationMS) {
 
 void TZebGUISession::ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event,
                                         bool& Base64) {
-  Seq = ParseSequence(RawParam(Raw, "_seq_"));
-  Retry = RawParam(Raw, "_f_") == "1";
-  Event = RawParam(Raw, "Evt");
+  Seq = ParseSequence(HttpRawParam(Raw, "_seq_"));
+  Retry = HttpRawParam(Raw, "_f_") == "1";
+  Event = HttpRawParam(Raw, "Evt");
   if (Event.size() > 64) Event.resize(64);
-  Base64 = RawParam(Raw, "base64") == "1";
+  Base64 = HttpRawParam(Raw, "base64") == "1";
 }
 
 void TZebGUISession::RecordArrival(int Seq) {
@@ -329,10 +314,10 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
     std::string Line = "Failed Sequence Recovery: SeqId: " + std::to_string(Seq) + ", Event: " + Event;
     if (FAdvRecoveryDetailedLog) {
       const std::string& Raw = Request.QueryParams;
-      Line += ", Status: " + RawParam(Raw, "_fs_") + ", StatusText: \"" +
-              HttpPercentDecode(RawParam(Raw, "_fst_").substr(0, 200), true) + "\", TimedOut: " + RawParam(Raw, "_ft_") +
-              ", cQs: f:" + RawParam(Raw, "_qf_") + ", s:" + RawParam(Raw, "_qs_") + ", a:" + RawParam(Raw, "_qa_") +
-              ", r:" + RawParam(Raw, "_qr_");
+      Line += ", Status: " + HttpRawParam(Raw, "_fs_") + ", StatusText: \"" +
+              HttpPercentDecode(HttpRawParam(Raw, "_fst_").substr(0, 200), true) + "\", TimedOut: " + HttpRawParam(Raw, "_ft_") +
+              ", cQs: f:" + HttpRawParam(Raw, "_qf_") + ", s:" + HttpRawParam(Raw, "_qs_") + ", a:" + HttpRawParam(Raw, "_qa_") +
+              ", r:" + HttpRawParam(Raw, "_qr_");
     }
     LogRecovery(Line);
   }

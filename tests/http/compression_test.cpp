@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,30 +9,14 @@
 #include "http/compression_response.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
+#include "support/inflate.h"
 
 namespace zeb {
 namespace {
 
-namespace fs = std::filesystem;
+using zeb::test::Inflate;
 
-std::string Inflate(const std::string& data, bool gzip) {
-  z_stream zs{};
-  EXPECT_EQ(inflateInit2(&zs, gzip ? 31 : 15), Z_OK);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  std::string out;
-  char buffer[16384];
-  int rc;
-  do {
-    zs.next_out = reinterpret_cast<Bytef*>(buffer);
-    zs.avail_out = sizeof buffer;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - zs.avail_out);
-  } while (rc == Z_OK);
-  inflateEnd(&zs);
-  EXPECT_EQ(rc, Z_STREAM_END) << "stream not finished";
-  return out;
-}
+namespace fs = std::filesystem;
 
 std::string SampleText(std::size_t size) {
   std::string text;

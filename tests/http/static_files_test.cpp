@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -17,32 +16,17 @@
 #include "platform/http_server.h"
 #include "platform/http_util.h"
 #include "server/mime_table.h"
+#include "support/inflate.h"
 #include "transport/test_client.h"
 
 namespace zeb {
 namespace {
 
+using zeb::test::Inflate;
+
 namespace fs = std::filesystem;
 using test::TClientResponse;
 using test::TTestClient;
-
-std::string Inflate(const std::string& data, bool gzip) {
-  z_stream zs{};
-  inflateInit2(&zs, gzip ? 31 : 15);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  std::string out;
-  char buffer[16384];
-  int rc;
-  do {
-    zs.next_out = reinterpret_cast<Bytef*>(buffer);
-    zs.avail_out = sizeof buffer;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - zs.avail_out);
-  } while (rc == Z_OK);
-  inflateEnd(&zs);
-  return rc == Z_STREAM_END ? out : "<inflate failed>";
-}
 
 std::string Pattern(std::size_t size) {
   std::string text;

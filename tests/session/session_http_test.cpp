@@ -9,7 +9,6 @@
 #include <regex>
 #include <unistd.h>
 #include <fstream>
-#include <zlib.h>
 #include <thread>
 
 #include "http/server_limits.h"
@@ -21,6 +20,7 @@
 #include "session/zeb_gui_session.h"
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
+#include "support/inflate.h"
 
 namespace zeb::test {
 namespace {
@@ -503,20 +503,7 @@ TEST_F(SessionHttp, RepliesAboveMinTextSizeAreCompressed) {
     const TReply Reply = HttpGet(Server.Port(), Target, true, "", Headers);
     ASSERT_EQ(Reply.Status, 200);
     EXPECT_EQ(Reply.Header("Content-Encoding"), Case.Encoding) << Case.Length << " " << Case.AcceptEncoding;
-    std::string Text = Reply.Body;
-    if (!Case.Encoding.empty()) {
-      z_stream Zs{};
-      ASSERT_EQ(inflateInit2(&Zs, Case.Encoding == "gzip" ? 31 : 15), Z_OK);
-      std::string Out(static_cast<size_t>(Case.Length) * 2, '\0');
-      Zs.next_in = reinterpret_cast<Bytef*>(Text.data());
-      Zs.avail_in = static_cast<uInt>(Text.size());
-      Zs.next_out = reinterpret_cast<Bytef*>(Out.data());
-      Zs.avail_out = static_cast<uInt>(Out.size());
-      EXPECT_EQ(inflate(&Zs, Z_FINISH), Z_STREAM_END);
-      Out.resize(Zs.total_out);
-      inflateEnd(&Zs);
-      Text = Out;
-    }
+    const std::string Text = Case.Encoding.empty() ? Reply.Body : Inflate(Reply.Body, Case.Encoding == "gzip");
     EXPECT_EQ(Text.size(), static_cast<size_t>(Case.Length));
     EXPECT_EQ(Text.rfind("f(\"x", 0), 0u);
   }

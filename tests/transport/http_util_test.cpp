@@ -28,6 +28,19 @@ TEST(HttpParseParams, KeepsOrderAndEmptyValues) {
   EXPECT_EQ(params, expected);
 }
 
+TEST(HttpRawParam, FirstExactNameUndecoded) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"Obj=O1A&Evt=click", "Evt", "click"}, {"_seq_=1f&_seq_=20", "_seq_", "1f"}, {"xObj=1&Obj=2", "Obj", "2"},
+      {"Obj&Obj=", "Obj", ""},               {"a=%41+b", "a", "%41+b"},            {"", "a", ""},
+      {"a=1", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpRawParam(c.text, c.name), c.value) << c.text << " / " << c.name;
+}
+
 TEST(HttpDate, FormatsAndParsesTheThreeForms) {
   EXPECT_EQ(HttpFormatDate(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
   for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"})
