@@ -276,6 +276,15 @@ void TZebGUISession::LogRecovery(const std::string& Line) {
   FServer->Logger().AddLog("TZebGUISession", Line, "ConnectionLog");
 }
 
+// Requests waiting for their turn look again (only when there are any).
+void TZebGUISession::WakeWaitingRequests() {
+  if (FPendingRequests.load() > 1) {
+    FSeqEvent.SetEvent();
+    SleepMs(1);
+    FSeqEvent.ResetEvent();
+  }
+}
+
 void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response) {
   struct TFinish {
     TZebGUISession& Self;
@@ -428,11 +437,7 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
       SetThreadScope(nullptr);
       SetZebApplication(nullptr);
       ReleaseSession();
-      if (FPendingRequests.load() > 1) {
-        FSeqEvent.SetEvent();
-        SleepMs(1);
-        FSeqEvent.ResetEvent();
-      }
+      WakeWaitingRequests();
       throw;
     }
     if (Finished) {
@@ -446,12 +451,7 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
       SetZebApplication(nullptr);
     }
     ReleaseSession();
-    // Requests waiting for their turn look again (only when there are any).
-    if (FPendingRequests.load() > 1) {
-      FSeqEvent.SetEvent();
-      SleepMs(1);
-      FSeqEvent.ResetEvent();
-    }
+    WakeWaitingRequests();
     if (Finished) return;
     FSeqEvent.WaitFor(20);
   }

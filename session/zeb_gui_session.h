@@ -229,6 +229,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   void ComputeURLPath();
   void ApplyLanguageAndTheme();
+  void WakeWaitingRequests();
   void CleanUp();
   void RunCleanupList();
   void TerminatePage();
