@@ -190,6 +190,9 @@ void TIdExtSession::FreeGarbage() {
         break;
       }
     if (!last) break;
+    // Its component's object list may already be gone: the object must not
+    // try to take itself out of it.
+    last->FOwnerJSObjects = nullptr;
     delete last;
     // An object that did not unregister itself must not be freed twice.
     if (FGarbageOwners.count(last)) {

@@ -110,6 +110,8 @@ bool C1MayEscape(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+std::string ConvertSpecialCharsSQ(std::string_view S) { return ReplaceAll(ConvertSpecialChars(S), "'", "\\x27"); }
+
 std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly) {
   std::string clean = SanitizeUtf8(S);
   std::string s;

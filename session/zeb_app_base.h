@@ -105,6 +105,8 @@ class TZebMainModuleBase : public TComponent {
 
   TZebBeforeLoginEvent OnBeforeLogin;
   TZebHandleRequestEvent OnHandleRequest;
+  // The browser window of the session was closed (Sender: the main module).
+  TNotifyEvent OnBrowserClose;
 
  private:
   TZebGUIApplication* FZebApplication = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+// Date-times as days since 1899-12-30, the fraction being the time of day
+// (the representation stored descriptions and the browser protocol use).
+
+#include <string>
+
+namespace zeb {
+
+using TDateTime = double;
+
+// Throw EConvertError ("Invalid argument to date encode" / "... time encode")
+// for an impossible date or time of day.
+TDateTime EncodeDate(int Year, int Month, int Day);
+TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond = 0);
+void DecodeDateTime(TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second);
+// "yyyymmddhhnnss": four-digit year, then month, day, 24-hour hour, minute and second.
+std::string DateTimeDigits(TDateTime Value);
+
+}  // namespace zeb
