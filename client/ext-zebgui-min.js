@@ -25,12 +25,29 @@
   global.addToTab = function (tabs, item) { return call(tabs, 'add', item); };
   global.addDocked = function (owner, item) { return call(owner, 'addDocked', item); };
 
-  global.setBodyProp = function (obj, prop, value) {
-    var body = obj && obj.body;
-    if (body && body.dom) body.dom.style[prop] = value;
-  };
-
   global.setIconCls = function (obj, cls) { call(obj, 'setIconCls', cls); };
+
+  // Members of every twin that the server's statements call.
+  if (global.Ext && Ext.Component) {
+    Ext.override(Ext.Component, {
+      // The screen mask of the component.
+      showMask: function (msg) {
+        var me = this;
+        global.zebWhenRendered(me, function () { me.mask(msg || (me.zebMask && me.zebMask.maskMsg) || ''); });
+      },
+      hideMask: function () { if (this.rendered) this.unmask(); },
+      // The place of the component in the page's tab order.
+      addToTab: function (index) {
+        var me = this;
+        me.zebTabIndex = index;
+        global.zebWhenRendered(me, function () {
+          var el = me.getFocusEl && me.getFocusEl();
+          var dom = el && (el.dom || el);
+          if (dom && dom.setAttribute && !dom.hasAttribute('tabindex')) dom.setAttribute('tabindex', String(me.tabIndex || 0));
+        });
+      }
+    });
+  }
 
   // The server sends a text only when the browser may be unsupported; this
   // browser is supported, so nothing is shown.

@@ -225,9 +225,11 @@ void TExtThread::SetPaths() {
 
 void TExtThread::ObjectHandler(TExtObject* Obj, const std::string& Event) {
   if (!Obj) return;
-  if (Obj->FHandleEventIntercept)
-    Obj->FHandleEventIntercept(Obj, Event);
-  else
+  if (Obj->FHandleEventIntercept) {
+    // A copy: the handler may free the object, and with it its interceptor.
+    const TExtHandleEventIntercept Intercept = Obj->FHandleEventIntercept;
+    Intercept(Obj, Event);
+  } else
     Obj->HandleEvent(Event);
 }
 

@@ -1,7 +1,10 @@
 #include "platform/date_time.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "platform/persistent.h"
 
@@ -26,6 +29,14 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+std::optional<int> ParseInt(std::string_view Text) {
+  int Value = 0;
+  const std::size_t Start = Text.size() > 1 && Text[0] == '+' ? 1 : 0;
+  auto [End, Error] = std::from_chars(Text.data() + Start, Text.data() + Text.size(), Value);
+  if (Error != std::errc() || End != Text.data() + Text.size()) return std::nullopt;
+  return Value;
 }
 
 }  // namespace
@@ -76,6 +87,21 @@ std::string DateTimeDigits(TDateTime Value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", y, m, d, h, n, s);
   return buffer;
+}
+
+TDateTime zebStringToDateTime(const std::string& Text) {
+  if (Text.size() != 14) return 0;
+  const std::string_view T(Text);
+  const auto Year = ParseInt(T.substr(0, 4));
+  const auto Month = ParseInt(T.substr(4, 2));
+  const auto Day = ParseInt(T.substr(6, 2));
+  if (!Year || !Month || !Day) return 0;
+  TDateTime Result = EncodeDate(*Year, *Month, *Day);
+  const auto Hour = ParseInt(T.substr(8, 2));
+  const auto Minute = ParseInt(T.substr(10, 2));
+  const auto Second = ParseInt(T.substr(12, 2));
+  if (Hour && Minute && Second) Result += EncodeTime(*Hour, *Minute, *Second);
+  return Result;
 }
 
 }  // namespace zeb

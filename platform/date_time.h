@@ -16,4 +16,11 @@ void DecodeDateTime(TDateTime Value, int& Year, int& Month, int& Day, int& Hour,
 // "yyyymmddhhnnss": four-digit year, then month, day, 24-hour hour, minute and second.
 std::string DateTimeDigits(TDateTime Value);
 
+// The fourteen-digit text that carries dates between browser and server.
+inline std::string zebDateTimeToString(TDateTime Value) { return DateTimeDigits(Value); }
+// Exactly 14 characters, else 0. Year, month and day must parse (else 0);
+// the time of day is added when hour, minute and second all parse. An
+// impossible date or time raises EConvertError.
+TDateTime zebStringToDateTime(const std::string& Text);
+
 }  // namespace zeb

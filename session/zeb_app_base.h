@@ -57,6 +57,9 @@ class TZebFormBase : public TComponent {
   virtual bool IsMainAndMaster() const { return false; }
   // The JS name of the form's browser object; empty while it has none.
   virtual std::string JSObjectName() const { return ""; }
+  // The control that is the form's twin in the browser (the component layer's
+  // web form), or nullptr.
+  virtual TComponent* WebFormComponent() const { return nullptr; }
 
   TZebModalResult ModalResult = mrNone;
   TZebMainModuleBase* MainModule() const { return FMainModule; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "js/ext_session.h"
+#include "js/zeb_strings.h"
 #include "platform/critical_section.h"
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
@@ -162,6 +163,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   // --- event dispatch ------------------------------------------------------------------
   bool AllowSynchronousOps();
+  // Handlers run on the session's worker (set by AllowSynchronousOps).
+  bool SyncMode() const { return FSyncMode; }
   bool ProcessEventQueue();
   bool ProcessEvents(uint32_t DelayMS, bool Wait);
   bool HandleException(const std::exception* E, const std::string& Source, bool AShowAlert);
@@ -187,7 +190,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   int32_t Busy() const { return FBusy.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
-  TStringList& QueryParams() { return FQueryParams; }
+  TZebStrings& QueryParams() { return FQueryParams; }
   std::string QueryParam(const std::string& Name) const { return FQueryParams.Values(Name); }
   THttpRequestInfo* Request() const { return FRequest; }
   THttpResponseInfo* HttpResponse() const { return FResponse; }
@@ -348,7 +351,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   TZebGUIApplication* FZebGUIApplication = nullptr;
   TZebMainModuleBase* FZebMainModule = nullptr;
-  TStringList FQueryParams;
+  TZebStrings FQueryParams;
   std::vector<TComponent*> FCleanupList;
   std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
   std::string FUserAgent;

@@ -4,6 +4,9 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import net from 'node:net';
+import os from 'node:os';
+import { spawn, spawnSync } from 'node:child_process';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
 export const SOURCE_DIR = process.env.ZEB_SOURCE_DIR || path.resolve(import.meta.dirname, '../..');
@@ -106,4 +109,59 @@ export function parseParams(body) {
     out[name] = eq < 0 ? '' : part.slice(eq + 1);
   }
   return out;
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+    s.on('error', reject);
+  });
+}
+
+function canConnect(port) {
+  return new Promise((resolve) => {
+    const c = net.connect(port, '127.0.0.1');
+    c.on('connect', () => { c.destroy(); resolve(true); });
+    c.on('error', () => resolve(false));
+  });
+}
+
+// A private copy of the runtime folder: Ext JS hard-linked (read-only use),
+// the framework folder copied with the current client sources on top.
+export function makeRuntimeCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zebbrowser-'));
+  const ext = `ext-${EXT_VERSION}`;
+  const linked = spawnSync('cp', ['-al', path.join(RUNTIME_DIR, ext), path.join(dir, ext)]);
+  if (linked.status !== 0) fs.cpSync(path.join(RUNTIME_DIR, ext), path.join(dir, ext), { recursive: true });
+  fs.cpSync(path.join(RUNTIME_DIR, ZEB_FOLDER), path.join(dir, ZEB_FOLDER), { recursive: true });
+  fs.cpSync(path.join(SOURCE_DIR, 'client'), path.join(dir, ZEB_FOLDER), { recursive: true });
+  return dir;
+}
+
+// Starts a server executable (argument: the port) in a runtime copy; resolves
+// once it accepts connections. stop() ends it and removes the copy.
+export async function startAppServer(app) {
+  const folder = makeRuntimeCopy();
+  const port = await freePort();
+  const server = spawn(app, [String(port)], { cwd: folder, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
+    stdio: ['ignore', 'pipe', 'pipe'] });
+  const handle = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
+  server.stdout.on('data', (d) => { handle.log += d; });
+  server.stderr.on('data', (d) => { handle.log += d; });
+  const until = Date.now() + 30000;
+  while (!(await canConnect(port))) {
+    if (Date.now() > until || server.exitCode !== null) throw new Error('test server did not start:\n' + handle.log);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  handle.stop = async () => {
+    if (server.exitCode === null) {
+      const exited = new Promise((r) => server.once('exit', r));
+      server.kill('SIGTERM');
+      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
+      if (server.exitCode === null) server.kill('SIGKILL');
+    }
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  return handle;
 }
