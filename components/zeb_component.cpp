@@ -28,7 +28,10 @@ TZebComponent::TZebComponent(TComponent* AOwner) : TZebGUIBaseComponent(AOwner) 
   if (FWebMode) FZebSession = ScanZebSession(this);
   FScreenMask = std::make_unique<TZebMask>(this, this);
   FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);
-  if (FZebSession) FJSHelper->SetNameAsId(FZebSession->NameAsId());
+  if (FZebSession) {
+    FJSHelper->SetNameAsId(FZebSession->NameAsId());
+    FZebSession->SetComponentsAdded(true);
+  }
 }
 
 void TZebComponent::CompleteCreation() {

@@ -63,6 +63,8 @@ TZebControl::TZebControl(TComponent* AOwner)
     if (FZebSession) {
       FCreateId = static_cast<uint32_t>(FZebSession->NewId());
       FJSHelper->SetNameAsId(FZebSession->NameAsId());
+      // The form runs its phases again for components made meanwhile.
+      FZebSession->SetComponentsAdded(true);
     }
   }
 }
@@ -419,6 +421,8 @@ void TZebControl::RealignParent() {
 
 void TZebControl::FontChanged(TZebFont*) {
   FFontChanged = true;
+  // A font of its own: the parent's is no longer taken over.
+  if (!FIntParentFont) FParentFont = false;
 }
 
 }  // namespace zeb

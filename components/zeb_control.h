@@ -277,6 +277,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   void SetParent(TControl* AParent) override;
   void SetParentComponent(TComponent* AParent) override;
+  // Takes the control out of its parent and runs WebDestroy while it is whole.
+  void BeforeDestruction() override;
   void SetAlign(TAlign Value) override;
   void SetAnchors(TAnchors Value) override;
   // A framework control that is not a container cannot take children.

@@ -107,7 +107,16 @@ void TZebControl::LoadCompleted() {
   AssignClientEvents();
   SetJSTabIndex();
   if (ParentFont())
-    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) FFont->Assign(Parent->Font());
+    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) {
+      FIntParentFont = true;
+      try {
+        FFont->Assign(Parent->Font());
+      } catch (...) {
+        FIntParentFont = false;
+        throw;
+      }
+      FIntParentFont = false;
+    }
   // 3. Border.
   const std::string Border = GetBorderStyleAttribs();
   if (!Border.empty()) {

@@ -8,6 +8,7 @@
 #include "js/js_encoding.h"
 #include "js/js_markers.h"
 #include "js/js_string_utils.h"
+#include "js/thread_scope.h"
 #include "platform/component.h"
 
 namespace zeb {

@@ -348,7 +348,8 @@ void TZebGUISession::PrepareResponse() {
       FFirstAjaxEvent = false;
       FSessionTimeout = FServer->SessionTimeout;
       FSessionAjaxInited = true;
-      FTerminateReason = trSessionTimedOut;
+      // A session already being ended (the browser closed) keeps its reason.
+      if (!FFrozen.load()) FTerminateReason = trSessionTimedOut;
     }
   }
   FRefreshPage = false;

@@ -59,8 +59,9 @@ TExtSubObjects::~TExtSubObjects() {
 
 TExtObject* TExtSubObjects::Member(TExtObject& Owner, const char* Attribute) {
   if (!FObjects) FObjects = std::make_unique<std::vector<std::pair<const char*, TExtObject*>>>();
+  // A member and an array may share a name ("plugins"): they are told apart by kind.
   for (auto& [Name, Object] : *FObjects)
-    if (std::strcmp(Name, Attribute) == 0) return Object;
+    if (std::strcmp(Name, Attribute) == 0 && !dynamic_cast<TExtObjectList*>(Object)) return Object;
   TExtObject* Made = TExtObject::NewInternal<TExtObject>(&Owner, Attribute);
   FObjects->emplace_back(Attribute, Made);
   return Made;
@@ -69,7 +70,8 @@ TExtObject* TExtSubObjects::Member(TExtObject& Owner, const char* Attribute) {
 TExtObjectList* TExtSubObjects::List(TExtObject& Owner, const char* Attribute) {
   if (!FObjects) FObjects = std::make_unique<std::vector<std::pair<const char*, TExtObject*>>>();
   for (auto& [Name, Object] : *FObjects)
-    if (std::strcmp(Name, Attribute) == 0) return static_cast<TExtObjectList*>(Object);
+    if (std::strcmp(Name, Attribute) == 0)
+      if (auto* List = dynamic_cast<TExtObjectList*>(Object)) return List;
   auto* Made = new TExtObjectList(&Owner, Attribute);
   FObjects->emplace_back(Attribute, Made);
   return Made;

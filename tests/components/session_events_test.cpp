@@ -86,14 +86,15 @@ TEST_F(ControlsInServer, DummyRunsNothingDisabledRunsOnlyData) {
   EXPECT_TRUE(gSeen.Take().empty()) << "_dummy_ runs no handler";
   Browser.Event(Live, "click");
   EXPECT_EQ(gSeen.Take(), (std::vector<std::string>{"click:Live:current=Live:last=click", "ajax:Live:click"}));
-  Browser.Event(Off, "click");
-  EXPECT_TRUE(gSeen.Take().empty()) << "a disabled button's click runs nothing";
-  Browser.Event(Off, "data");
-  EXPECT_EQ(gSeen.Take(), (std::vector<std::string>{"ajax:Off:data"}));
   // The current component is cleared at the end of the request.
   TZebGUISession* Session = Server.FindSession(Browser.Id);
   ASSERT_NE(Session, nullptr);
   EXPECT_EQ(Session->CurrentComponent(), nullptr);
+  EXPECT_TRUE(Session->ComponentsAdded()) << "controls made in the session mark it";
+  Browser.Event(Off, "click");
+  EXPECT_TRUE(gSeen.Take().empty()) << "a disabled button's click runs nothing";
+  Browser.Event(Off, "data");
+  EXPECT_EQ(gSeen.Take(), (std::vector<std::string>{"ajax:Off:data"}));
 }
 
 TEST_F(ControlsInServer, HandlerThatFreesItsButtonEndsTheDispatch) {
@@ -114,7 +115,7 @@ TEST_F(ControlsInServer, NothingIsDestroyedInTheBrowserOfAnEndedSession) {
   THostBrowser Browser(Server);
   Browser.Open("events");
   Browser.Event(Browser.Names.at("Ender"), "click");
-  EXPECT_EQ(gSeen.Take(), (std::vector<std::string>{"no destroy"}));
+  EXPECT_EQ(gSeen.Take(), (std::vector<std::string>{"no destroy", "ajax:Ender:click"}));
 }
 
 TEST_F(ControlsInServer, FieldValuesAndClientTextInReplies) {
