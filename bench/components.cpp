@@ -21,6 +21,8 @@ std::atomic<long long> gLiveBytes{0};
 }  // namespace
 
 // Every allocation carries its size in front, so that the live total is exact.
+// (The compiler cannot see that the replaced operators pair malloc and free.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t Size) {
   auto* Block = static_cast<std::size_t*>(std::malloc(Size + sizeof(std::max_align_t)));
   if (!Block) throw std::bad_alloc();
