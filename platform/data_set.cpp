@@ -5,21 +5,11 @@
 #include <algorithm>
 
 #include "platform/data_source.h"
+#include "platform/string_list.h"
 
 namespace zeb {
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Cuts `text` to at most `chars` UTF-8 characters (a declared field size).
 std::string CutToCharacters(std::string text, int chars) {
@@ -52,7 +42,7 @@ TField& TDataSet::Fields(int index) const {
 
 TField* TDataSet::FindField(std::string_view name) const {
   for (const auto& f : FFields)
-    if (SameName(f->FieldName(), name)) return f.get();
+    if (SameText(f->FieldName(), name)) return f.get();
   return nullptr;
 }
 
@@ -109,7 +99,7 @@ void TDataSet::Open() {
     std::vector<std::unique_ptr<TField>> fields;
     for (size_t i = 0; i < defs.size(); ++i) {
       auto old = std::find_if(FFields.begin(), FFields.end(),
-                              [&](const auto& f) { return f && SameName(f->FieldName(), defs[i].Name); });
+                              [&](const auto& f) { return f && SameText(f->FieldName(), defs[i].Name); });
       if (old == FFields.end()) {
         fields.push_back(std::make_unique<TField>(*this, static_cast<int>(i), defs[i]));
         continue;

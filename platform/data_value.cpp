@@ -6,15 +6,11 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/string_list.h"  // LowerCase
+
 namespace zeb {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
@@ -42,7 +38,7 @@ bool TDataValue::AsBoolean() const {
     case TDataKind::Integer: return std::get<int64_t>(FValue) != 0;
     case TDataKind::Float: return std::get<double>(FValue) != 0;
     case TDataKind::String: {
-      std::string t = Lower(Trim(std::get<std::string>(FValue)));
+      std::string t = LowerCase(Trim(std::get<std::string>(FValue)));
       if (t == "true" || t == "1") return true;
       if (t == "false" || t == "0" || t.empty()) return false;
       break;

@@ -4,16 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/string_list.h"
+
 namespace zeb {
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
 
 std::vector<std::string> SplitNames(std::string_view text) {
   std::vector<std::string> names;
@@ -54,7 +49,7 @@ void TMemoryDataSet::AddIndex(std::string name, std::string_view fields, bool un
 void TMemoryDataSet::SetIndexName(std::string_view name) {
   std::vector<TSortField> fields;
   if (!name.empty()) {
-    auto it = std::find_if(FIndexes.begin(), FIndexes.end(), [&](const auto& i) { return SameName(i.Name, name); });
+    auto it = std::find_if(FIndexes.begin(), FIndexes.end(), [&](const auto& i) { return SameText(i.Name, name); });
     if (it == FIndexes.end()) throw EDatabaseError("Index '" + std::string(name) + "' not found");
     fields = it->Fields;
   }
@@ -79,7 +74,7 @@ std::vector<int> TMemoryDataSet::ResolveFields(const std::vector<TSortField>& fi
   std::vector<int> numbers;
   for (const TSortField& f : fields) {
     auto it = std::find_if(FActiveDefs.begin(), FActiveDefs.end(),
-                           [&](const TFieldDef& d) { return SameName(d.Name, f.FieldName); });
+                           [&](const TFieldDef& d) { return SameText(d.Name, f.FieldName); });
     if (it == FActiveDefs.end()) throw EDatabaseError("Field '" + f.FieldName + "' not found");
     numbers.push_back(static_cast<int>(it - FActiveDefs.begin()));
   }
@@ -91,7 +86,7 @@ std::vector<TFieldDef> TMemoryDataSet::InternalOpen() {
   for (size_t i = 0; i < FFieldDefs.size(); ++i) {
     if (FFieldDefs[i].Name.empty()) throw EDatabaseError("Field name missing");
     for (size_t j = 0; j < i; ++j)
-      if (SameName(FFieldDefs[i].Name, FFieldDefs[j].Name))
+      if (SameText(FFieldDefs[i].Name, FFieldDefs[j].Name))
         throw EDatabaseError("Duplicate field name '" + FFieldDefs[i].Name + "'");
   }
   if (!FActiveDefs.empty() && FActiveDefs.size() != FFieldDefs.size()) FRows.clear();

@@ -5,26 +5,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/string_list.h"
+
 namespace zeb {
 
 namespace {
 
 constexpr double kJulianDayOfEpoch = 2415018.5;  // 1899-12-30 00:00
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Upper(std::string(a)) == Upper(std::string(b));
-}
-
 // Field type from a declared column type, by SQLite's affinity rules with the
 // date, time and boolean names added.
 TFieldType TypeFromDecl(const std::string& decl, int& size) {
-  const std::string d = Upper(decl);
+  const std::string d = UpperCase(decl);
   size = 0;
   if (d.empty()) return ftUnknown;
   auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
@@ -120,10 +112,10 @@ std::vector<TFieldDef> TSQLiteQuery::InternalOpen() {
     def.Name = FColumns[c].Name;
     def.DataType = FColumns[c].Type;
     def.Size = sizes[c];
-    const bool fromTable = FReadOnlyReason.empty() && SameName(FColumns[c].OriginTable, FUpdateTable) &&
+    const bool fromTable = FReadOnlyReason.empty() && SameText(FColumns[c].OriginTable, FUpdateTable) &&
                            !FColumns[c].OriginName.empty();
     const bool isRowid = std::find(FKeyResult.begin(), FKeyResult.end(), static_cast<int>(c)) != FKeyResult.end() &&
-                         SameName(FKeyColumns[0], "rowid");
+                         SameText(FKeyColumns[0], "rowid");
     def.ReadOnly = !fromTable || isRowid;
     defs.push_back(std::move(def));
   }
@@ -140,7 +132,7 @@ void TSQLiteQuery::FindUpdateTarget() {
   FReadOnlyReason.clear();
   if (FUpdateTable.empty()) {
     for (const TColumn& c : FColumns) {
-      if (c.OriginTable.empty() || (!FUpdateTable.empty() && !SameName(c.OriginTable, FUpdateTable))) {
+      if (c.OriginTable.empty() || (!FUpdateTable.empty() && !SameText(c.OriginTable, FUpdateTable))) {
         FUpdateTable.clear();
         FReadOnlyReason = "the query's columns do not all come from one table";
         return;
@@ -173,9 +165,9 @@ void TSQLiteQuery::FindUpdateTarget() {
     int found = -1;
     for (size_t c = 0; c < FColumns.size() && found < 0; ++c) {
       const TColumn& col = FColumns[c];
-      const bool fromTable = SameName(col.OriginTable, FUpdateTable);
-      if ((fromTable && SameName(col.OriginName, key)) ||
-          (SameName(key, "rowid") && (SameName(col.Name, "rowid") || SameName(col.Name, "_rowid_") || SameName(col.Name, "oid"))))
+      const bool fromTable = SameText(col.OriginTable, FUpdateTable);
+      if ((fromTable && SameText(col.OriginName, key)) ||
+          (SameText(key, "rowid") && (SameText(col.Name, "rowid") || SameText(col.Name, "_rowid_") || SameText(col.Name, "oid"))))
         found = static_cast<int>(c);
     }
     if (found < 0) {
@@ -201,7 +193,7 @@ void TSQLiteQuery::Invalidate() {
 
 int TSQLiteQuery::ColumnByName(std::string_view name) const {
   for (size_t c = 0; c < FColumns.size(); ++c)
-    if (SameName(FColumns[c].Name, name)) return static_cast<int>(c);
+    if (SameText(FColumns[c].Name, name)) return static_cast<int>(c);
   return -1;
 }
 
