@@ -251,7 +251,12 @@ int TDataSet::InternalLocate(int field, const TDataValue& value) {
 bool TDataSet::Locate(std::string_view fieldName, const TDataValue& value) {
   CheckBrowseMode();
   TField& field = FieldByName(fieldName);
-  const TDataValue wanted = ConvertForField(value, field.DataType(), field.FieldName());
+  TDataValue wanted;
+  try {
+    wanted = ConvertForField(value, field.DataType(), field.FieldName());
+  } catch (const EDataValueError&) {
+    return false;  // "abc" in an integer field matches nothing
+  }
   const int index = InternalLocate(field.Index(), wanted);
   if (index < 0) return false;
   MoveTo(index, true);
@@ -294,7 +299,10 @@ void TDataSet::Post() {
   for (const auto& f : FFields)
     if (f->Required() && FEditBuffer[f->Index()].IsNull() && f->DataType() != ftAutoInc)
       throw EDatabaseError("Field '" + f->FieldName() + "' must have a value");
-  if (BeforePost) BeforePost(*this);
+  if (BeforePost) {
+    BeforePost(*this);
+    if (!Editing()) return;  // the handler cancelled
+  }
   TRecordUpdate update;
   update.Inserting = FState == dsInsert;
   update.Index = update.Inserting ? FInsertIndex : FIndex;

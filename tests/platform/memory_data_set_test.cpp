@@ -150,6 +150,7 @@ TEST(MemoryDataSet, SortingAndIndexesKeepTheCurrentRecordAndBookmarks) {
   EXPECT_THROW(ds.GotoBookmark(d), EDatabaseError);
   EXPECT_EQ(ds.FieldByName("session_id").AsString(), "B");  // the next record
   EXPECT_FALSE(ds.Locate("session_id", "D"));
+  EXPECT_FALSE(ds.Locate("idle_secs", "not a number"));
   EXPECT_EQ(ds.FieldByName("session_id").AsString(), "B");
   ds.EmptyDataSet();
   EXPECT_EQ(ds.RecordCount(), 0);
