@@ -2,7 +2,7 @@
  * Framework client, desktop part: what twins of controls and forms offer the
  * generated code (element properties and styles, masks, tab order, dragging,
  * browser events of plain components), input masks and character case of
- * text fields, and the forms' activation and key handling.
+ * text fields, and the grid helpers.
  * Loaded by the start-up page as a library after the transport.
  */
 // Not strict mode: the client library's callParent, which the overrides
@@ -151,8 +151,9 @@
 
   // Events that plain components report from their element when the server
   // listens for them (buttons, menu items and tools fire click themselves).
+  // Entering and leaving count once for the whole element, not per child.
   var DOM_EVENTS = { click: 'click', dblclick: 'dblclick', mousedown: 'mousedown', mouseup: 'mouseup',
-    mouseover: 'mouseover', mouseout: 'mouseout' };
+    mouseover: 'mouseenter', mouseout: 'mouseleave' };
 
   function relayDomEvent(cmp, ename) {
     // Buttons (tabs too), menu items and tools fire these themselves.
@@ -285,6 +286,7 @@
       var me = this;
       if (me.zebStyleEl) { Ext.removeNode(me.zebStyleEl); me.zebStyleEl = null; }
       if (zebVars._activeForm === me) zebVars._activeForm = null;
+      if (me.zebForm) zebVars._forgetTwin(me);
       me.callParent(arguments);
     }
   });
@@ -520,196 +522,6 @@
       obj.dd.disable();
     }
   };
-
-  // --- forms ----------------------------------------------------------------------------------
-
-  // The form panel of a window or form panel.
-  function formPanel(obj) {
-    if (!obj) return null;
-    if (obj.tabItems) return obj;
-    return isFn(obj.down) ? obj.down('[tabItems]') : null;
-  }
-
-  // Activation of a window or borderless form panel.
-  global._saf_ = function (form) {
-    var prev = zebVars._activeForm;
-    if (prev && prev !== form) {
-      prev.uActive = false;
-      var pp = formPanel(prev);
-      if (pp) pp.uActive = false;
-    }
-    zebVars._activeForm = form || null;
-    if (form) {
-      form.uActive = true;
-      var p = formPanel(form);
-      if (p) p.uActive = true;
-    }
-  };
-
-  global._sdf_ = function (form) {
-    if (!form) return;
-    form.uActive = false;
-    var p = formPanel(form);
-    if (p) p.uActive = false;
-    if (zebVars._activeForm === form) zebVars._activeForm = null;
-  };
-
-  // A shown window stays inside the browser's window.
-  global._axy_ = function (win) {
-    if (!alive(win) || !win.rendered || !win.isVisible()) return;
-    var box = win.getBox();
-    var vw = Ext.Element.getViewportWidth(), vh = Ext.Element.getViewportHeight();
-    var x = Math.max(0, Math.min(box.x, vw - box.width));
-    var y = Math.max(0, Math.min(box.y, vh - box.height));
-    if (x !== box.x || y !== box.y) win.setPagePosition(x, y);
-  };
-
-  // The login window stays centred when the browser window resizes.
-  global.addLoginResizeEvent = function (win) {
-    if (!alive(win)) return;
-    var fn = function () {
-      if (alive(win) && win.isVisible()) win.center();
-    };
-    Ext.on('resize', fn, null, { buffer: 50 });
-    win.on('destroy', function () { Ext.un('resize', fn); });
-  };
-
-  // The text is shown only where the client library's browser support ends.
-  global.showBrowserWarning = function (text) {
-    var supported = !(Ext.isIE && Ext.ieVersion < 11) && isFn(global.Promise) && !!document.querySelector;
-    if (!supported && text) Ext.Msg.alert('', text);
-  };
-
-  // --- keys -----------------------------------------------------------------------------------
-
-  var docKeys = {};     // the document key options (_dko_)
-
-  function editable(target) {
-    if (!target || !target.tagName) return false;
-    var tag = target.tagName.toLowerCase();
-    if (tag === 'textarea') return !target.readOnly;
-    if (tag === 'input') return !target.readOnly && !/^(button|submit|checkbox|radio|reset|image|file)$/i.test(target.type);
-    return !!target.isContentEditable;
-  }
-
-  function panelOf(target) {
-    var cmp = target ? Ext.Component.fromElement(target) : null;
-    var p = cmp ? (cmp.tabItems ? cmp : cmp.up('[tabItems]')) : null;
-    return p || formPanel(zebVars._activeForm);
-  }
-
-  // The form's focusable twins in tab order.
-  function tabOrder(panel) {
-    var list = [];
-    if (!panel || !panel.tabItems) return list;
-    panel.tabItems.eachKey(function (key, cmp) {
-      if (alive(cmp) && cmp.rendered && cmp.isVisible(true) && !cmp.disabled && (!isFn(cmp.isFocusable) || cmp.isFocusable())) {
-        list.push({ key: Number(key), cmp: cmp });
-      }
-    });
-    list.sort(function (a, b) { return a.key - b.key; });
-    return list.map(function (e) { return e.cmp; });
-  }
-
-  // Moves the focus to the next (step 1) or previous (-1) twin of the form.
-  function moveFocus(panel, step, nav) {
-    var order = tabOrder(panel);
-    if (!order.length) return false;
-    var cur = Ext.Component.fromElement(document.activeElement);
-    var idx = -1;
-    for (var c = cur; c && idx < 0; c = c.ownerCt) idx = order.indexOf(c);
-    var next = idx + step;
-    if (next < 0 || next >= order.length) {
-      if (nav && nav.c === false) return true;
-      next = (next + order.length) % order.length;
-    }
-    var target = order[next];
-    target.focus(nav && nav.st);
-    return true;
-  }
-
-  function keyMatches(spec, e) {
-    return !!spec && !!spec.k && spec.k === e.keyCode && (spec.s || 0) === zebVars._shiftBits(e);
-  }
-
-  // Navigate keys of a form (next, prior, submit, cancel, tabs).
-  function navigate(e, panel) {
-    var nav = (panel && panel.gNavigate && panel.gNavigate.e) ? panel.gNavigate : zebVars.gNavigate;
-    if (!nav || !nav.e) return false;
-    var handled = false, spec = null;
-    if (keyMatches(nav.gn, e)) { spec = nav.gn; handled = moveFocus(panel, 1, nav); }
-    else if (keyMatches(nav.gp, e)) { spec = nav.gp; handled = moveFocus(panel, -1, nav); }
-    else if (keyMatches(nav.gs, e)) { spec = nav.gs; handled = !!panel && panel.fireEvent('submit', panel) !== undefined; }
-    else if (keyMatches(nav.gc, e)) { spec = nav.gc; handled = !!panel && panel.fireEvent('cancel', panel) !== undefined; }
-    else if (nav.t && e.keyCode === 9 && !e.ctrlKey && !e.altKey) {
-      spec = { h: false };
-      handled = moveFocus(panel, e.shiftKey ? -1 : 1, nav);
-    }
-    if (handled && !spec.h) e.preventDefault();
-    return handled;
-  }
-
-  function inRange(v, a, b) {
-    if (a === undefined || a === null || a === '') return false;
-    if (b === undefined || b === null || b === '') b = a;
-    return v >= a && v <= b;
-  }
-
-  // Monitored keys (and key preview) of a form: the form panel reports them.
-  function monitor(e, panel, kind) {
-    if (!panel) return;
-    var mk = (panel.mKeys && panel.mKeys.e) ? panel.mKeys : zebVars.mKeys;
-    var preview = !!panel.keyprv;
-    if (!preview && (!mk || !mk.e)) return;
-    var item = null, all = preview || !!(mk && mk.ea);
-    if (mk && mk.e && mk.a) {
-      for (var i = 0; i < mk.a.length && !item; i++) {
-        var it = mk.a[i];
-        if (kind === 'keypress') {
-          var ch = String.fromCharCode(e.charCode || e.keyCode || 0);
-          if (inRange(ch, it.cs, it.ce)) item = it;
-        } else if (inRange(e.keyCode, it.ks, it.ke)) item = it;
-      }
-    }
-    if (!item && !all) return;
-    if (kind === 'keypress') {
-      var c = e.charCode || e.keyCode;
-      if (c) panel.fireEvent('keypress', panel, String.fromCharCode(c));
-    } else {
-      panel.fireEvent(kind, panel, e.keyCode, zebVars._shiftBits(e));
-    }
-    var browserToo = item ? item.h !== false : !(mk && mk.ha === false);
-    if (!browserToo) e.preventDefault();
-  }
-
-  function onKeyDown(e) {
-    var k = e.keyCode, all = !!docKeys.all;
-    if ((docKeys.BS || all) && k === 8 && !editable(e.target)) e.preventDefault();
-    if ((docKeys.ESC || all) && k === 27) e.preventDefault();
-    if ((docKeys.F5 || all) && k === 116) e.preventDefault();
-    var panel = panelOf(e.target);
-    var handled = navigate(e, panel);
-    if (!handled && (docKeys.tab || all) && k === 9) e.preventDefault();
-    monitor(e, panel, 'keydown');
-  }
-  function onKeyUp(e) { monitor(e, panelOf(e.target), 'keyup'); }
-  function onKeyPress(e) { monitor(e, panelOf(e.target), 'keypress'); }
-  function onContextMenu(e) {
-    if (docKeys.rClick) e.preventDefault();
-  }
-
-  // Clears the document key options (the master form sets them anew).
-  global._cwk_ = function () { docKeys = {}; };
-
-  // Document key options: BS, tab, ESC, F5, all (the browser does not act on
-  // them) and rClick (no context menu).
-  global._dko_ = function (opts) { docKeys = opts || {}; };
-
-  // Navigate and monitored keys of forms work from the start.
-  document.addEventListener('keydown', onKeyDown, true);
-  document.addEventListener('keyup', onKeyUp, true);
-  document.addEventListener('keypress', onKeyPress, true);
-  document.addEventListener('contextmenu', onContextMenu, true);
 
   zebVars._whenRendered = whenRendered;
 })(window);

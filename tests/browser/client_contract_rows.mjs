@@ -669,6 +669,27 @@ export const ROWS = [
       ['mousedown:5,6,0', 'click', 'mousedown:7,8,2']),
   },
   {
+    name: 'entering and leaving a plain component count once for the whole element',
+    setup: 'var O38=new Ext.Component({id:"plain38",renderTo:Ext.getBody(),width:120,height:40,' +
+      'html:"<div id=\\"in38\\" style=\\"margin:10px;height:20px;background:#ccc\\">in</div>"});O38.nm="O38";' +
+      'var F14=function(P0){return Ext.xR("this="+P0.nm,O38,"mouseover")};O38.on("mouseover",F14);' +
+      'var F15=function(P0){return Ext.xR("this="+P0.nm,O38,"mouseout")};O38.on("mouseout",F15);',
+    act: async ({ page }) => {
+      await page.hover('#plain38', { position: { x: 2, y: 2 } });
+      await page.hover('#in38', { position: { x: 5, y: 5 } });
+      await page.hover('#plain38', { position: { x: 115, y: 2 } });
+      await page.mouse.move(900, 880);
+    },
+    waitPosts: 2,
+    posts: (ps) => assert.deepEqual(evts(ps), ['mouseover', 'mouseout']),
+  },
+  {
+    name: 'a destroyed twin leaves its form\'s object',
+    run: 'O11.destroy();',
+    check: () => ({ later: 'Later' in MainForm, edit: MainForm.Edit1 === O3 }),
+    expect: { later: false, edit: true },
+  },
+  {
     name: 'a beforeinit hook sees the config before the twin is built',
     run: 'var O35=new Ext.Component({renderTo:Ext.getBody(),beforeinit:function(sender,config){config.html="from beforeinit"}});',
     check: () => ({ text: O35.el.dom.textContent }),
