@@ -156,8 +156,8 @@
     mouseover: 'mouseenter', mouseout: 'mouseleave' };
 
   function relayDomEvent(cmp, ename) {
-    // Buttons (tabs too), menu items and tools fire these themselves.
-    if (cmp.isXType('button') && /^(click|mouseover|mouseout)$/.test(ename)) return;
+    // Buttons (tabs too), menus, menu items and tools fire these themselves.
+    if ((cmp.isXType('button') || cmp.isXType('menu')) && /^(click|mouseover|mouseout)$/.test(ename)) return;
     if (ename === 'click' && (cmp.isXType('menuitem') || cmp.isXType('tool'))) return;
     var relayed = cmp.zebRelayed || (cmp.zebRelayed = {});
     if (relayed[ename]) return;
