@@ -328,15 +328,13 @@
     obj.showMask(m.maskUseMsg === false ? null : m.maskMsg, m.targetObj);
     return function () {
       var hide = function () { if (!obj.destroyed && !obj.isDestroyed) obj.hideMask(); };
-      if (m.maskWaitData && Ext.Ajax.isLoading()) {
-        var check = function () {
-          if (Ext.Ajax.isLoading()) return;
-          Ext.Ajax.un('requestcomplete', check);
-          Ext.Ajax.un('requestexception', check);
-          hide();
+      if (m.maskWaitData) {
+        // Stores start their loads a moment after the reply ran.
+        var poll = function () {
+          if (Ext.Ajax.isLoading()) setTimeout(poll, 50);
+          else hide();
         };
-        Ext.Ajax.on('requestcomplete', check, null, { delay: 1 });
-        Ext.Ajax.on('requestexception', check, null, { delay: 1 });
+        setTimeout(poll, 20);
       } else {
         hide();
       }

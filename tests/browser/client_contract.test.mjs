@@ -37,6 +37,7 @@ before(async () => {
         held.set('slow', () => send(200, 'window.slowReplied=true;'));
         return undefined;
       }
+      if (p.Evt === 'waitdata') return send(200, 'O51.load();');
       return send(200, p.Evt === 'reply' ? 'window.replied=(window.replied||0)+1;' : '');
     },
   });

@@ -832,6 +832,23 @@ export const ROWS = [
     expect: { shown: false, rows: 3, first: 'r0' },
   },
   {
+    name: 'zebMask with maskWaitData stays until the data requests the reply started are done',
+    setup: 'var O51=new Ext.data.Store({fields:[],proxy:{type:"ajax",url:"/griddata",actionMethods:{read:"POST"},' +
+      'reader:{type:"json",responseType:""}}});var O52=new Ext.button.Button({id:"b52",text:"Data",renderTo:Ext.getBody(),' +
+      'zebMask:{ldMask:true,maskWaitData:true,maskUseMsg:false}});O52.nm="O52";' +
+      'var F16=function(P0){return Ext.xR("this="+P0.nm,O52,"waitdata")};O52.on("click",F16);',
+    act: async ({ page, release, settle }) => {
+      await page.click('#b52');
+      await page.waitForFunction(() => O51.isLoading());
+      await settle(100);
+      await page.evaluate(() => { window.maskedWhileLoading = [...O52.el.dom.querySelectorAll('.x-mask')]
+        .some((m) => getComputedStyle(m).display !== 'none'); });
+      await release('griddata');
+    },
+    check: new Function(`const f = ${maskFacts('O52')}; return { during: window.maskedWhileLoading, after: f.shown, rows: O51.getCount() };`),
+    expect: { during: true, after: false, rows: 3 },
+  },
+  {
     name: '_clat_ stops the transport before the page is replaced',
     run: '_clat_();ajaxRequest(O1,"afterclat",{});',
     check: () => ({ stopped: zebSyncObj.stopped }),
