@@ -77,9 +77,11 @@ async function expectFacts(check, expected) {
   assert.deepEqual(facts, expected);
 }
 
-async function newPosts(from, count) {
-  for (let i = 0; i < 60 && posts.length - from < count; i++) await settle(50);
-  await settle(count ? 100 : 300);
+// The requests since from, once count of them arrived (or until(list) holds).
+async function newPosts(from, count, until) {
+  const ready = () => (until ? until(posts.slice(from)) : posts.length - from >= count);
+  for (let i = 0; i < 60 && !ready(); i++) await settle(50);
+  await settle(count || until ? 100 : 300);
   return posts.slice(from);
 }
 
@@ -104,7 +106,7 @@ test('every row of the client contract table has its effect in the page', async 
       if (row.run) await reply(row.run);
       if (row.act) await row.act(tools);
       if (row.check) await expectFacts(row.check, row.expect);
-      if (row.posts) row.posts(await newPosts(from, row.waitPosts || 0), SID);
+      if (row.posts) row.posts(await newPosts(from, row.waitPosts || 0, row.until), SID);
       if (row.after) await row.after(tools);
     });
   }

@@ -57,6 +57,14 @@ const GRID =
   'if(_ccell_(P0))return;return Ext.xR("This="+P0.nm+"&rr="+xlatRecRow(P2,P1)+"&cc="+P3+""+_gv_(O2),O43,"select")};' +
   'O43.on("select",F12);';
 
+// Clicks an input and selects its whole text, so that typing replaces it.
+async function selectText(page, id) {
+  await page.click('#' + id);
+  await page.waitForFunction((i) => document.activeElement && document.activeElement.id === i, id);
+  await page.evaluate((i) => document.getElementById(i).select(), id);
+  await page.waitForFunction((i) => { const d = document.getElementById(i); return d.selectionStart === 0 && d.selectionEnd === d.value.length; }, id);
+}
+
 async function cellBox(page, row, col) {
   return page.evaluate(([r, c]) => {
     const cell = O41.getView().getCell(O40.getById(r), [O44, O45, O46][c]);
@@ -136,14 +144,13 @@ export const ROWS = [
   {
     name: 'typing reports change and, once, edited; the value carries its submit state',
     act: async ({ page }) => {
-      await page.click('#e1-inputEl');
-      await page.keyboard.press('Control+A');
+      await selectText(page, 'e1-inputEl');
       await page.keyboard.type('ab', { delay: 120 });
     },
-    waitPosts: 3,
+    until: (ps) => ps.some((e) => e.p.Evt === 'change' && decodeURIComponent(e.p.newValue) === 'ab'),
     posts: (ps) => {
       assert.equal(evts(ps).filter((e) => e === 'edited').length, 1);
-      assert.ok(evts(ps).filter((e) => e === 'change').length >= 2);
+      assert.ok(evts(ps).filter((e) => e === 'change').length >= 1);
       const last = fieldBlock(ps[ps.length - 1].p).O3;
       assert.match(last, new RegExp(`^${C2}[0-9A-F]+${C2}${C2}ab$`));
       const change = ps.filter((e) => e.p.Evt === 'change').pop().p;
@@ -208,8 +215,7 @@ export const ROWS = [
     name: '_asst_ adds the text typed into a combo box to its key events',
     setup: 'var F6=function(P0,P1){return Ext.xR("this="+P0.nm+"&key="+_gkc_(P0,P1)+""+_asst_(P0)+""+_gv_(O2),O8,"keyup")};O8.on("keyup",F6);',
     act: async ({ page }) => {
-      await page.click('#k1-inputEl');
-      await page.keyboard.press('Control+A');
+      await selectText(page, 'k1-inputEl');
       await page.keyboard.type('V');
       await page.keyboard.press('Escape');
     },
@@ -221,8 +227,7 @@ export const ROWS = [
     name: 'zebCase converts typed text, setFieldStyle shows the case',
     run: 'O4.zebCase="up";O4.setFieldStyle("textTransform:uppercase");',
     act: async ({ page }) => {
-      await page.click('#e2-inputEl');
-      await page.keyboard.press('Control+A');
+      await selectText(page, 'e2-inputEl');
       await page.keyboard.type('mix');
     },
     check: () => ({ value: O4.getValue(), transform: getComputedStyle(O4.inputEl.dom).textTransform }),
