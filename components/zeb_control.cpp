@@ -181,9 +181,7 @@ bool TZebControl::ConfigOpen(TExtObject* Twin) { return Twin && Twin->ConfigAvai
 void TZebControl::SetElProp(TExtObject* Twin, const TJSValues& Args) {
   TExtObject* T = Twin ? Twin : GetJSControl();
   if (!T || !FWebMode) return;
-  TJSValues All{T};
-  All.insert(All.end(), Args.begin(), Args.end());
-  FJSHelper->JSCallGlobal("setElProp", All);
+  FJSHelper->JSCall("setElProp", Args, T);
 }
 
 void TZebControl::SetDomProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin,
@@ -318,7 +316,7 @@ void TZebControl::SetAlignment(TAlignment Value) {
     else
       AddStyle("text-align", Text);
   } else if (FApplyStyleToField) {
-    JSCallGlobal("setFieldStyle", {GetJSControl(), std::string("text-align:") + Text});
+    JSCall("setFieldStyle", {std::string("text-align:") + Text});
   }
 }
 

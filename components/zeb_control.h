@@ -73,7 +73,8 @@ std::string ZebBorderStyleText(TZebBorderStyle Style);
 // The CSS cursor of a desktop cursor code; empty when the code has none.
 std::string ZebCursorToCSS(int Cursor);
 
-// (Left -1, 0, 0, 0): "no rectangle yet".
+// (Left -1, 0, 0, 0): "no rectangle yet". The sizing code keeps Left, Top,
+// Width and Height in a rectangle's four members.
 inline constexpr TRect ZebNullRect{-1, 0, 0, 0};
 
 using TZebMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TZebShiftState Shift, int X, int Y)>;
@@ -192,15 +193,15 @@ class TZebControl : public TZebGUIBaseControl,
   void JSRemoveEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
     FJSHelper->JSRemoveEvent(Event, Twin, Handler);
   }
-  // setElProp(T, Prop, Value, 2): an attribute of the twin's element (or of ElName).
+  // T.setElProp(Prop, Value, 2): an attribute of the twin's element (or of ElName).
   void SetDomProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin = nullptr,
                       const std::string& ElName = "");
-  // setElProp(T, Prop, Value, 3): a style property of the element (or of ElName).
+  // T.setElProp(Prop, Value, 3): a style property of the element (or of ElName).
   void SetDomStyleProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin = nullptr,
                            const std::string& ElName = "");
-  // setElProp(T, Prop, Value, 4): a style property of the input field.
+  // T.setElProp(Prop, Value, 4): a style property of the input field.
   void SetFieldStyleProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin = nullptr);
-  // setElProp(T, Prop, Value, 1, Selector): the elements matching a CSS selector.
+  // T.setElProp(Prop, Value, 1, Selector): the elements matching a CSS selector.
   void SetDomStyleCSSProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin,
                               const std::string& Selector);
   // Collects an entry of the "style" ("fieldStyle") config option of a twin.

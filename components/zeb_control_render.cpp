@@ -142,7 +142,7 @@ void TZebControl::ApplyStyles() {
       if (ConfigOpen(Twin))
         JSConfig(Field ? "fieldStyle" : "style", {Css}, Twin);
       else if (Field)
-        JSCallGlobal("setFieldStyle", {Twin, Css});
+        JSCall("setFieldStyle", {Css}, Twin);
       else
         SetElProp(Twin, {FJSHelper->JSObject(CssToJsonBody(Css)), nullptr, 0});
     }
@@ -180,13 +180,13 @@ void TZebControl::SetJSColor(TColor Color, TExtObject* Twin) {
         AddFieldStyle("background-color", Web, T);
         AddFieldStyle("background-image", "none", T);
       } else {
-        JSCallGlobal("setFieldStyle", {T, "background-color:" + Web + ";background-image:none"});
+        JSCall("setFieldStyle", {"background-color:" + Web + ";background-image:none"}, T);
       }
     } else if (FApplyColorToBody) {
       if (Open)
         JSConfig("bodyStyle", {"background-color:" + Web}, T);
       else
-        JSCallGlobal("setBodyProp", {T, "background-color", Web});
+        JSCall("setBodyProp", {"background-color", Web}, T);
     } else if (!FCSSBodySelector.empty()) {
       SetElProp(T, {"background-color", Web, 1, FCSSBodySelector});
     } else if (Open) {
@@ -231,7 +231,7 @@ void TZebControl::InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, 
         if (Open)
           AddFieldStyle(Css, "", T);
         else
-          JSCallGlobal("setFieldStyle", {T, FJSHelper->JSObject(Json)});
+          JSCall("setFieldStyle", {FJSHelper->JSObject(Json)}, T);
         break;
       case frInnerElement:
         if (Json.empty() || FInnerElement.empty()) break;

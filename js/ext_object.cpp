@@ -19,7 +19,7 @@ namespace {
 
 const std::string kQ = "\"";
 
-std::string PdDate(double Value) { return "_pd_(" + kQ + DateTimeDigits(Value) + kQ + ")"; }
+std::string PdDate(double Value) { return "_pd_(" + kQ + DateTimeDigits(TDateTime{Value}) + kQ + ")"; }
 
 std::string VariantText(const TJSVariant& V, bool Quoted) {
   switch (V.kind) {
@@ -28,7 +28,7 @@ std::string VariantText(const TJSVariant& V, bool Quoted) {
     case TJSVariant::Kind::Integer: return std::to_string(V.integer);
     case TJSVariant::Kind::Float: return FloatToStrx(V.number);
     case TJSVariant::Kind::String: return Quoted ? StrToJS(V.text) : ConvertSpecialChars(V.text);
-    case TJSVariant::Kind::Date: return Quoted ? PdDate(V.number) : DateTimeDigits(V.number);
+    case TJSVariant::Kind::Date: return Quoted ? PdDate(V.number) : DateTimeDigits(TDateTime{V.number});
   }
   return "";
 }

@@ -48,7 +48,7 @@ TJSVariant DecodeVar(const std::string& Text) {
   if (Text.size() >= 3 && Text[0] == '\x03' && Text[2] == '\x03') {
     const std::string Value = Text.substr(3);
     if (Text[1] == 'b') return TJSVariant::Of(SameText(Value, "true"));
-    if (Text[1] == 'd') return TJSVariant::Of(TJSDateTime{zebStringToDateTime(Value)});
+    if (Text[1] == 'd') return TJSVariant::Of(TJSDateTime{zebStringToDateTime(Value).Value});
   }
   return TJSVariant::Of(Text);
 }
@@ -58,7 +58,7 @@ void TZebParam::Load(const std::string& RawValue) {
   FVarValue = DecodeVar(RawValue);
   switch (FVarValue.kind) {
     case TJSVariant::Kind::Boolean: FValue = FVarValue.boolean ? "true" : "false"; break;
-    case TJSVariant::Kind::Date: FValue = DateTimeDigits(FVarValue.number); break;
+    case TJSVariant::Kind::Date: FValue = DateTimeDigits(TDateTime{FVarValue.number}); break;
     default: FValue = FVarValue.text;
   }
 }

@@ -11,27 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/align_controls.h"  // TAlign, TAnchors, TRect, TPoint
 #include "platform/component.h"
 #include "platform/enum_set.h"
 
 namespace zeb {
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAnchorKind { akLeft, akTop, akRight, akBottom };
-using TAnchors = TSet<TAnchorKind>;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-// Left, Top, Right, Bottom; the sizing code also keeps Left, Top, Width, Height in them.
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TRect&) const = default;
-};
-struct TPoint {
-  int X = 0, Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
 
 class TControl : public TComponent {
  public:
@@ -85,7 +74,7 @@ class TControl : public TComponent {
   std::vector<TControl*> FControls;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TAlign FAlign = alNone;
-  TAnchors FAnchors{akLeft, akTop};
+  TAnchors FAnchors = DefaultAnchors;
   std::string FHint;
   bool FShowHint = false;
   bool FParentFont = true;

@@ -1,107 +1,196 @@
+// Day counts from the civil calendar (proleptic Gregorian) and back.
+
 #include "platform/date_time.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <optional>
-#include <string_view>
-
-#include "platform/persistent.h"
+#include <stdexcept>
 
 namespace zeb {
 
 namespace {
 
-constexpr long long kUnixEpochDays = 25569;  // 1970-01-01 as days since 1899-12-30
-
-bool IsLeapYear(int Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
-
-int DaysInMonth(int Year, int Month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return Month == 2 && IsLeapYear(Year) ? 29 : kDays[Month - 1];
-}
-
-// Days since 1970-01-01 of a civil date.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+// Days from 1970-01-01 to the given civil date.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
   const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-std::optional<int> ParseInt(std::string_view Text) {
-  int Value = 0;
-  const std::size_t Start = Text.size() > 1 && Text[0] == '+' ? 1 : 0;
-  auto [End, Error] = std::from_chars(Text.data() + Start, Text.data() + Text.size(), Value);
-  if (Error != std::errc() || End != Text.data() + Text.size()) return std::nullopt;
-  return Value;
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(y + (month <= 2));
+}
+
+constexpr int64_t kEpochOffset = 25569;  // 1899-12-30 .. 1970-01-01
+constexpr int64_t kMsPerDay = 86400000;
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+int DaysInMonth(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// The desktop convention keeps the time of day positive for dates before the
+// epoch ("-1.25" is 1899-12-29 06:00), so the day and the fraction are split
+// before the time is rounded to milliseconds.
+void SplitDays(TDateTime v, int64_t& days, int64_t& ms) {
+  const double whole = std::trunc(v.Value);
+  days = static_cast<int64_t>(whole);
+  ms = std::llround(std::fabs(v.Value - whole) * kMsPerDay);
+  if (ms >= kMsPerDay) {  // rounded up to midnight: the next day
+    ms -= kMsPerDay;
+    ++days;
+  }
 }
 
 }  // namespace
 
-TDateTime EncodeDate(int Year, int Month, int Day) {
-  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month))
-    throw EConvertError("Invalid argument to date encode");
-  return static_cast<TDateTime>(DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) +
-                                kUnixEpochDays);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                         int millisecond) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
+    throw std::invalid_argument("Invalid date or time");
+  const int64_t days = DaysFromCivil(year, month, day) + kEpochOffset;
+  const double frac = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMsPerDay;
+  return TDateTime{days >= 0 ? days + frac : days - frac};
 }
 
-TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond) {
-  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59 || MilliSecond < 0 ||
-      MilliSecond > 999)
-    throw EConvertError("Invalid argument to time encode");
-  return (Hour * 3600000.0 + Minute * 60000.0 + Second * 1000.0 + MilliSecond) / 86400000.0;
+TDateTimeParts DecodeDateTime(TDateTime value) {
+  TDateTimeParts p;
+  int64_t days, rest;
+  SplitDays(value, days, rest);
+  CivilFromDays(days - kEpochOffset, p.Year, p.Month, p.Day);
+  p.Millisecond = static_cast<int>(rest % 1000);
+  rest /= 1000;
+  p.Second = static_cast<int>(rest % 60);
+  rest /= 60;
+  p.Minute = static_cast<int>(rest % 60);
+  p.Hour = static_cast<int>(rest / 60);
+  return p;
 }
 
-void DecodeDateTime(TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second) {
-  double days = std::floor(Value);
-  long long seconds = std::llround((Value - days) * 86400.0);
-  if (seconds >= 86400) {
-    days += 1;
-    seconds -= 86400;
+std::string DateToISO(TDateTime value) {
+  const TDateTimeParts p = DecodeDateTime(value);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
+  return buf;
+}
+
+std::string TimeToISO(TDateTime value) {
+  const TDateTimeParts p = DecodeDateTime(value);
+  char buf[32];
+  if (p.Millisecond)
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", p.Hour, p.Minute, p.Second, p.Millisecond);
+  else
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
+  return buf;
+}
+
+std::string DateTimeToISO(TDateTime value) { return DateToISO(value) + " " + TimeToISO(value); }
+
+namespace {
+
+bool ReadInt(std::string_view& s, size_t digits, int& out) {
+  if (s.size() < digits) return false;
+  for (size_t i = 0; i < digits; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  std::from_chars(s.data(), s.data() + digits, out);
+  s.remove_prefix(digits);
+  return true;
+}
+
+bool Expect(std::string_view& s, char c) {
+  if (s.empty() || s[0] != c) return false;
+  s.remove_prefix(1);
+  return true;
+}
+
+bool ReadTime(std::string_view& s, int& h, int& n, int& sec, int& ms) {
+  sec = ms = 0;
+  if (!ReadInt(s, 2, h) || !Expect(s, ':') || !ReadInt(s, 2, n)) return false;
+  if (s.empty()) return true;
+  if (!Expect(s, ':') || !ReadInt(s, 2, sec)) return false;
+  if (s.empty()) return true;
+  if (!Expect(s, '.') || s.empty() || s.size() > 9) return false;
+  int frac = 0;
+  size_t n3 = std::min<size_t>(3, s.size());
+  std::string_view digits = s;
+  if (!ReadInt(digits, s.size(), frac)) return false;  // all digits
+  ReadInt(s, n3, ms);
+  for (size_t i = n3; i < 3; ++i) ms *= 10;
+  s = {};
+  return true;
+}
+
+}  // namespace
+
+std::optional<TDateTime> ISOToDateTime(std::string_view text) {
+  std::string_view s = text;
+  int y = 1899, m = 12, d = 30, h = 0, n = 0, sec = 0, ms = 0;
+  bool hasDate = false;
+  if (s.size() >= 10 && s[4] == '-') {
+    if (!ReadInt(s, 4, y) || !Expect(s, '-') || !ReadInt(s, 2, m) || !Expect(s, '-') || !ReadInt(s, 2, d))
+      return std::nullopt;
+    hasDate = true;
+    if (!s.empty() && !Expect(s, ' ') && !Expect(s, 'T')) return std::nullopt;
+    if (s.empty() && text.size() > 10) return std::nullopt;  // a lone separator
   }
-  // Civil date from days since 1970-01-01.
-  const long long z = static_cast<long long>(days) - kUnixEpochDays + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long d = doy - (153 * mp + 2) / 5 + 1;
-  const long long m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  Year = static_cast<int>(y);
-  Month = static_cast<int>(m);
-  Day = static_cast<int>(d);
-  Hour = static_cast<int>(seconds / 3600);
-  Minute = static_cast<int>((seconds / 60) % 60);
-  Second = static_cast<int>(seconds % 60);
+  if (!s.empty() || !hasDate) {
+    if (!ReadTime(s, h, n, sec, ms) || !s.empty()) return std::nullopt;
+  }
+  try {
+    return EncodeDateTime(y, m, d, h, n, sec, ms);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
 }
 
-std::string DateTimeDigits(TDateTime Value) {
-  int y, m, d, h, n, s;
-  DecodeDateTime(Value, y, m, d, h, n, s);
+std::string DateTimeDigits(TDateTime value) {
+  const TDateTimeParts p = DecodeDateTime(value);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", y, m, d, h, n, s);
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
   return buffer;
 }
 
-TDateTime zebStringToDateTime(const std::string& Text) {
-  if (Text.size() != 14) return 0;
-  const std::string_view T(Text);
-  const auto Year = ParseInt(T.substr(0, 4));
-  const auto Month = ParseInt(T.substr(4, 2));
-  const auto Day = ParseInt(T.substr(6, 2));
-  if (!Year || !Month || !Day) return 0;
-  TDateTime Result = EncodeDate(*Year, *Month, *Day);
-  const auto Hour = ParseInt(T.substr(8, 2));
-  const auto Minute = ParseInt(T.substr(10, 2));
-  const auto Second = ParseInt(T.substr(12, 2));
-  if (Hour && Minute && Second) Result += EncodeTime(*Hour, *Minute, *Second);
-  return Result;
+namespace {
+
+std::optional<int> DigitsValue(std::string_view text) {
+  int value = 0;
+  const std::size_t start = text.size() > 1 && text[0] == '+' ? 1 : 0;
+  auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+TDateTime zebStringToDateTime(const std::string& text) {
+  if (text.size() != 14) return TDateTime{};
+  const std::string_view t(text);
+  const auto year = DigitsValue(t.substr(0, 4));
+  const auto month = DigitsValue(t.substr(4, 2));
+  const auto day = DigitsValue(t.substr(6, 2));
+  if (!year || !month || !day) return TDateTime{};
+  const auto hour = DigitsValue(t.substr(8, 2));
+  const auto minute = DigitsValue(t.substr(10, 2));
+  const auto second = DigitsValue(t.substr(12, 2));
+  if (!(hour && minute && second)) return EncodeDateTime(*year, *month, *day);
+  return EncodeDateTime(*year, *month, *day, *hour, *minute, *second);
 }
 
 }  // namespace zeb

@@ -40,8 +40,8 @@ function look(page, name) {
       fontSize: s.fontSize, fontFamily: s.fontFamily, cursor: s.cursor,
       borderStyle: s.borderTopStyle, borderColor: s.borderTopColor, borderWidth: s.borderTopWidth,
       title: dom.getAttribute('title'), text: dom.textContent, hidden: c.isHidden(), visible: c.isVisible(),
-      id: c.id, tabIndex: c.tabIndex, zebTabIndex: c.zebTabIndex, iconCls: c.iconCls,
-      masked: !!(c.isMasked && c.isMasked()),
+      id: c.id, tabIndex: c.tabIndex, iconCls: c.iconCls,
+      masked: c.el.isMasked(),
     };
   }, name);
 }
@@ -79,7 +79,6 @@ test('controls show what the server set and follow its later changes', { skip: !
   assert.equal(box.title, 'Box hint "quoted" </script>');
   assert.equal(box.text, 'Hello');
   assert.equal(box.tabIndex, 2);
-  assert.equal(box.zebTabIndex, 20);
 
   const star = await look(page, 'Star');
   assert.equal(star.iconCls, 'x-fa fa-star');
@@ -106,14 +105,14 @@ test('controls show what the server set and follow its later changes', { skip: !
 
   // The screen mask.
   await clickControl(page, 'MaskOn');
-  await page.waitForFunction(() => zebVars._forms.HostForm.Box1.isMasked());
+  await page.waitForFunction(() => zebVars._forms.HostForm.Box1.el.isMasked());
   const maskShown = await page.evaluate(() => {
     const m = zebVars._forms.HostForm.Box1.el.dom.parentNode.querySelector('.x-mask');
     return !!m && getComputedStyle(m).display !== 'none' && m.getBoundingClientRect().width > 0;
   });
   assert.ok(maskShown, 'the mask element is shown');
   await clickControl(page, 'MaskOff');
-  await page.waitForFunction(() => !zebVars._forms.HostForm.Box1.isMasked());
+  await page.waitForFunction(() => !zebVars._forms.HostForm.Box1.el.isMasked());
 
   // A destroyed control: no Ext component, no element.
   const victimId = (await look(page, 'Victim')).id;

@@ -177,14 +177,14 @@ TEST_F(ControlJS, ColourCursorAndBorderTables) {
   const std::vector<Case> Cases = {
       {"colour none", [](THostBox& B) { B.SetColor(-1); }, ""},
       {"colour btnface", [](THostBox& B) { B.SetColor(clBtnFace); }, ""},
-      {"colour red", [](THostBox& B) { B.SetColor(clRed); }, "setElProp(T,\"background-color\",\"#FF0000\",0);"},
+      {"colour red", [](THostBox& B) { B.SetColor(clRed); }, "T.setElProp(\"background-color\",\"#FF0000\",0);"},
       {"transparent", [](THostBox& B) { B.SetColor(clNone); },
-       "setElProp(T,\"background-color\",\"rgba(0,0,0,0)\",0);"},
-      {"cursor pointer", [](THostBox& B) { B.SetCursor(-21); }, "setElProp(T,\"cursor\",\"pointer\",3);"},
+       "T.setElProp(\"background-color\",\"rgba(0,0,0,0)\",0);"},
+      {"cursor pointer", [](THostBox& B) { B.SetCursor(-21); }, "T.setElProp(\"cursor\",\"pointer\",3);"},
       {"cursor none", [](THostBox& B) { B.SetCursor(-16); }, ""},
-      {"border", [](THostBox& B) { B.SetBorderStyle(ubsInset); }, "setElProp(T,\"border\",\"thin inset white\",3);"},
+      {"border", [](THostBox& B) { B.SetBorderStyle(ubsInset); }, "T.setElProp(\"border\",\"thin inset white\",3);"},
       {"font", [](THostBox& B) { B.Font().SetStyle({fsItalic}); },
-       "setElProp(T,{\"font-style\":\"italic\"},null,0);"},
+       "T.setElProp({\"font-style\":\"italic\"},null,0);"},
   };
   for (const Case& C : Cases) {
     THostBox* Box = Make<THostBox>(std::string("Box") + std::to_string(&C - Cases.data()));
@@ -248,7 +248,7 @@ TEST_F(ControlJS, StoredDescriptionSetsPropertiesAndBindsEvents) {
   for (const char* Option : {"text:\"From text\"", "x:12", "y:14", "width:100", "height:30"})
     EXPECT_NE(Lit.find(Option), std::string::npos) << Option << " in " << Lit;
   EXPECT_NE(Reply.find(Name + ".on(\"click\","), std::string::npos) << Reply;
-  EXPECT_NE(Reply.find("setElProp(" + Name + ",\"cursor\",\"pointer\",3)"), std::string::npos) << Reply;
+  EXPECT_NE(Reply.find(Name + ".setElProp(\"cursor\",\"pointer\",3)"), std::string::npos) << Reply;
   // The bound method runs for the button.
   B->OnClick(B);
   ASSERT_EQ(Form->Log.size(), 1u);

@@ -10,7 +10,7 @@
 #include "js/date_format.h"
 #include "js/zeb_strings.h"
 #include "platform/date_time.h"
-#include "platform/persistent.h"
+#include <stdexcept>
 
 namespace zeb {
 namespace {
@@ -158,14 +158,14 @@ TEST(CellAttribs, CompactText) {
 }
 
 TEST(DateTimeText, FourteenDigits) {
-  const TDateTime Moment = EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 0);
+  const TDateTime Moment = EncodeDateTime(2024, 2, 29, 13, 45, 0);
   EXPECT_EQ(zebDateTimeToString(Moment), "20240229134500");
-  EXPECT_DOUBLE_EQ(zebStringToDateTime("20240229134500"), Moment);
-  EXPECT_EQ(zebStringToDateTime("20240229"), 0);
-  EXPECT_DOUBLE_EQ(zebStringToDateTime("20240229ab4500"), EncodeDate(2024, 2, 29));
-  EXPECT_EQ(zebStringToDateTime("2024x2291345000"), 0);
-  EXPECT_THROW(zebStringToDateTime("20241329000000"), EConvertError);
-  EXPECT_THROW(zebStringToDateTime("20240229250000"), EConvertError);
+  EXPECT_DOUBLE_EQ(zebStringToDateTime("20240229134500").Value, Moment.Value);
+  EXPECT_EQ(zebStringToDateTime("20240229").Value, 0);
+  EXPECT_DOUBLE_EQ(zebStringToDateTime("20240229ab4500").Value, EncodeDateTime(2024, 2, 29).Value);
+  EXPECT_EQ(zebStringToDateTime("2024x2291345000").Value, 0);
+  EXPECT_THROW(zebStringToDateTime("20241329000000"), std::invalid_argument);
+  EXPECT_THROW(zebStringToDateTime("20240229250000"), std::invalid_argument);
 }
 
 TEST(DateFormat, NativeToExt) {
@@ -196,7 +196,7 @@ TEST(ZebStrings, OneReusableParameter) {
   EXPECT_TRUE(Flag.AsBoolean());
   const TZebParam& Date = Params.GetParam("d");
   EXPECT_EQ(Date.AsVariant().kind, TJSVariant::Kind::Date);
-  EXPECT_DOUBLE_EQ(Date.AsVariant().number, EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 0));
+  EXPECT_DOUBLE_EQ(Date.AsVariant().number, EncodeDateTime(2024, 2, 29, 13, 45, 0).Value);
 }
 
 TEST(JSUtils, DecodingAndText) {
