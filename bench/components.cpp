@@ -13,6 +13,7 @@
 #include "js/ext_request.h"
 #include "js/ext_session.h"
 #include "js/thread_scope.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -42,20 +43,8 @@ namespace {
 
 using namespace zeb;
 
-class BenchRequest : public IExtRequest {
- public:
-  std::string RawQuery() const override { return ""; }
-  std::string Document() const override { return "/"; }
-  std::string RawHeader(std::string_view) const override { return ""; }
-  std::string Cookie(std::string_view) const override { return ""; }
-  std::string RemoteAddress() const override { return "127.0.0.1"; }
-};
-
-class BenchSession : public TExtThread {
- public:
-  void OnError(const std::string&, const std::exception*) override {}
-  void Home() override {}
-};
+using bench::BenchRequest;
+using bench::BenchSession;
 
 // A control with a text, as the controls of a form are.
 class TBenchLabel : public TZebControl {

@@ -434,6 +434,9 @@ class TZebControl : public TZebGUIBaseControl,
   void CheckAlignTasks();
   void RealignParent();
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
+  // Registers (or removes) the browser listener of a base event on the event target twin.
+  void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
+                 void (TZebControl::*Handler)(TExtObject*, const std::string&, TZebStrings&));
   void H_JSOnMouseDown(TExtObject*, const std::string&, TZebStrings& Params);
   void H_JSOnMouseUp(TExtObject*, const std::string&, TZebStrings& Params);
   void H_JSOnMouseOver(TExtObject*, const std::string&, TZebStrings& Params);

@@ -20,87 +20,47 @@ TJSValues ThisParam(const char* Name = "this") { return {Name, "%0.nm"}; }
 
 }  // namespace
 
-void TZebControl::InternalSetOnClick(bool Assigned) {
-  if (FHasCustomClicks) return;
+void TZebControl::WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
+                            void (TZebControl::*Handler)(TExtObject*, const std::string&, TZebStrings&)) {
   TExtObject* Target = GetEventTargetControl();
   if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnClick);
-  const char* Event = GetIsMobile() ? "tap" : "click";
+  const auto Registered = TZebEventHandler::Of(this, Handler);
   if (Assigned)
-    JSAddEvent(Event, ThisParam(), Target, Handler);
+    JSAddEvent(Event, Params, Target, Registered);
   else
-    JSRemoveEvent(Event, Target, Handler);
+    JSRemoveEvent(Event, Target, Registered);
+}
+
+void TZebControl::InternalSetOnClick(bool Assigned) {
+  if (!FHasCustomClicks) WireEvent(Assigned, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
 }
 
 void TZebControl::InternalSetOnDblClick(bool Assigned) {
-  if (FHasCustomClicks) return;
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnDblClick);
-  if (Assigned)
-    JSAddEvent("dblclick", ThisParam(), Target, Handler);
-  else
-    JSRemoveEvent("dblclick", Target, Handler);
+  if (!FHasCustomClicks) WireEvent(Assigned, "dblclick", ThisParam(), &TZebControl::H_JSOnDblClick);
 }
 
 void TZebControl::InternalSetOnMouseDown(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnMouseDown);
-  if (Assigned)
-    JSAddEvent("mousedown", {"This", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, Target, Handler);
-  else
-    JSRemoveEvent("mousedown", Target, Handler);
+  WireEvent(Assigned, "mousedown", {"This", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, &TZebControl::H_JSOnMouseDown);
 }
 
 void TZebControl::InternalSetOnMouseUp(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnMouseUp);
-  if (Assigned)
-    JSAddEvent("mouseup", {"this", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, Target, Handler);
-  else
-    JSRemoveEvent("mouseup", Target, Handler);
+  WireEvent(Assigned, "mouseup", {"this", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, &TZebControl::H_JSOnMouseUp);
 }
 
 void TZebControl::InternalSetOnMouseEnter(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnMouseOver);
-  if (Assigned)
-    JSAddEvent("mouseover", ThisParam(), Target, Handler);
-  else
-    JSRemoveEvent("mouseover", Target, Handler);
+  WireEvent(Assigned, "mouseover", ThisParam(), &TZebControl::H_JSOnMouseOver);
 }
 
 void TZebControl::InternalSetOnMouseLeave(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnMouseOut);
-  if (Assigned)
-    JSAddEvent("mouseout", ThisParam(), Target, Handler);
-  else
-    JSRemoveEvent("mouseout", Target, Handler);
+  WireEvent(Assigned, "mouseout", ThisParam(), &TZebControl::H_JSOnMouseOut);
 }
 
 void TZebControl::InternalSetOnResize(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnResize);
-  if (Assigned)
-    JSAddEvent("resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, Target, Handler);
-  else
-    JSRemoveEvent("resize", Target, Handler);
+  WireEvent(Assigned, "resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, &TZebControl::H_JSOnResize);
 }
 
 void TZebControl::InternalSetOnEndDrag(bool Assigned) {
-  TExtObject* Target = GetEventTargetControl();
-  if (!Target) return;
-  const auto Handler = TZebEventHandler::Of(this, &TZebControl::H_JSOnMove);
-  if (Assigned)
-    JSAddEvent("enddrag", {"this", "%0.nm", "x", "%1", "y", "%2"}, Target, Handler);
-  else
-    JSRemoveEvent("enddrag", Target, Handler);
+  WireEvent(Assigned, "enddrag", {"this", "%0.nm", "x", "%1", "y", "%2"}, &TZebControl::H_JSOnMove);
 }
 
 // --- server handlers of the base events -----------------------------------------------------------------

@@ -26,10 +26,9 @@ class THostServerModule : public TZebGUIServerModule {
 };
 
 test::THttpReply Get(int Port, const std::string& Target, bool Ajax) {
-  std::string Request = "GET " + Target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) +
-                        "\r\nConnection: close\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0\r\n";
-  if (Ajax) Request += "X-Requested-With: XMLHttpRequest\r\n";
-  return test::SendRaw(Port, Request + "\r\n");
+  std::vector<std::string> Headers{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0"};
+  if (Ajax) Headers.push_back("X-Requested-With: XMLHttpRequest");
+  return test::Get(Port, Target, Headers);
 }
 
 }  // namespace
