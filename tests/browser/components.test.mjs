@@ -63,6 +63,8 @@ test('controls show what the server set and follow its later changes', { skip: !
   await page.goto(app.baseUrl + '/?s=controls');
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
     zebVars._forms.HostForm.Box1 && zebVars._forms.HostForm.Box1.rendered, null, { timeout: 20000 });
+  // Clicks reach the controls once the loading mask is gone.
+  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
 
   const box = await look(page, 'Box1');
   assert.ok(near(box.left, 200) && near(box.top, 40), `position ${box.left},${box.top}`);
