@@ -202,6 +202,35 @@ TEST_F(ControlJS, ColourCursorAndBorderTables) {
   EXPECT_EQ(Box->BorderStyle(), ubsDefault);
 }
 
+TEST_F(ControlJS, ScreenMaskSettings) {
+  THostBox* Box = Make<THostBox>("Box1");
+  Box->ScreenMask().SetEnabled(true);
+  Box->ScreenMask().SetMessage("Wait \"here\"");
+  Box->ScreenMask().SetColor(clRed);
+  const std::string Name = Box->GetThisJSName();
+  const std::string Page = EndRequest();
+  EXPECT_NE(Page.find(Name + ".zebMask={ldMask:true,maskMsg:\"Wait \\\"here\\\"\",maskWaitData:false,maskUseMsg:true,"
+                             "maskAttribs:{color:\"#FF0000\",opacity:0.5}};"),
+            std::string::npos)
+      << Page;
+  NextAjaxRequest();
+  Box->ScreenMask().SetMessage("Later");
+  Box->ScreenMask().SetEnabled(false);
+  EXPECT_EQ(EndRequest(), Name + ".zebMask.maskMsg=\"Later\";" + Name + ".zebMask.ldMask=false;");
+  // A mask the browser never got: changes are kept, nothing is written to a
+  // twin that has no mask object.
+  THostBox* Plain = Make<THostBox>("Box2");
+  EndRequest();
+  NextAjaxRequest();
+  Plain->ScreenMask().SetMessage("x");
+  Plain->ScreenMask().SetWaitData(true);
+  EXPECT_EQ(EndRequest(), "");
+  NextAjaxRequest();
+  Plain->ScreenMask().SetEnabled(true);
+  EXPECT_EQ(EndRequest(), Plain->GetThisJSName() +
+                              ".zebMask={ldMask:true,maskMsg:\"x\",maskWaitData:true,maskUseMsg:true};");
+}
+
 TEST_F(ControlJS, HostileTextsStayStrings) {
   const std::string Hostile = "a\"b'c</script><img src=x onerror=alert(1)>\xE2\x80\xA8\xE2\x80\xA9\x01\x02\x07\r\nz";
   THostBox* Box = Make<THostBox>("Box1");
