@@ -121,11 +121,7 @@ TEST(CacheImages, PngTransparencyFollowsTheOption) {
 
 class CacheImagesServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppRecord().Reset();
-    AppSettings().SynchronousOps = false;
-    AppSettings().Theme = "classic";
-  }
+  void SetUp() override { ResetTestApp(); }
   std::string Res() { return Server.Module().GetGlobalResourceCachePath(); }
   std::string ResURL() { return "cache/" + Server.Module().ProcessCacheName() + "/res/"; }
   TTestServer Server;

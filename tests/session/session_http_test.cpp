@@ -30,11 +30,7 @@ using namespace std::chrono_literals;
 
 class SessionHttp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppRecord().Reset();
-    AppSettings().SynchronousOps = false;
-    AppSettings().Theme = "classic";
-  }
+  void SetUp() override { ResetTestApp(); }
 };
 
 TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {

@@ -23,11 +23,7 @@ using namespace std::chrono_literals;
 
 class SessionSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppRecord().Reset();
-    AppSettings().SynchronousOps = false;
-    AppSettings().Theme = "classic";
-  }
+  void SetUp() override { ResetTestApp(); }
 };
 
 // Ends one session the way the purge loop does and waits until it is freed.

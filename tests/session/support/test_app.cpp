@@ -41,6 +41,12 @@ TAppSettings& AppSettings() {
   return Settings;
 }
 
+void ResetTestApp() {
+  AppRecord().Reset();
+  AppSettings().SynchronousOps = false;
+  AppSettings().Theme = "classic";
+}
+
 // --- the twins ---------------------------------------------------------------------------------------
 
 class TTestButton : public TExtObject {
