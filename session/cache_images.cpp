@@ -3,12 +3,14 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 #include "http/cache_folders.h"
 #include "js/thread_scope.h"
+#include "platform/image_decode.h"
 #include "platform/jpeg_codec.h"
 #include "platform/png_codec.h"
 #include "server/server_module.h"
@@ -107,9 +109,16 @@ void zebCreateCachePNGImage(const std::string& FileName, const TZebGraphic& Imag
     WriteFileAtomically(FileName, Image.Bytes());
     return;
   }
-  if (Image.Kind() != TZebGraphicKind::Bitmap)
-    throw EZebBitmapError("A " + Image.FileExtension() + " picture cannot be converted to PNG: no decoder");
-  TZebBitmap Bitmap = Image.Bitmap();
+  TZebBitmap Bitmap;
+  if (Image.Kind() == TZebGraphicKind::Bitmap) {
+    Bitmap = Image.Bitmap();
+  } else {
+    // Other files are converted through their pixels.
+    const TDecodedImage Decoded = DecodeImage(Image.Bytes());
+    Bitmap.SetSize(Decoded.Width, Decoded.Height);
+    if (!Decoded.Rgba.empty())
+      std::copy(Decoded.Rgba.begin(), Decoded.Rgba.end(), Bitmap.Scanline(0));
+  }
   if (!Bitmap.Empty() && Transparent != toNone) {
     const uint32_t Color = TransparentColor(Bitmap, Transparent);
     for (int Y = 0; Y < Bitmap.Height(); ++Y) {

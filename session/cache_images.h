@@ -26,8 +26,8 @@ std::string zebImageToHash(const TZebGraphic* Image);
 // a bitmap encoded, with a transparent colour unless Transparent is toNone:
 // fuchsia (0xFF00FF) for toFuchsia; for toAuto fuchsia when a corner pixel is
 // fuchsia, else the colour most corners share (ties: the first of top-left,
-// top-right, bottom-left, bottom-right). Other kinds need a decoder, which
-// this build lacks: EZebBitmapError.
+// top-right, bottom-left, bottom-right). Other files are decoded first; a
+// damaged one throws EImageError.
 void zebCreateCachePNGImage(const std::string& FileName, const TZebGraphic& Image, TZebTransparentOption Transparent);
 
 // Writes Image into the cache under Name (a random name when empty) unless

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "js/thread_scope.h"
+#include "platform/image_decode.h"
+#include "platform/jpeg_codec.h"
 #include "platform/png_codec.h"
 #include "session/cache_images.h"
 #include "session/zeb_gui_session.h"
@@ -110,12 +112,17 @@ TEST(CacheImages, PngTransparencyFollowsTheOption) {
         if (!Clear) EXPECT_EQ(Read.Pixel(X, Y).RGB(), P.RGB()) << X << "," << Y;
       }
   }
-  // A PNG file is written as it is; other files would need decoding.
+  // A PNG file is written as it is; other files go through their pixels.
   const std::string Png = ZebEncodePNG(Cornered(R, G, W, K));
   zebCreateCachePNGImage(File, TZebGraphic::FromFile(TZebGraphicKind::PNG, Png), toAuto);
   EXPECT_EQ(ReadBytes(File), Png);
+  const TZebBitmap Photo = Cornered(F, R, G, K);
+  zebCreateCachePNGImage(File, TZebGraphic::FromFile(TZebGraphicKind::JPEG, ZebEncodeJPEG(Photo, 100)), toFuchsia);
+  const TZebBitmap FromJpeg = DecodePNG(ReadBytes(File));
+  EXPECT_EQ(FromJpeg.Width(), 3);
+  EXPECT_EQ(FromJpeg.Height(), 2);
   EXPECT_THROW(zebCreateCachePNGImage(File, TZebGraphic::FromFile(TZebGraphicKind::GIF, "GIF89a...."), toNone),
-               EZebBitmapError);
+               EImageError);
   std::remove(File.c_str());
 }
 
