@@ -220,8 +220,12 @@ TEST_F(StaticFilesServerTest, FilesTypedByTheSystemTable) {
     std::ofstream(folder + c.name) << "content";
     const auto r = Server->Get(std::string("/files/") + c.name);
     EXPECT_EQ(r.Status, c.status) << c.name;
-    if (c.type) EXPECT_EQ(r.Header("Content-Type"), c.type) << c.name;
-    if (c.status == 200) EXPECT_EQ(r.Body, "content") << c.name;
+    if (c.type) {
+      EXPECT_EQ(r.Header("Content-Type"), c.type) << c.name;
+    }
+    if (c.status == 200) {
+      EXPECT_EQ(r.Body, "content") << c.name;
+    }
     fs::remove(folder + c.name);
   }
 }

@@ -109,7 +109,9 @@ TEST(CacheImages, PngTransparencyFollowsTheOption) {
         const TZebRGBA P = C.Bitmap.Pixel(X, Y);
         const bool Clear = static_cast<int>(P.RGB()) == C.TransparentColor;
         EXPECT_EQ(Read.Pixel(X, Y).A, Clear ? 0 : 255) << X << "," << Y;
-        if (!Clear) EXPECT_EQ(Read.Pixel(X, Y).RGB(), P.RGB()) << X << "," << Y;
+        if (!Clear) {
+          EXPECT_EQ(Read.Pixel(X, Y).RGB(), P.RGB()) << X << "," << Y;
+        }
       }
   }
   // A PNG file is written as it is; other files go through their pixels.
@@ -161,8 +163,11 @@ TEST_F(CacheImagesServer, EachKindIsWrittenWithItsExtension) {
     EXPECT_EQ(URL, ResURL() + Base + "." + C.Extension);
     EXPECT_EQ(Name, Res() + Base + "." + C.Extension);
     const std::string Written = ReadBytes(Name);
-    if (!C.Bytes.empty()) EXPECT_EQ(Written, C.Bytes);
-    else EXPECT_EQ(Written.rfind(C.Signature, 0), 0u);
+    if (!C.Bytes.empty()) {
+      EXPECT_EQ(Written, C.Bytes);
+    } else {
+      EXPECT_EQ(Written.rfind(C.Signature, 0), 0u);
+    }
     // Served as a file under its URL.
     const TReply Served = HttpGet(Server.Port(), "/" + URL);
     EXPECT_EQ(Served.Status, 200);
