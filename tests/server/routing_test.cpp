@@ -350,9 +350,10 @@ TEST_F(TlsSettings, VersionsSetTheLowestProtocolAccepted) {
     M.Startup();
     ASSERT_TRUE(M.GetActive()) << M.Log();
     EXPECT_EQ(M.Get({"", "", C.ClientMax}), C.Status);
-    if (std::string(C.Versions) == "[sslvTLSv1_1]")
+    if (std::string(C.Versions) == "[sslvTLSv1_1]") {
       EXPECT_NE(M.Log().find("TLS: sslvTLSv1_1 is not offered; the listener accepts TLS 1.2 and later."),
                 std::string::npos);
+    }
   }
 }
 
