@@ -1,0 +1,75 @@
+#include "server/console_status.h"
+
+#include <cstdio>
+
+namespace zeb {
+
+std::string ZebFormatUptime(int64_t Seconds) {
+  if (Seconds < 0) Seconds = 0;
+  const int64_t Days = Seconds / 86400;
+  const int64_t Rest = Seconds % 86400;
+  char Text[64];
+  std::snprintf(Text, sizeof Text, "%lld Day(s) %02d:%02d:%02d", static_cast<long long>(Days),
+                static_cast<int>(Rest / 3600), static_cast<int>(Rest / 60 % 60), static_cast<int>(Rest % 60));
+  return Text;
+}
+
+std::string ZebServerCaption(const std::string& Title) {
+  static const std::string Suffix = "ZebGUI Server";
+  return Title.empty() ? Suffix : Title + " - " + Suffix;
+}
+
+std::string ZebMonitorURL(int Port) {
+  std::string Url = "http://localhost";
+  if (Port != 80) Url += ":" + std::to_string(Port);
+  return Url + "/server";
+}
+
+std::string ZebConsoleStatusText(const TZebConsoleReadings& R) {
+  char Rate[32];
+  std::snprintf(Rate, sizeof Rate, "%.1f", R.RequestsPerSecond < 0 ? 0.0 : R.RequestsPerSecond);
+  std::string Text = R.Caption + " | port " + std::to_string(R.Port) + " | up " + ZebFormatUptime(R.UptimeSeconds) +
+                     " | sessions " + std::to_string(R.Sessions) + " | " + Rate + " req/s";
+  if (R.Paused) Text += " | PAUSED";
+  if (R.KeysOn) {
+    Text += " | [m] monitor  ";
+    if (R.CanPause) Text += R.Paused ? "[p] Resume  " : "[p] Pause  ";
+    Text += "[q] quit";
+  }
+  return Text;
+}
+
+std::vector<TZebConsoleCommand> ZebConsoleCommands(const std::string& Keys, bool CanPause) {
+  std::vector<TZebConsoleCommand> Commands;
+  for (size_t I = 0; I < Keys.size(); ++I) {
+    const char Key = Keys[I];
+    if (Key == '\x1b') {
+      // ESC [ or ESC O, parameter bytes, then one final byte (0x40 to 0x7E).
+      if (I + 1 < Keys.size() && (Keys[I + 1] == '[' || Keys[I + 1] == 'O')) {
+        I += 2;
+        while (I < Keys.size() && !(Keys[I] >= 0x40 && Keys[I] <= 0x7E)) ++I;
+      } else if (I + 1 < Keys.size()) {
+        ++I;  // Alt with a key is not that key
+      }
+      continue;
+    }
+    switch (Key) {
+      case 'm': case 'M': case 'o': case 'O': Commands.push_back(TZebConsoleCommand::Monitor); break;
+      case 'p': case 'P':
+        if (CanPause) Commands.push_back(TZebConsoleCommand::Pause);
+        break;
+      case 'q': case 'Q': Commands.push_back(TZebConsoleCommand::Quit); break;
+      case 'h': case 'H': case '?': Commands.push_back(TZebConsoleCommand::Help); break;
+      default: break;
+    }
+  }
+  return Commands;
+}
+
+std::string ZebConsoleKeyHelp(bool CanPause) {
+  std::string Help = "Keys: m = show (and open) the server monitor's URL, ";
+  if (CanPause) Help += "p = pause or resume the listener, ";
+  return Help + "q = shut the server down, h = this help; Ctrl-C also shuts down.";
+}
+
+}  // namespace zeb
