@@ -232,11 +232,12 @@ TStatusLine::TStatusLine(int Fd) : FFd(Fd) {
 
 TStatusLine::~TStatusLine() { Clear(); }
 
+// One cell short of the width: writing the last column makes some terminals
+// wrap at once, and the next carriage return would then land on a new line.
+int TStatusLine::Cells() const { return std::max(1, TerminalColumns(FFd) - 1); }
+
 std::string TStatusLine::Fit(const std::string& Text) const {
-  // One cell short of the width: writing the last column makes some
-  // terminals wrap at once, and the next carriage return would then land on
-  // a new line.
-  const int Width = std::max(1, TerminalColumns(FFd) - 1);
+  const int Width = Cells();
   std::string Line = TruncateToCells(TerminalSafeText(Text), Width);
   if (FCanClearLine) return "\r" + Line + "\x1b[K";
   const int Used = TextCells(Line);

@@ -61,6 +61,8 @@ class TStatusLine {
   // Removes the status line; the cursor stays at the start of the empty line.
   void Clear();
   bool Shown() const { return FShown; }
+  // Cells a text may take on the line: the terminal's width less one.
+  int Cells() const;
 
  private:
   std::string Fit(const std::string& Text) const;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/terminal_text.h"
+
 namespace zeb {
 
 std::string ZebFormatUptime(int64_t Seconds) {
@@ -25,18 +27,20 @@ std::string ZebMonitorURL(int Port) {
   return Url + "/server";
 }
 
-std::string ZebConsoleStatusText(const TZebConsoleReadings& R) {
+std::string ZebConsoleStatusText(const TZebConsoleReadings& R, int Cells) {
   char Rate[32];
   std::snprintf(Rate, sizeof Rate, "%.1f", R.RequestsPerSecond < 0 ? 0.0 : R.RequestsPerSecond);
   std::string Text = R.Caption + " | port " + std::to_string(R.Port) + " | up " + ZebFormatUptime(R.UptimeSeconds) +
                      " | sessions " + std::to_string(R.Sessions) + " | " + Rate + " req/s";
   if (R.Paused) Text += " | PAUSED";
-  if (R.KeysOn) {
-    Text += " | [m] monitor  ";
-    if (R.CanPause) Text += R.Paused ? "[p] Resume  " : "[p] Pause  ";
-    Text += "[q] quit";
-  }
-  return Text;
+  if (!R.KeysOn) return Text;
+  std::string Keys = " | [m] monitor  ";
+  if (R.CanPause) Keys += R.Paused ? "[p] Resume  " : "[p] Pause  ";
+  Keys += "[q] quit";
+  // On a narrow terminal the readings keep their place and the keys shrink
+  // to a pointer at the help key.
+  if (Cells > 0 && TextCells(Text + Keys) > Cells) Keys = " | [h] keys";
+  return Text + Keys;
 }
 
 std::vector<TZebConsoleCommand> ZebConsoleCommands(const std::string& Keys, bool CanPause) {
@@ -67,9 +71,9 @@ std::vector<TZebConsoleCommand> ZebConsoleCommands(const std::string& Keys, bool
 }
 
 std::string ZebConsoleKeyHelp(bool CanPause) {
-  std::string Help = "Keys: m = show (and open) the server monitor's URL, ";
-  if (CanPause) Help += "p = pause or resume the listener, ";
-  return Help + "q = shut the server down, h = this help; Ctrl-C also shuts down.";
+  std::string Help = "Keys: m monitor URL, ";
+  if (CanPause) Help += "p pause/resume, ";
+  return Help + "q quit (or Ctrl-C), h help";
 }
 
 }  // namespace zeb

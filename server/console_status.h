@@ -31,8 +31,9 @@ struct TZebConsoleReadings {
 
 // "Title - ZebGUI Server | port 8077 | up 0 Day(s) 00:00:05 | sessions 0 |
 // 0.0 req/s | [m] monitor  [p] Pause  [q] quit"; "PAUSED" and "[p] Resume"
-// while the listener is paused.
-std::string ZebConsoleStatusText(const TZebConsoleReadings& R);
+// while the listener is paused. When the whole text is wider than Cells
+// (0: no limit) the key list becomes "[h] keys".
+std::string ZebConsoleStatusText(const TZebConsoleReadings& R, int Cells = 0);
 
 enum class TZebConsoleCommand { Monitor, Pause, Quit, Help };
 

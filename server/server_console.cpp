@@ -82,7 +82,7 @@ void TZebServerConsole::Run() {
     // again once it is back in the foreground.
     const bool Foreground = IsForegroundTerminal(STDOUT_FILENO);
     if (KeysWanted && Foreground && !FKeys->Enabled()) FKeys->Enable();
-    if (Foreground) FLine->Draw(ZebConsoleStatusText(Readings()));
+    if (Foreground) FLine->Draw(ZebConsoleStatusText(Readings(), FLine->Cells()));
     const std::string Keys =
         FKeys->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(NextTick - TClock::now()));
     for (const TZebConsoleCommand Command : ZebConsoleCommands(Keys, FCanPause)) Execute(Command);

@@ -42,6 +42,10 @@ TEST(ConsoleStatus, StatusTextShowsStateAndOnlyTheKeysThatAct) {
   EXPECT_EQ(ZebConsoleStatusText(R), Base + " | [m] monitor  [p] Pause  [q] quit");
   R.Paused = true;
   EXPECT_EQ(ZebConsoleStatusText(R), Base + " | PAUSED | [m] monitor  [p] Resume  [q] quit");
+  // Too narrow for the key list: a pointer at the help key instead.
+  const std::string Full = ZebConsoleStatusText(R);
+  EXPECT_EQ(ZebConsoleStatusText(R, static_cast<int>(Full.size())), Full);
+  EXPECT_EQ(ZebConsoleStatusText(R, static_cast<int>(Full.size()) - 1), Base + " | PAUSED | [h] keys");
   R.RequestsPerSecond = -1;
   EXPECT_NE(ZebConsoleStatusText(R).find("| 0.0 req/s"), std::string::npos);
 }

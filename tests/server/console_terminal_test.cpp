@@ -137,7 +137,7 @@ TEST(ServerConsole, StatusLinesFitANarrowTerminal) {
     return O.find("Title Name - ZebGUI Server | port") != std::string::npos;
   })) << Server.Output();
   Server.Type("h");
-  ASSERT_TRUE(Server.WaitOutput([](const std::string& O) { return O.find("Keys: m = ") != std::string::npos; }));
+  ASSERT_TRUE(Server.WaitOutput([](const std::string& O) { return O.find("Keys: m monitor URL, p pause/resume, q quit") != std::string::npos; }));
   Server.Type("q");
   EXPECT_EQ(Server.WaitExit(), 0);
   for (const std::string& Piece : ScreenPieces(Server.Output())) {
