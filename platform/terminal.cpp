@@ -59,7 +59,8 @@ void RescueTerminal() {
   const int StatusFd = gRescue.StatusFd;
   if (StatusFd >= 0) {
     gRescue.StatusFd = -1;
-    WriteAll(StatusFd, "\r\n", 2);
+    // A background job that wrote would be stopped (TOSTOP).
+    if (::tcgetpgrp(StatusFd) == ::getpgrp()) WriteAll(StatusFd, "\r\n", 2);
   }
 }
 
@@ -264,7 +265,7 @@ void TStatusLine::PrintAbove(const std::string& Line) {
 void TStatusLine::Clear() {
   if (!FShown) return;
   gRescue.StatusFd = -1;
-  Write(Fit(""));
+  if (IsForegroundTerminal(FFd) || !IsTerminal(FFd)) Write(Fit(""));
   FShown = false;
 }
 

@@ -62,6 +62,16 @@ TZebConsoleReadings TZebServerConsole::Readings() {
 }
 
 void TZebServerConsole::Run() {
+  // The console is a convenience: whatever fails in it leaves the server
+  // running, with the terminal as it was.
+  try {
+    Loop();
+  } catch (...) {
+    FKeys->Restore();
+  }
+}
+
+void TZebServerConsole::Loop() {
   const bool KeysWanted = IsTerminal(STDIN_FILENO);
   uint64_t LastCount = FModule.Stats().RequestsRouted();
   TClock::time_point LastSample = TClock::now();
@@ -127,7 +137,11 @@ std::unique_ptr<TZebServerConsole> gConsole;
 
 void ZebStartServerConsole(TZebGUIServerModule& Module) {
   std::lock_guard<std::mutex> Guard(gConsoleLock);
-  if (!gConsole) gConsole = std::make_unique<TZebServerConsole>(Module);
+  try {
+    if (!gConsole) gConsole = std::make_unique<TZebServerConsole>(Module);
+  } catch (const std::exception&) {
+    // No console (no thread to be had): the server runs without one.
+  }
 }
 
 void ZebStopServerConsole() {

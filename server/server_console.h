@@ -37,6 +37,7 @@ class TZebServerConsole {
 
  private:
   void Run();
+  void Loop();
   TZebConsoleReadings Readings();
   void Execute(TZebConsoleCommand Command);
 
