@@ -100,6 +100,7 @@ std::vector<uint16_t> TZebWebServer::BoundPorts() const { return FServer->BoundP
 void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
+  Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;
@@ -183,6 +184,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
 void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
+  Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;

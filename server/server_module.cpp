@@ -49,15 +49,6 @@ bool DebuggerAttached() {
   return false;
 }
 
-// The process's command line, as the kernel holds it.
-std::vector<std::string> ProcessArguments() {
-  std::vector<std::string> Arguments;
-  std::ifstream File("/proc/self/cmdline", std::ios::binary);
-  std::string Argument;
-  while (std::getline(File, Argument, '\0')) Arguments.push_back(Argument);
-  if (!Arguments.empty()) Arguments.erase(Arguments.begin());
-  return Arguments;
-}
 
 void CreateFolderOrThrow(const std::string& Path) {
   if (!ForceDirectories(Path)) throw std::runtime_error("Can not create folder: " + Path);
@@ -419,14 +410,16 @@ void TZebGUIServerModule::ShutDownWebServer() {
   AddLog("HTTP Server Stopped.");
 }
 
-bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active(); }
+bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active() && ServesRequests(); }
 
 void TZebGUIServerModule::SetActive(bool Value) {
   FNotActive = !Value;
   if (!FWebServer) return;
   if (!Value) {
+    // Paused, the listener keeps its port and answers every new request with
+    // 503: clients and proxies see a server that is busy rather than gone,
+    // and no other program can take the port before the listener resumes.
     FWebServer->WaitRequests();
-    if (FWebServer->Active()) FWebServer->Stop();
   } else if (!FWebServer->Active()) {
     FWebServer->Activate();
   }

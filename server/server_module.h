@@ -232,9 +232,11 @@ class TZebGUIServerModule : public TComponent {
   void AddLog(const std::string& Message) { FLogger->AddLog(FClassName.empty() ? ClassName() : FClassName, Message); }
 
   // --- activity and termination ----------------------------------------------
+  // Listening and not paused.
   bool GetActive() const;
-  // Not active: every new request gets 503; waits for requests in progress,
-  // then stops (or starts) listening.
+  // Not active (paused): every new request gets 503 and the call returns once
+  // the requests in progress have finished; the port stays bound. Active:
+  // requests are served again, and a listener that was not listening starts.
   void SetActive(bool Value);
   // The module answers requests (not paused, not shutting down).
   bool ServesRequests() const { return !FNotActive.load(std::memory_order_relaxed); }

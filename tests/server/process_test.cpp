@@ -12,44 +12,11 @@
 namespace zeb::test {
 namespace {
 
-// Messages of the log in order, each with its category.
-std::vector<std::string> LogEntries(const std::string& Text) {
-  std::vector<std::string> Entries;
-  std::istringstream Lines(Text);
-  std::string Line;
-  // zebserver: 0000ABCD: hh:nn:ss [Category]:Message
-  const std::regex Format(R"(^zebserver: [0-9A-F]{8}: \d\d:\d\d:\d\d \[([^\]]*)\]:(.*)$)");
-  while (std::getline(Lines, Line)) {
-    std::smatch Match;
-    if (std::regex_match(Line, Match, Format))
-      Entries.push_back("[" + Match[1].str() + "]" + Match[2].str());
-    else
-      Entries.push_back("MALFORMED: " + Line);
-  }
-  return Entries;
-}
-
-// Expected appear in this order (others may stand between them).
-void ExpectInOrder(const std::vector<std::string>& Entries, const std::vector<std::string>& Expected) {
-  size_t At = 0;
-  for (const std::string& Entry : Entries)
-    if (At < Expected.size() && Entry == Expected[At]) ++At;
-  EXPECT_EQ(At, Expected.size()) << "missing from the log: " << (At < Expected.size() ? Expected[At] : "");
-}
-
 std::vector<std::string> StartupLines(const TServerProcess& Server) {
-  const std::string Port = std::to_string(Server.Port());
-  return {"[]>--------------------------------------------------------------<",
-          "[TZebServerModule]Server First Init.",
-          "[TZebServerModule]Start Path = " + Server.Folder(),
-          "[TZebServerModule]Starting HTTP Server on Port: " + Port + "...",
-          "[TZebServerModule]HTTP Server Started on Port: " + Port};
+  return StartupLogLines(Server.Folder(), Server.Port());
 }
 
-const std::vector<std::string> kShutdownLines = {
-    "[TZebServerModule]Shutting Down Server.",   "[TZebServerModule]Stopping HTTP Server.",
-    "[TZebServerModule]HTTP Server Stopped.",    "[TZebServerModule]Server Shutdown Completed.",
-    "[]<-------------------------------------------------------------->", "[Terminated]Exit Code: 0"};
+const std::vector<std::string>& kShutdownLines = ShutdownLogLines();
 
 TEST(ServerProcess, StartsServesAndStopsOnTheLocalTerminateCommand) {
   TServerProcess Server;
