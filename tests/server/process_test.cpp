@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -113,6 +114,24 @@ TEST(ServerProcess, TerminateCommandIsRefusedFromOtherAddressesAndThroughProxies
   EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall").Status, 200);
   EXPECT_EQ(Server.WaitExit(), 0);
   EXPECT_NE(Server.LogText().find("Server Terminated. Command: <killsessionall>"), std::string::npos);
+}
+
+TEST(ServerProcess, AProcessTagGivesTheProcessItsOwnFolders) {
+  TServerProcess Server({"/tag=Q7"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Server.Folder() + "cache/zebserver-Q7/favicon.ico"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "cache/zebserver"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "log/zebserver"));
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+  EXPECT_NE(Server.LogText().find("Server Shutdown Completed."), std::string::npos);
+}
+
+TEST(ServerProcess, ATagThatCannotLeadSessionIdsStopsTheStart) {
+  for (const char* Tag : {"/tag=0", "/tag=ABC", "/tag=A-"}) {
+    TServerProcess Server({Tag});
+    EXPECT_EQ(Server.WaitExit(), 1) << Tag;
+  }
 }
 
 TEST(ServerProcess, MalformedRequestsGetA4xxAndALogLine) {

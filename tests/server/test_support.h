@@ -19,7 +19,8 @@ class TServerProcess {
   ~TServerProcess();  // kills the process when it still runs
   int Port() const { return FPort; }
   const std::string& Folder() const { return FFolder.Path(); }
-  std::string LogText() const { return ReadLogs(Folder() + "log/zebserver/"); }
+  // The log folder: log/zebserver/, or log/zebserver-<tag>/ when run with /tag=<tag>.
+  std::string LogText() const { return ReadLogs(Folder() + "log/" + FLogName + "/"); }
   // Waits until the log shows the listener started; false on time-out or exit.
   bool WaitStarted();
   // Waits for the exit; returns the exit code, or -1 (time-out), -2 (killed by a signal).
@@ -29,6 +30,7 @@ class TServerProcess {
  private:
   TTempFolder FFolder;
   int FPort;
+  std::string FLogName = "zebserver";
   pid_t FPid = -1;
   bool FExited = false;
 };
