@@ -10,12 +10,16 @@
 #   --fall N                failed checks before a process is taken out (default 2)
 #   --rise N                passed checks before it is taken back (default 2)
 #   --stats-socket PATH     an admin socket ("show stat", draining a process)
+#   --user NAME             the user HAProxy runs as after binding (with its group)
+#   --chroot DIR            the folder HAProxy confines itself to
 #   --log                   one log line per request on stdout
 #   -o FILE                 write FILE instead of standard output
 # Example: make-config.sh A=10.0.0.11:8101 B=10.0.0.12:8101 C=10.0.0.12:8102
 set -euo pipefail
 
-bind='*:8077' interval=2s fall=2 rise=2 socket='' log=0 out=''
+arguments="$*"  # for the header; without -o FILE, which changes nothing in the text
+arguments=$(printf '%s\n' "$arguments" | sed -E 's/(^| )-o [^ ]+//')
+bind='*:8077' interval=2s fall=2 rise=2 socket='' user='' chroot='' log=0 out=''
 servers=()
 die() { echo "make-config.sh: $*" >&2; exit 2; }
 while [ $# -gt 0 ]; do
@@ -25,6 +29,8 @@ while [ $# -gt 0 ]; do
     --fall) fall=${2:?}; shift 2 ;;
     --rise) rise=${2:?}; shift 2 ;;
     --stats-socket) socket=${2:?}; shift 2 ;;
+    --user) user=${2:?}; shift 2 ;;
+    --chroot) chroot=${2:?}; shift 2 ;;
     --log) log=1; shift ;;
     -o) out=${2:?}; shift 2 ;;
     -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -52,10 +58,13 @@ done
 
 config() {
   cat <<EOF
-# HAProxy in front of ${#tags[@]} zebserver process(es); written by deploy/haproxy/make-config.sh.
+# HAProxy in front of ${#tags[@]} zebserver process(es), written by
+#   deploy/haproxy/make-config.sh ${arguments}
 # Each process runs with /tag=<its tag> and /trustedproxy=<this HAProxy's address>.
 global
 EOF
+  if [ -n "$chroot" ]; then echo "    chroot $chroot"; fi
+  if [ -n "$user" ]; then printf '    user %s\n    group %s\n' "$user" "$user"; fi
   if [ -n "$socket" ]; then echo "    stats socket $socket mode 600 level admin"; fi
   if [ $log = 1 ]; then echo "    log stdout format raw local0 info"; fi
   cat <<EOF
@@ -74,11 +83,14 @@ EOF
     timeout http-keep-alive 60s
     timeout queue 60s
     timeout check 5s
-    # A process that refuses connections: after the retries the request goes
+    # A process that refuses connections, or closes one without a word (it
+    # died with the request on its way): after the retries the request goes
     # to another process, which answers "Session not found" for a session
-    # that lived in the dead one. Only failed connections are retried, so an
-    # event is never run twice.
+    # that lived in the dead one. A live process answers every request it
+    # has run, so an event is never run twice; replies that are merely slow
+    # are not retried.
     retries 2
+    retry-on conn-failure empty-response
     option redispatch
 
 frontend zeb_front
