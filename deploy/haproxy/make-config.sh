@@ -97,15 +97,8 @@ frontend zeb_front
     bind $bind
     # The servers take the client's address from the last entry.
     option forwardfor
-    default_backend zeb_servers
-
-backend zeb_servers
-    balance roundrobin
     # Lets the rules below read the form body of event posts.
     option http-buffer-request
-    option httpchk GET /?DUMMYTEST=1
-    http-check expect status 200
-    default-server check inter $interval fall $fall rise $rise maxconn 450
 
     # The session id, where the server looks for it: the "_S_ID" parameter of
     # the query, then of the form body; then inside "_fp_" (the field values);
@@ -120,15 +113,45 @@ backend zeb_servers
     http-request set-var(txn.zeb_sid) "req.body,regsub('(?s)^(?:.*?--EXECURL--([^&]*).*|.*)','\\\\1'),b64dec,regsub('(?s)^(?:(?:.*?[?&])?_S_ID=([^&]*).*|.*)','\\\\1')" if !zeb_sid_found { req.body -m sub -- --EXECURL-- }
     http-request set-var(txn.zeb_sid) req.cook(ZEB_GUI_SESSION_ID) if !zeb_sid_found
 
-    # The process of a session: the one whose tag begins the id; a process's
-    # cache files (/cache/<name>-<tag>/...) come from that process too.
+    # Files (a path with a "." in it, as the server tells them apart) take
+    # turns of their own: otherwise the files a page loads would decide
+    # which process the next new session goes to.
+    use_backend zeb_files if { path_sub . }
+    default_backend zeb_servers
+
+# Sessions: a new one goes to the next process in turn, every later request
+# to the process whose tag begins its id.
+backend zeb_servers
+    balance roundrobin
+    option httpchk GET /?DUMMYTEST=1
+    http-check expect status 200
+    default-server check inter $interval fall $fall rise $rise maxconn 450
 EOF
-  local i
+  servers ''
+  cat <<EOF
+
+# Files: any process serves them, but a process's cache files
+# (/cache/<name>-<tag>/...) only it; the health of the processes is that
+# seen by the checks above.
+backend zeb_files
+    balance roundrobin
+EOF
+  servers track
+}
+
+# The servers of a backend with the rules that pin sessions and cache files
+# to them; with "track" they follow the checks of those in zeb_servers.
+servers() {
+  local track=$1 i t
   for i in "${!tags[@]}"; do
-    local t=${tags[$i]}
+    t=${tags[$i]}
     echo "    use-server $t if { var(txn.zeb_sid) -m beg $t }"
     echo "    use-server $t if { path_reg /cache/[^/]+-$t/ }"
-    echo "    server $t ${addrs[$i]}"
+    if [ -n "$track" ]; then
+      echo "    server $t ${addrs[$i]} track zeb_servers/$t maxconn 450"
+    else
+      echo "    server $t ${addrs[$i]}"
+    fi
   done
 }
 
