@@ -127,6 +127,22 @@ TEST(ServerProcess, AProcessTagGivesTheProcessItsOwnFolders) {
   EXPECT_NE(Server.LogText().find("Server Shutdown Completed."), std::string::npos);
 }
 
+TEST(ServerProcess, ATrustedBalancerNamesTheClientInTheLog) {
+  TServerProcess Server({"/trustedproxy=10.9.9.9, 127.0.0.1"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  // An unknown path is logged with the client's address as its category.
+  const std::string Request =
+      "GET /nosuchpage HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100.7\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(SendRaw(Server.Port(), Request).Status, 200);
+  EXPECT_EQ(SendRaw(Server.Port(), Request, "127.0.0.2").Status, 200);
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string Log = Server.LogText();
+    return Log.find("[198.51.100.7]:") != std::string::npos && Log.find("[127.0.0.2]:") != std::string::npos;
+  })) << Server.LogText();
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+}
+
 TEST(ServerProcess, ATagThatCannotLeadSessionIdsStopsTheStart) {
   for (const char* Tag : {"/tag=0", "/tag=ABC", "/tag=A-"}) {
     TServerProcess Server({Tag});
