@@ -12,7 +12,8 @@ JQUERY_VERSION=1.11.2
 ZEB_FOLDER=zeb-0.99.95.1296
 
 APT_PACKAGES=(g++ cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
-              libgtest-dev libgmock-dev libbenchmark-dev nodejs openssl wrk nginx-light chromium haproxy)
+              libgtest-dev libgmock-dev libbenchmark-dev
+              libsqlite3-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium haproxy)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
