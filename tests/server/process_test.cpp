@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -80,6 +81,40 @@ TEST(ServerProcess, TerminateCommandIsRefusedFromOtherAddressesAndThroughProxies
   EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall").Status, 200);
   EXPECT_EQ(Server.WaitExit(), 0);
   EXPECT_NE(Server.LogText().find("Server Terminated. Command: <killsessionall>"), std::string::npos);
+}
+
+TEST(ServerProcess, AProcessTagGivesTheProcessItsOwnFolders) {
+  TServerProcess Server({"/tag=Q7"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Server.Folder() + "cache/zebserver-Q7/favicon.ico"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "cache/zebserver"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "log/zebserver"));
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+  EXPECT_NE(Server.LogText().find("Server Shutdown Completed."), std::string::npos);
+}
+
+TEST(ServerProcess, ATrustedBalancerNamesTheClientInTheLog) {
+  TServerProcess Server({"/trustedproxy=10.9.9.9, 127.0.0.1"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  // An unknown path is logged with the client's address as its category.
+  const std::string Request =
+      "GET /nosuchpage HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100.7\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(SendRaw(Server.Port(), Request).Status, 200);
+  EXPECT_EQ(SendRaw(Server.Port(), Request, "127.0.0.2").Status, 200);
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string Log = Server.LogText();
+    return Log.find("[198.51.100.7]:") != std::string::npos && Log.find("[127.0.0.2]:") != std::string::npos;
+  })) << Server.LogText();
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+}
+
+TEST(ServerProcess, ATagThatCannotLeadSessionIdsStopsTheStart) {
+  for (const char* Tag : {"/tag=0", "/tag=ABC", "/tag=A-"}) {
+    TServerProcess Server({Tag});
+    EXPECT_EQ(Server.WaitExit(), 1) << Tag;
+  }
 }
 
 TEST(ServerProcess, MalformedRequestsGetA4xxAndALogLine) {

@@ -27,6 +27,8 @@ TServerProcess::TServerProcess(const std::vector<std::string>& Arguments) : FPor
   fs::copy_file(std::string(ZEB_RUNTIME_DIR) + "/zebserver", Folder() + "zebserver");
   std::vector<std::string> Args{Folder() + "zebserver", "/port=" + std::to_string(FPort)};
   Args.insert(Args.end(), Arguments.begin(), Arguments.end());
+  for (const std::string& A : Arguments)
+    if (A.rfind("/tag=", 0) == 0) FLogName = "zebserver-" + A.substr(5);
   FPid = ::fork();
   if (FPid == 0) {
     ::chdir(Folder().c_str());

@@ -19,7 +19,8 @@ class TServerProcess {
   ~TServerProcess();  // kills the process when it still runs
   int Port() const { return FPort; }
   const std::string& Folder() const { return FFolder.Path(); }
-  std::string LogText() const { return ReadLogs(Folder() + "log/zebserver/"); }
+  // The log folder: log/zebserver/, or log/zebserver-<tag>/ when run with /tag=<tag>.
+  std::string LogText() const { return ReadLogs(Folder() + "log/" + FLogName + "/"); }
   // What the server wrote to its standard output (a file, not a terminal;
   // standard input is /dev/null).
   std::string StdoutText() const { return ReadFile(Folder() + "stdout.txt"); }
@@ -32,6 +33,7 @@ class TServerProcess {
  private:
   TTempFolder FFolder;
   int FPort;
+  std::string FLogName = "zebserver";
   pid_t FPid = -1;
   bool FExited = false;
 };
