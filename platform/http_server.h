@@ -35,6 +35,9 @@ public:
   using TExceptionHandler = std::function<void(THttpContext&, std::exception_ptr)>;
   using TListenExceptionHandler = std::function<void(std::exception_ptr)>;
   using TLogHandler = std::function<void(const std::string& category, const std::string& message)>;
+  using TParseAuthenticationHandler =
+      std::function<void(THttpContext&, const std::string& authType, const std::string& authData,
+                         std::string& userName, std::string& password, bool& handled)>;
 
   THttpServer();
   ~THttpServer();  // stops the server
@@ -76,6 +79,10 @@ public:
   // The server's own refusals (414, 431, 413, 400, time-outs, connection
   // limit), each with the client's address. Category "HTTP".
   TLogHandler OnLog;
+  // An "Authorization" header whose scheme is not Basic, before the command
+  // handler runs: the scheme ("Bearer") and the rest of the header. When the
+  // handler sets handled, its user name and password become the request's.
+  TParseAuthenticationHandler OnParseAuthentication;
 
   // Binds every binding and starts accepting. Throws std::runtime_error naming
   // the address and port when one cannot be bound (nothing stays open then),

@@ -20,13 +20,16 @@
 #include "http/static_files.h"
 #include "http/terminate_page.h"
 #include "http/web_server.h"
+#include "platform/charset.h"
 #include "platform/stored_reader.h"
 #include "platform/thread_value.h"
 #include "server/exit_procedures.h"
 #include "server/main_loop.h"
 #include "server/path_translation.h"
 #include "server/session_layer.h"
+#include "server/tls_settings.h"
 #include "server/version_resource.h"
+#include "session/session_id.h"
 
 namespace zeb {
 
@@ -47,15 +50,6 @@ bool DebuggerAttached() {
   return false;
 }
 
-// The process's command line, as the kernel holds it.
-std::vector<std::string> ProcessArguments() {
-  std::vector<std::string> Arguments;
-  std::ifstream File("/proc/self/cmdline", std::ios::binary);
-  std::string Argument;
-  while (std::getline(File, Argument, '\0')) Arguments.push_back(Argument);
-  if (!Arguments.empty()) Arguments.erase(Arguments.begin());
-  return Arguments;
-}
 
 void CreateFolderOrThrow(const std::string& Path) {
   if (!ForceDirectories(Path)) throw std::runtime_error("Can not create folder: " + Path);
@@ -82,6 +76,7 @@ TZebGUIServerModule::TZebGUIServerModule(TComponent* AOwner)
       [this](const std::exception& E, const std::string& Source) { HandleException(this, &E, false, Source); });
   FServerLimits = std::make_unique<TZebGUIServerLimits>(*FStats, FResources.get(), FServerLock);
   FFloodList = std::make_unique<TZebFloodList>(FServerLock);
+  FGlobalFileList = std::make_unique<TZebGlobalFileList>(FGlobalListLock);
   FStartTime = std::time(nullptr);
   SetZebServerInstance(this);
   ReadCommandLine();
@@ -113,6 +108,26 @@ void TZebGUIServerModule::ReadCommandLine() {
     const long Value = std::strtol(PortText.c_str(), &End, 10);
     if (End && *End == '\0' && Value > 0 && Value <= 65535) FPortOverride = static_cast<int>(Value);
   }
+}
+
+void TZebGUIServerModule::ApplyClusterSwitches() {
+  const std::string Tag = TrimText(FCommandLine.Values("tag"));
+  if (!Tag.empty()) ProcessTag = Tag;
+  const std::string Proxies = FCommandLine.Values("trustedproxy");
+  std::size_t From = 0;
+  while (From <= Proxies.size()) {
+    std::size_t To = Proxies.find(',', From);
+    if (To == std::string::npos) To = Proxies.size();
+    const std::string Address = TrimText(Proxies.substr(From, To - From));
+    if (!Address.empty() && TrustedProxyList.IndexOf(Address) < 0) TrustedProxyList.Add(Address);
+    From = To + 1;
+  }
+  ProcessTag = TrimText(ProcessTag);
+  if (ProcessTag.empty()) return;
+  if (!ZebIsValidProcessTag(ProcessTag))
+    throw std::runtime_error("Invalid process tag \"" + ProcessTag.substr(0, 16) +
+                             "\": one or two letters or digits from 1 to 9");
+  FLogger->SetModuleFolderSuffix("-" + ProcessTag);
 }
 
 // --- setters --------------------------------------------------------------------------
@@ -183,7 +198,13 @@ void TZebGUIServerModule::SetProcessName(const std::string& Value) { FProcessNam
 
 void TZebGUIServerModule::DeriveStartPath() { FStartPath = FProcessPath.empty() ? ExecutableFolder() : FProcessPath; }
 
-std::string TZebGUIServerModule::ProcessCacheName() const { return TZebLogger::ModuleFolderName(FProcessName); }
+std::string TZebGUIServerModule::ProcessCacheName() const {
+  return TZebLogger::ModuleFolderName(FProcessName) + (ProcessTag.empty() ? "" : "-" + ProcessTag);
+}
+
+std::string TZebGUIServerModule::GetRecordsPath() const {
+  return IncludeTrailingPathDelimiter(FStartPath) + "records/" + (ProcessTag.empty() ? "" : ProcessTag + "/");
+}
 
 void TZebGUIServerModule::SetSessionLayer(std::unique_ptr<IZebSessionLayer> Layer) { FSessionLayer = std::move(Layer); }
 
@@ -229,6 +250,7 @@ void TZebGUIServerModule::Startup() {
       FLogger->SetModuleName(FProcessName);
       FLogger->SetModuleNameInPath(true);
       FLogger->SetModuleId(-1);
+      FMimeTable.AddSystemTypes();
       FMimeTable.AddFrameworkTypes();
       ZebAddExitProcOnce("ZebTerminate", ZebTerminate);
     }
@@ -238,6 +260,7 @@ void TZebGUIServerModule::Startup() {
       if (OnBeforeInit) OnBeforeInit(this);
       // The command-line switch /port=N wins over stored and start-up values.
       if (FPortOverride > 0) Port = static_cast<uint16_t>(FPortOverride);
+      ApplyClusterSwitches();
       FServerEnabled = Enabled;
       if (!FSessionLayer) {
         if (TZebSessionLayerFactory Factory = SessionLayerFactory()) FSessionLayer = Factory(*this);
@@ -272,6 +295,10 @@ void TZebGUIServerModule::PostInit() {
   FExtJSURLSignature = "/ext-" + ExtJSVersion + "/";
   FServerRoot = TranslateFullPath(FStartPath, FServerRoot, true);
   FLogger->SetEnabled(ServerLogger.Enabled);
+  if (!CharSetSupported(CharSet)) {
+    AddLog("CharSet \"" + CharSet + "\" is not known to the system; replies are sent in utf-8.");
+    CharSet = "utf-8";
+  }
   if (Options.Contains(soAllowSessionRecording)) FMimeTable.AddMimeType("urc", "text/record");
   try {
     CreateFolderOrThrow(GetCacheFolderPath());
@@ -338,7 +365,7 @@ void TZebGUIServerModule::BuildFileServer() {
   Settings.CacheRootPath = FCacheFolder.empty() ? std::string() : GetGlobalCacheRootPath();
   Settings.TempFolderPath = GetTempFolderPath();
   Settings.FilesFolderPath = GetFilesFolderPath();
-  Settings.RecordsPath = Settings.StartPath + "records/";
+  Settings.RecordsPath = GetRecordsPath();
   Settings.LogPath = Settings.StartPath + GetLogPath();
   Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
   Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
@@ -364,17 +391,11 @@ void TZebGUIServerModule::InitWebServer(bool Activate) {
       Listen.push_back(THttpBinding{Item.IP, Item.Port, Item.IPVersion == Id_IPv6, false});
     }
     if (Listen.empty()) Listen.push_back(THttpBinding{"", Port, false, false});
+    if (OnParseAuthentication) FWebServer->Server().OnParseAuthentication = OnParseAuthentication;
     if (SSL.Enabled) {
-      TTlsOptions Tls;
-      Tls.CertFile = TranslateFullPath(FStartPath, SSL.SSLOptions.CertFile, false);
-      // The root certificate is optional: the stored default names one that
-      // often is not there.
-      const std::string RootCert = TranslateFullPath(FStartPath, SSL.SSLOptions.RootCertFile, false);
-      if (!SSL.SSLOptions.RootCertFile.empty() && FileExists(RootCert)) Tls.RootCertFile = RootCert;
-      Tls.KeyFile = TranslateFullPath(FStartPath, SSL.SSLOptions.KeyFile, false);
-      const std::string Password = SSL.SSLPassword;
-      Tls.PassPhrase = [Password] { return Password; };
-      FWebServer->Tls = Tls;
+      std::vector<std::string> Notes;
+      FWebServer->Tls = ZebTlsOptionsFromSettings(SSL, FStartPath, Notes);
+      for (const std::string& Note : Notes) AddLog(Note);
       const bool NoSSLBindings = SSL.SSLBindings.Count() == 0;
       auto SpeaksTls = [&](uint16_t BindingPort) {
         if (NoSSLBindings) return SSL.SSLPort == 0 || SSL.SSLPort == BindingPort;
@@ -417,14 +438,16 @@ void TZebGUIServerModule::ShutDownWebServer() {
   AddLog("HTTP Server Stopped.");
 }
 
-bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active(); }
+bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active() && ServesRequests(); }
 
 void TZebGUIServerModule::SetActive(bool Value) {
   FNotActive = !Value;
   if (!FWebServer) return;
   if (!Value) {
+    // Paused, the listener keeps its port and answers every new request with
+    // 503: clients and proxies see a server that is busy rather than gone,
+    // and no other program can take the port before the listener resumes.
     FWebServer->WaitRequests();
-    if (FWebServer->Active()) FWebServer->Stop();
   } else if (!FWebServer->Active()) {
     FWebServer->Activate();
   }
@@ -521,12 +544,36 @@ int TZebGUIServerModule::EmptyFolder(const std::string& Folder, bool SessionFold
 
 int TZebGUIServerModule::EmptyGlobalCache() {
   int Deleted = EmptyFolder(GetGlobalCachePath(), EraseSessionFoldersOnly, false);
-  Deleted += EmptyFolder(IncludeTrailingPathDelimiter(FStartPath) + "records/", false, false);
+  Deleted += EmptyFolder(GetRecordsPath(), false, false);
   return Deleted;
 }
 
+TZebCacheFolders TZebGUIServerModule::CacheFolders() const {
+  return TZebCacheFolders(GetGlobalCachePath(), ProcessCacheName(), FExtJSURLSignature);
+}
+
+bool TZebGUIServerModule::AddSessionEraseJob(const std::string& SessionId) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::Session, SessionId);
+}
+
+bool TZebGUIServerModule::AddFileEraseJob(const std::string& FileName) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::File, FileName);
+}
+
+bool TZebGUIServerModule::AddFolderEraseJob(const std::string& Folder) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::Folder, Folder);
+}
+
+bool TZebGUIServerModule::ResourceLock(const std::string& FileName, bool AGlobal, bool AIgnoreLocal) {
+  return FGlobalFileList->ResourceLock(FileName, AGlobal, AIgnoreLocal);
+}
+
+void TZebGUIServerModule::ResourceUnlock(const std::string& FileName, bool AGlobal) {
+  FGlobalFileList->ResourceUnlock(FileName, AGlobal);
+}
+
 void TZebGUIServerModule::WriteFavicon() {
-  const std::string Icon = Favicon.empty() ? BuiltInFavicon() : Favicon;
+  const std::string Icon = Favicon.Empty() ? BuiltInFavicon() : Favicon.Data();
   std::ofstream File(GetGlobalCachePath() + "favicon.ico", std::ios::binary | std::ios::trunc);
   File.write(Icon.data(), static_cast<std::streamsize>(Icon.size()));
 }

@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "http/cache_folders.h"
+#include "http/cache_resource_lock.h"
 #include "platform/collection.h"
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/critical_section.h"
+#include "platform/icon.h"
 #include "platform/published_properties.h"
 #include "platform/string_list.h"
 #include "server/logger.h"
@@ -102,6 +105,10 @@ class TZebGUIServerModule : public TComponent {
   TZebHTTPCompression& Compression() { return *FCompression; }
   TStringList BlockedIPList;
   TStringList WhiteIPList;
+  // Load balancers in front of this process: a request from one of these
+  // addresses counts as coming from the client that its X-Forwarded-For
+  // header names (addresses, limits, logs). "/trustedproxy=a,b" adds to it.
+  TStringList TrustedProxyList;
   const std::string& GetUrlPath() const { return FUrlPath; }
   void SetUrlPath(const std::string& Value);
   const std::string& GetUrlReferer() const { return FUrlReferer; }
@@ -125,6 +132,10 @@ class TZebGUIServerModule : public TComponent {
   TZebConnectionFailureRecovery ConnectionFailureRecovery;
   TZebErrorTypes SuppressErrors;
   bool Enabled = true;
+  // When several processes serve one site: one or two characters that begin
+  // every session id of this process (the balancer routes by them) and name
+  // its own cache, log and records folders. "/tag=X" sets it.
+  std::string ProcessTag;
 
   // --- client page ------------------------------------------------------------
   std::string Title;
@@ -132,7 +143,7 @@ class TZebGUIServerModule : public TComponent {
   std::string ExtLocale = "[Auto]";
   TColor BGColor = 0x804000;
   TColor BGColorLogin = 0xFFFFFF;  // stored and read back only
-  std::string Favicon;             // icon file bytes; empty = the built-in icon
+  TZebIcon Favicon;                // empty = the built-in icon
   TZebFaviconOptions FaviconOptions{foVisible, foLocalCache};
   TZebImageFormat DefaultImageFormat = cfJpeg;
   bool UseGlobalImageCache = true;
@@ -166,8 +177,11 @@ class TZebGUIServerModule : public TComponent {
   const std::string& GetStartPath() const { return FStartPath; }
   // The start path: the process path when set, else the executable's folder.
   void DeriveStartPath();
-  // Lower-cased process name with "." replaced by "_" (zebserver, tesvan1_exe).
+  // Lower-cased process name with "." replaced by "_" (zebserver, tesvan1_exe),
+  // followed by "-" and the process tag when there is one (zebserver-A).
   std::string ProcessCacheName() const;
+  // The "records" folder under the start path (its tag's sub-folder when tagged).
+  std::string GetRecordsPath() const;
   const std::string& GetExtJSURLSignature() const { return FExtJSURLSignature; }
   const std::string& GetThemeVersion() const { return FThemeVersion; }
   bool GetDebugMode() const { return FDebugMode; }
@@ -229,9 +243,11 @@ class TZebGUIServerModule : public TComponent {
   void AddLog(const std::string& Message) { FLogger->AddLog(FClassName.empty() ? ClassName() : FClassName, Message); }
 
   // --- activity and termination ----------------------------------------------
+  // Listening and not paused.
   bool GetActive() const;
-  // Not active: every new request gets 503; waits for requests in progress,
-  // then stops (or starts) listening.
+  // Not active (paused): every new request gets 503 and the call returns once
+  // the requests in progress have finished; the port stays bound. Active:
+  // requests are served again, and a listener that was not listening starts.
   void SetActive(bool Value);
   // The module answers requests (not paused, not shutting down).
   bool ServesRequests() const { return !FNotActive.load(std::memory_order_relaxed); }
@@ -270,6 +286,19 @@ class TZebGUIServerModule : public TComponent {
   // --- cache folders ------------------------------------------------------------
   // Empties the global cache folder and "records"; returns the files deleted.
   int EmptyGlobalCache();
+  // The cache tree and its URLs (after Startup).
+  TZebCacheFolders CacheFolders() const;
+  // Deletions handed to the session manager's cache eraser, off the request
+  // path: an ended session's cache folder, a file, a folder. False when
+  // nothing was queued (see IZebSessionLayer::AddEraseJob).
+  bool AddSessionEraseJob(const std::string& SessionId);
+  bool AddFileEraseJob(const std::string& FileName);
+  bool AddFolderEraseJob(const std::string& Folder);
+  // The global file list: true when the caller must create FileName now and
+  // call ResourceUnlock afterwards (TZebGlobalFileList).
+  bool ResourceLock(const std::string& FileName, bool AGlobal, bool AIgnoreLocal = false);
+  void ResourceUnlock(const std::string& FileName, bool AGlobal);
+  TZebGlobalFileList& GlobalFileList() { return *FGlobalFileList; }
   void DoServerStartup();
 
   // Folders of the client libraries (after Startup).
@@ -286,6 +315,9 @@ class TZebGUIServerModule : public TComponent {
   void LogLine(TObject* Sender, const std::string& Src, const std::string& Message);
   std::string FolderSetting(const std::string& Value, const std::string& Default) const;
   void ReadCommandLine();
+  // The switches /tag and /trustedproxy over stored and start-up values; a
+  // tag that cannot lead session ids stops the start.
+  void ApplyClusterSwitches();
   int EmptyFolder(const std::string& Folder, bool SessionFoldersOnly, bool RemoveSelf);
   void WriteFavicon();
   void BuildFileServer();
@@ -350,6 +382,7 @@ class TZebGUIServerModule : public TComponent {
   mutable std::shared_mutex FStringCacheLock;  // many readers, one writer
   TZebCriticalSection FServerLock;
   TZebCriticalSection FGlobalListLock;
+  std::unique_ptr<TZebGlobalFileList> FGlobalFileList;
 };
 
 // The calling thread's server module, else the process-wide one.

@@ -112,6 +112,7 @@ std::string GetSessionCookike(const THttpRequestInfo& Request) { return Request.
 
 TZebSessionLayer::TZebSessionLayer(TZebGUIServerModule& Module) : FModule(Module) {
   FManager = std::make_unique<TZebGUISessionManager>(&Module, Module.SessionTimeout);
+  FManager->Sessions().SetIdTag(Module.ProcessTag);
   FManager->Start();
 }
 
@@ -291,6 +292,24 @@ void TZebSessionLayer::RunInSessionContext(TObject* Sender, const std::function<
     throw;
   }
   SetThreadScope(Saved);
+}
+
+bool TZebSessionLayer::AddEraseJob(TZebEraseJobKind Kind, const std::string& Name) {
+  if (!FManager || Name.find_first_not_of(' ') == std::string::npos) return false;
+  switch (Kind) {
+    case TZebEraseJobKind::Session:
+      // A live session keeps its folder, and its id stays taken.
+      if (!ZebIsWellFormedSessionId(Name) || FManager->Sessions().QuerySession(Name)) return false;
+      FManager->AddPurgedSessionFolder(Name);
+      return true;
+    case TZebEraseJobKind::File:
+      FManager->AddPurgedFile(Name);
+      return true;
+    case TZebEraseJobKind::Folder:
+      FManager->AddPurgedFolder(Name);
+      return true;
+  }
+  return false;
 }
 
 namespace {

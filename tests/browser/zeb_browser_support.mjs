@@ -2,11 +2,11 @@
 // and a small HTTP server that serves the runtime files and scripted replies.
 import http from 'node:http';
 import fs from 'node:fs';
-import path from 'node:path';
-import { chromium } from 'playwright-core';
 import net from 'node:net';
 import os from 'node:os';
+import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
 export const SOURCE_DIR = process.env.ZEB_SOURCE_DIR || path.resolve(import.meta.dirname, '../..');
@@ -21,6 +21,34 @@ export async function launchBrowser() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+    s.on('error', reject);
+  });
+}
+
+export function canConnect(port) {
+  return new Promise((resolve) => {
+    const c = net.connect(port, '127.0.0.1');
+    c.on('connect', () => { c.destroy(); resolve(true); });
+    c.on('error', () => resolve(false));
+  });
+}
+
+// A server folder for the real server: Ext JS hard-linked (read-only use),
+// the framework folder copied with the current client sources on top.
+export function makeRuntimeCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zebbrowser-'));
+  const ext = `ext-${EXT_VERSION}`;
+  const linked = spawnSync('cp', ['-al', path.join(RUNTIME_DIR, ext), path.join(dir, ext)]);
+  if (linked.status !== 0) fs.cpSync(path.join(RUNTIME_DIR, ext), path.join(dir, ext), { recursive: true });
+  fs.cpSync(path.join(RUNTIME_DIR, ZEB_FOLDER), path.join(dir, ZEB_FOLDER), { recursive: true });
+  fs.cpSync(path.join(SOURCE_DIR, 'client'), path.join(dir, ZEB_FOLDER), { recursive: true });
+  return dir;
 }
 
 // Watches a page: failed requests, HTTP errors, console errors, page errors.
@@ -109,34 +137,6 @@ export function parseParams(body) {
     out[name] = eq < 0 ? '' : part.slice(eq + 1);
   }
   return out;
-}
-
-export function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-    s.on('error', reject);
-  });
-}
-
-function canConnect(port) {
-  return new Promise((resolve) => {
-    const c = net.connect(port, '127.0.0.1');
-    c.on('connect', () => { c.destroy(); resolve(true); });
-    c.on('error', () => resolve(false));
-  });
-}
-
-// A private copy of the runtime folder: Ext JS hard-linked (read-only use),
-// the framework folder copied with the current client sources on top.
-export function makeRuntimeCopy() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zebbrowser-'));
-  const ext = `ext-${EXT_VERSION}`;
-  const linked = spawnSync('cp', ['-al', path.join(RUNTIME_DIR, ext), path.join(dir, ext)]);
-  if (linked.status !== 0) fs.cpSync(path.join(RUNTIME_DIR, ext), path.join(dir, ext), { recursive: true });
-  fs.cpSync(path.join(RUNTIME_DIR, ZEB_FOLDER), path.join(dir, ZEB_FOLDER), { recursive: true });
-  fs.cpSync(path.join(SOURCE_DIR, 'client'), path.join(dir, ZEB_FOLDER), { recursive: true });
-  return dir;
 }
 
 // Starts a server executable (argument: the port) in a runtime copy; resolves

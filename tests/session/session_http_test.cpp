@@ -18,6 +18,7 @@
 #include "session/session_layer_impl.h"
 #include "session/session_manager.h"
 #include "session/zeb_gui_session.h"
+#include "session/support/browser.h"
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
 #include "support/inflate.h"
@@ -27,56 +28,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class F>
-bool WaitUntil(F Predicate, std::chrono::milliseconds Timeout = 15s) {
-  const auto Deadline = std::chrono::steady_clock::now() + Timeout;
-  while (std::chrono::steady_clock::now() < Deadline) {
-    if (Predicate()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return Predicate();
-}
-
-// A browser: opens the page, then sends numbered events.
-struct TBrowser {
-  TTestServer& Server;
-  std::string Source;
-  std::string Id;
-  std::map<std::string, std::string> Buttons;
-  int NextSeq = 0;
-
-  explicit TBrowser(TTestServer& S, std::string From = "") : Server(S), Source(std::move(From)) {}
-
-  TReply Open() {
-    TReply Page = HttpGet(Server.Port(), "/", false, Source);
-    Id = Page.Header("session_id");
-    Buttons = RegisteredButtons(Page.Body);
-    return Page;
-  }
-  std::string EventTarget(const std::string& Obj, const std::string& Evt, int Seq, const std::string& Extra = "") {
-    std::string Target = "/HandleEvent?IsEvent=1&Obj=" + Obj + "&Evt=" + Evt + "&_S_ID=" + Id;
-    if (Seq >= 0) {
-      char Hex[16];
-      std::snprintf(Hex, sizeof Hex, "%x", Seq);
-      Target += "&_seq_=" + std::string(Hex);
-    }
-    return Target + Extra;
-  }
-  TReply Event(const std::string& Obj, const std::string& Evt, const std::string& Extra = "") {
-    return HttpGet(Server.Port(), EventTarget(Obj, Evt, NextSeq++, Extra), true, Source);
-  }
-  TReply Click(const std::string& Button, const std::string& Extra = "") {
-    return Event(Buttons.at(Button), "click", Extra);
-  }
-};
-
 class SessionHttp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppRecord().Reset();
-    AppSettings().SynchronousOps = false;
-    AppSettings().Theme = "classic";
-  }
+  void SetUp() override { ResetTestApp(); }
 };
 
 TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
@@ -91,7 +45,7 @@ TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
   EXPECT_TRUE(Page.HasHeader("Last-Modified"));
   EXPECT_NE(Page.Body.find("<html"), std::string::npos);
   EXPECT_NE(Page.Body.find("_S_ID=\"_S_ID=" + Browser.Id + "\";"), std::string::npos);
-  EXPECT_EQ(Browser.Buttons.size(), 7u);
+  EXPECT_EQ(Browser.Buttons.size(), 8u);
   EXPECT_EQ(Server.SessionCount(), 1);
   // Markers never reach the browser.
   EXPECT_EQ(Page.Body.find('\x03'), std::string::npos);
@@ -183,6 +137,38 @@ TEST_F(SessionHttp, OneSessionPerAddress) {
   EXPECT_TRUE(WaitUntil([&] { return !Server.FindSession(First.Id); }, 8s));
   EXPECT_NE(Server.FindSession(Second.Id), nullptr);
   EXPECT_NE(Server.FindSession(Elsewhere.Id), nullptr);
+}
+
+TEST_F(SessionHttp, BehindATrustedBalancerEveryClientCountsByItsOwnAddress) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    M.TrustedProxyList.Add("127.0.0.1");
+    M.ServerLimits().AntiFloodPerIP = 60000;
+    M.AllowMultiIP = false;
+    M.ProcessTag = "K";
+  });
+  auto Via = [](const std::string& Client) { return std::vector<std::string>{"X-Forwarded-For: " + Client}; };
+  const TReply First = HttpGet(Server.Port(), "/", false, "", Via("203.0.113.1"));
+  const std::string Id = First.Header("session_id");
+  ASSERT_EQ(Id.substr(0, 1), "K") << First.Body;
+  ASSERT_NE(Server.FindSession(Id), nullptr);
+  EXPECT_EQ(Server.FindSession(Id)->RemoteHost(), "203.0.113.1");
+  // Another client through the same balancer is not a flood of the balancer.
+  EXPECT_FALSE(HttpGet(Server.Port(), "/", false, "", Via("203.0.113.2")).Header("session_id").empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "", Via("203.0.113.1")).Body.find(
+                "Session flood detected, IP: 203.0.113.1"),
+            std::string::npos);
+  // The session belongs to its client, not to the balancer.
+  const std::string Counter = RegisteredButtons(First.Body).at("counter");
+  const std::string Event = "/HandleEvent?IsEvent=1&Obj=" + Counter + "&Evt=click&_S_ID=" + Id + "&_seq_=0";
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, "", Via("203.0.113.2")).Body.find("(Session IP Address Mismatch)"),
+            std::string::npos);
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, "", Via("203.0.113.1")).Body.find("counter(1);"), std::string::npos);
+  // A header from an address that is not trusted proves nothing.
+  EXPECT_FALSE(HttpGet(Server.Port(), "/", false, "127.0.0.2", Via("203.0.113.3")).Header("session_id").empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.2", Via("203.0.113.4")).Body.find(
+                "Session flood detected, IP: 127.0.0.2"),
+            std::string::npos);
+  EXPECT_EQ(Server.SessionCount(), 3);
 }
 
 TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
