@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "js/js_markers.h"  // GetEocMark, RemoveJSDelimeter
+#include "platform/charset.h"  // EncodeCharSet, DecodeCharSet
 #include "platform/enum_set.h"
 
 namespace zeb {
@@ -25,11 +26,6 @@ std::string URIDecode(std::string_view Bytes);
 // Percent-decoded, converted from the charset (the current request's, else
 // utf-8) and stripped of every zero-width space.
 std::string DecodeParam(std::string_view Value, const std::string& CharSet = "");
-// Text to bytes of a charset and back ("utf-8" when empty; latin-1 and
-// windows-1252 are known; anything else is taken as utf-8). Invalid UTF-8
-// becomes U+FFFD.
-std::string EncodeCharSet(std::string_view Text, const std::string& CharSet = "");
-std::string DecodeCharSet(std::string_view Bytes, const std::string& CharSet = "");
 // The first four characters are "text" (any case).
 bool IsTextMime(std::string_view Type);
 // CR LF, CR and LF each become "<br>".

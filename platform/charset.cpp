@@ -29,7 +29,8 @@ std::size_t SequenceLength(unsigned char Lead) {
 
 class TConverter {
  public:
-  explicit TConverter(const std::string& CharSet) : FHandle(iconv_open(CharSet.c_str(), "UTF-8")) {}
+  explicit TConverter(const std::string& CharSet, const char* From = "UTF-8")
+      : FHandle(iconv_open(CharSet.c_str(), From)) {}
   ~TConverter() {
     if (Valid()) iconv_close(FHandle);
   }
@@ -121,6 +122,41 @@ std::string EncodeCharSet(std::string_view Text, const std::string& CharSet) {
     Used = Out.size() - OutLeft;
     if (Result != static_cast<std::size_t>(-1) || errno != E2BIG) break;
     Out.resize(Out.size() * 2 + 16);
+  }
+  Out.resize(Used);
+  return Out;
+}
+
+std::string DecodeCharSet(std::string_view Bytes, const std::string& CharSet) {
+  if (IsUtf8CharSet(CharSet) || Bytes.empty()) return std::string(Bytes);
+  TConverter Converter("UTF-8", CharSet.c_str());
+  if (!Converter.Valid()) return std::string(Bytes);
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string Out;
+  Out.resize(Bytes.size() * 2 + 16);
+  char* In = const_cast<char*>(Bytes.data());
+  std::size_t InLeft = Bytes.size();
+  std::size_t Used = 0;
+  while (InLeft > 0) {
+    char* OutPtr = Out.data() + Used;
+    std::size_t OutLeft = Out.size() - Used;
+    const std::size_t Result = iconv(Converter.Handle(), &In, &InLeft, &OutPtr, &OutLeft);
+    const int Error = errno;
+    Used = Out.size() - OutLeft;
+    if (Result != static_cast<std::size_t>(-1)) break;
+    if (Error == E2BIG) {
+      Out.resize(Out.size() * 2 + 16);
+      continue;
+    }
+    // EILSEQ: a byte the set does not define, skipped with one U+FFFD so that
+    // the loop always moves on; EINVAL: a sequence cut off at the end, one
+    // U+FFFD for all of it.
+    const std::size_t Skip = Error == EINVAL ? InLeft : 1;
+    In += Skip;
+    InLeft -= Skip;
+    if (Out.size() - Used < kReplacement.size()) Out.resize(Out.size() * 2 + 16);
+    Out.replace(Used, kReplacement.size(), kReplacement);
+    Used += kReplacement.size();
   }
   Out.resize(Used);
   return Out;
