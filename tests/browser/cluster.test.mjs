@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
-import { launchBrowser, watchPage, freePort, canConnect, makeRuntimeCopy, RUNTIME_DIR, SOURCE_DIR, EXT_VERSION }
+import { launchBrowser, watchPage, freePortRange, makeRuntimeCopy, RUNTIME_DIR, SOURCE_DIR, EXT_VERSION }
   from './zeb_browser_support.mjs';
 
 // The application the processes run.
@@ -21,14 +21,29 @@ const skip = !ready && `needs ${APP}, the runtime folder and haproxy`;
 
 let browser, cluster, folder, state, baseUrl, clusterLog = '';
 
-async function consecutiveFreePorts(count) {
-  for (let attempt = 0; attempt < 50; attempt++) {
-    const base = await freePort();
-    let free = true;
-    for (let i = 1; i < count && free; i++) free = !(await canConnect(base + i));
-    if (free && base + count <= 65535) return base;
+// Starts the processes and HAProxy; true once all of them answer, false when
+// run-cluster.sh gave up.
+async function startCluster(exe) {
+  const base = await freePortRange(PROCESSES + 1);
+  const port = base + PROCESSES;
+  clusterLog = '';
+  cluster = spawn(path.join(SOURCE_DIR, 'deploy', 'run-cluster.sh'),
+    [String(PROCESSES), '--exe', exe, '--bind', '127.0.0.1', '--port', String(port), '--base-port', String(base),
+      '--check-interval', '500ms', '--state', state],
+    { cwd: folder, detached: true, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
+      stdio: ['ignore', 'pipe', 'pipe'] });
+  cluster.stdout.on('data', (d) => { clusterLog += d; });
+  cluster.stderr.on('data', (d) => { clusterLog += d; });
+  baseUrl = `http://127.0.0.1:${port}`;
+  const until = Date.now() + 30000;
+  for (;;) {
+    let up = (await probe(`${baseUrl}/?DUMMYTEST=1`)) === 200;
+    for (let i = 0; i < PROCESSES && up; i++) up = (await probe(`http://127.0.0.1:${base + i}/?DUMMYTEST=1`)) === 200;
+    if (up) return true;
+    if (cluster.exitCode !== null) return false;
+    if (Date.now() > until) throw new Error('cluster did not start:\n' + clusterLog);
+    await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error('no free ports');
 }
 
 async function probe(url) {
@@ -44,23 +59,11 @@ before(async () => {
   fs.copyFileSync(APP, exe);
   fs.chmodSync(exe, 0o755);
   state = fs.mkdtempSync(path.join(os.tmpdir(), 'zebclusterstate-'));
-  const port = await freePort();
-  const base = await consecutiveFreePorts(PROCESSES);
-  cluster = spawn(path.join(SOURCE_DIR, 'deploy', 'run-cluster.sh'),
-    [String(PROCESSES), '--exe', exe, '--bind', '127.0.0.1', '--port', String(port), '--base-port', String(base),
-      '--check-interval', '500ms', '--state', state],
-    { cwd: folder, detached: true, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
-      stdio: ['ignore', 'pipe', 'pipe'] });
-  cluster.stdout.on('data', (d) => { clusterLog += d; });
-  cluster.stderr.on('data', (d) => { clusterLog += d; });
-  baseUrl = `http://127.0.0.1:${port}`;
-  const until = Date.now() + 30000;
-  for (;;) {
-    let up = (await probe(`${baseUrl}/?DUMMYTEST=1`)) === 200;
-    for (let i = 0; i < PROCESSES && up; i++) up = (await probe(`http://127.0.0.1:${base + i}/?DUMMYTEST=1`)) === 200;
-    if (up) break;
-    if (Date.now() > until || cluster.exitCode !== null) throw new Error('cluster did not start:\n' + clusterLog);
-    await new Promise((r) => setTimeout(r, 100));
+  // Ports can still be taken between the check and the bind: start again on
+  // other ports when that happened.
+  for (let attempt = 1; ; attempt++) {
+    if (await startCluster(exe)) break;
+    if (attempt === 3 || !/Address already in use/.test(clusterLog)) throw new Error('cluster did not start:\n' + clusterLog);
   }
   browser = await launchBrowser();
 });

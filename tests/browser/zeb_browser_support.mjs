@@ -31,6 +31,27 @@ export function freePort() {
   });
 }
 
+function canListen(port) {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.once('error', () => resolve(false));
+    s.listen(port, '0.0.0.0', () => s.close(() => resolve(true)));
+  });
+}
+
+// Count consecutive ports that could be bound a moment ago, taken below the
+// kernel's ephemeral range (32768 and up), so that the local ends of outgoing
+// connections made meanwhile by other tests cannot take them.
+export async function freePortRange(count) {
+  for (let attempt = 0; attempt < 200; attempt++) {
+    const base = 20000 + Math.floor(Math.random() * (12000 - count));
+    let free = true;
+    for (let i = 0; i < count && free; i++) free = await canListen(base + i);
+    if (free) return base;
+  }
+  throw new Error('no free ports');
+}
+
 export function canConnect(port) {
   return new Promise((resolve) => {
     const c = net.connect(port, '127.0.0.1');

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -34,11 +35,14 @@ bool PortFree(int Port) {
   return Free;
 }
 
-// Count consecutive ports that were free a moment ago.
+// Count consecutive ports that were free a moment ago, taken below the
+// kernel's ephemeral range (32768 and up) so that the local ends of outgoing
+// connections made meanwhile by other tests cannot take them.
 int FreePortRange(int Count) {
-  for (int Attempt = 0; Attempt < 50; ++Attempt) {
-    const int Base = FreePort();
-    if (Base + Count > 65535) continue;
+  std::mt19937 Random(std::random_device{}());
+  std::uniform_int_distribution<int> Pick(20000, 32000 - Count);
+  for (int Attempt = 0; Attempt < 200; ++Attempt) {
+    const int Base = Pick(Random);
     bool Free = true;
     for (int I = 0; I < Count && Free; ++I) Free = PortFree(Base + I);
     if (Free) return Base;
@@ -88,8 +92,8 @@ bool ProcessAlive(pid_t Pid) {
 TCluster::TCluster(const TClusterOptions& Options) : FProcesses(Options.Processes) {
   FFolder = TempFolder("zebcluster-");
   FState = TempFolder("zebclusterstate-");
-  FFrontPort = FreePort();
-  FBasePort = FreePortRange(FProcesses);
+  FBasePort = FreePortRange(FProcesses + 1);
+  FFrontPort = FBasePort + FProcesses;
   const std::string Script = std::string(ZEB_SOURCE_DIR) + "/deploy/run-cluster.sh";
   std::vector<std::string> Args = {Script,
                                    std::to_string(FProcesses),
