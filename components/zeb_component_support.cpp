@@ -1,4 +1,3 @@
-#include "components/zeb_client_events.h"
 #include "components/zeb_layout_config.h"
 #include "components/zeb_size_constraints.h"
 
@@ -17,19 +16,6 @@ const TPublishedClass& TZebSizeConstraints::StaticPublished() {
 const TPublishedClass& TZebLayoutConfig::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebLayoutConfig>(TPersistent::StaticPublished()).Build();
   return Table;
-}
-
-const TPublishedClass& TZebClientEvents::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TZebClientEvents>(TPersistent::StaticPublished())
-                                           .Bool("Enabled", &TZebClientEvents::Enabled)
-                                           .Strings("ZebEvents", &TZebClientEvents::ZebEvents)
-                                           .Build();
-  return Table;
-}
-
-std::string TZebClientEvents::Script(const std::string& Name) const {
-  const int I = FZebEvents.IndexOfName(Name);
-  return I < 0 ? std::string() : FZebEvents.ValueFromIndex(I);
 }
 
 }  // namespace zeb

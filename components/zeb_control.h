@@ -327,7 +327,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void AjaxHandled() { NotifyAjax(); }
   virtual void AfterAjaxHandled() { AfterNotifyAjax(); }
   virtual void FinalAjaxHandled() { FinalNotifyAjax(); }
-  virtual void AssignClientEvents() {}
+  // Attaches the client event scripts (TZebClientEvents) with the twins' creation.
+  virtual void AssignClientEvents();
   virtual void SetJSEnabled(bool Value);
   virtual void SetJSCursorDom(const std::string& Cursor);
   virtual void ApplyFont();
@@ -427,12 +428,20 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
+  // The form (or frame) name under which the page keeps the control's twins
+  // (_cdo_), and the control's name there for a twin ("null" for a web form).
+  std::string ClientOwnerName();
+  std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
 
  protected:
   friend class TZebControlAccess;
   void CheckAlignTasks();
   void RealignParent();
+  // Client event scripts: written with the twins' creation (Creating) or, when
+  // they changed after it, taken back and written again in a later request.
+  void WriteClientEvents(bool Creating);
+  void UpdateClientEvents();
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
   // Registers (or removes) the browser listener of a base event on the event target twin.
   void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,

@@ -46,10 +46,12 @@ void TZebControl::DoBeforeRender() {
 
 void TZebControl::DoLoadCompleted(bool NoAjax) {
   if (FIsBeforeLoading) return;
-  if (FIsLoading)
+  if (FIsLoading) {
     LoadCompleted();
-  else if (!NoAjax)
+  } else if (!NoAjax) {
     AjaxHandled();
+    UpdateClientEvents();
+  }
   CheckAlignTasks();
 }
 
