@@ -30,7 +30,10 @@ void TZebControl::DoBeforeLoadCompleted() {
   CheckAlignTasks();
 }
 
-void TZebControl::BeforeLoadCompleted() { FIsBeforeLoading = false; }
+void TZebControl::BeforeLoadCompleted() {
+  FIsBeforeLoading = false;
+  InitiateAction();
+}
 
 void TZebControl::CheckAlignTasks() {
   if (!FAlignDirty) return;
@@ -119,6 +122,8 @@ void TZebControl::LoadCompleted() {
       }
       FIntParentFont = false;
     }
+  // 2. Tool buttons.
+  InsertToolButtons(Twin);
   // 3. Border.
   const std::string Border = GetBorderStyleAttribs();
   if (!Border.empty()) {
@@ -228,6 +233,7 @@ void TZebControl::RenderCompleted() {
 }
 
 void TZebControl::NotifyAjax() {
+  InitiateAction();
   if (FCursorChanged) SetJSCursor();
   if (FFontChanged) {
     if (!FIsLoading) ApplyFont();
