@@ -1,4 +1,3 @@
-#include "components/zeb_client_events.h"
 #include "components/zeb_layout_config.h"
 #include "components/zeb_size_constraints.h"
 
@@ -12,19 +11,6 @@ const TPublishedClass& TZebSizeConstraints::StaticPublished() {
                                            .Int("MinWidth", &TZebSizeConstraints::MinWidth, 0, INT32_MAX)
                                            .Build();
   return Table;
-}
-
-const TPublishedClass& TZebClientEvents::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TZebClientEvents>(TPersistent::StaticPublished())
-                                           .Bool("Enabled", &TZebClientEvents::Enabled)
-                                           .Strings("ZebEvents", &TZebClientEvents::ZebEvents)
-                                           .Build();
-  return Table;
-}
-
-std::string TZebClientEvents::Script(const std::string& Name) const {
-  const int I = FZebEvents.IndexOfName(Name);
-  return I < 0 ? std::string() : FZebEvents.ValueFromIndex(I);
 }
 
 }  // namespace zeb

@@ -34,6 +34,7 @@ void TZebControl::DoBeforeLoadCompleted() {
 
 void TZebControl::BeforeLoadCompleted() {
   FIsBeforeLoading = false;
+  InitiateAction();
   if (auto* Container = dynamic_cast<TZebContainer*>(FParent)) Container->ApplyClientAlignment(this);
 }
 
@@ -51,10 +52,12 @@ void TZebControl::DoBeforeRender() {
 
 void TZebControl::DoLoadCompleted(bool NoAjax) {
   if (FIsBeforeLoading) return;
-  if (FIsLoading)
+  if (FIsLoading) {
     LoadCompleted();
-  else if (!NoAjax)
+  } else if (!NoAjax) {
     AjaxHandled();
+    UpdateClientEvents();
+  }
   CheckAlignTasks();
 }
 
@@ -122,6 +125,8 @@ void TZebControl::LoadCompleted() {
       }
       FIntParentFont = false;
     }
+  // 2. Tool buttons.
+  InsertToolButtons(Twin);
   // 3. Border.
   const std::string Border = GetBorderStyleAttribs();
   if (!Border.empty()) {
@@ -231,6 +236,7 @@ void TZebControl::RenderCompleted() {
 }
 
 void TZebControl::NotifyAjax() {
+  InitiateAction();
   if (FCursorChanged) SetJSCursor();
   if (FFontChanged) {
     if (!FIsLoading) ApplyFont();
