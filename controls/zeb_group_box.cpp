@@ -1,0 +1,52 @@
+#include "controls/zeb_group_box.h"
+
+#include <algorithm>
+
+#include "controls/zeb_control_text.h"
+#include "session/zeb_gui_session.h"
+#include "platform/class_registry.h"
+
+namespace zeb {
+
+const TPublishedClass& TZebGroupBox::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebGroupBox>(TZebContainer::StaticPublished()).Build();
+  return Table;
+}
+
+TZebGroupBox::TZebGroupBox(TComponent* AOwner) : TZebContainer(AOwner) {
+  FColor = clBtnFace;
+  SetParentColor(true);
+  FBorderStyle = ubsDefault;
+  FLayout = "absolute";
+  FChildPadding = {-10, -15};
+}
+
+void TZebGroupBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.FieldSet"); }
+
+void TZebGroupBox::InternalSetCaption(const std::string& Value) {
+  TZebContainer::InternalSetCaption(Value);
+  if (FWebMode && FCreationDone && !FIsLoading)
+    if (TExtObject* Main = GetJSMainControl()) JSCall("setTitle", {ZebStripAccelerators(Value)}, Main);
+}
+
+// The container writes the "absolute" layout.
+void TZebGroupBox::LoadCompleted() {
+  if (TExtObject* Main = GetJSMainControl()) {
+    const std::string Title = ZebStripAccelerators(FCaption);
+    if (!Title.empty()) JSConfig("title", {Title}, Main);
+  }
+  TZebContainer::LoadCompleted();
+}
+
+TRect TZebGroupBox::GetAlignClientRect() {
+  int Right = 12, Bottom = 10;
+  if (TZebGUISession* Session = GetZebSession()) {
+    Right += Session->ThemeProps().FieldsetPaddingRight;
+    Bottom += Session->ThemeProps().FieldsetPaddingBottom;
+  }
+  return {10, 15, std::max(10, Width() - Right), std::max(15, Height() - Bottom)};
+}
+
+ZEB_REGISTER_CLASS(TZebGroupBox);
+
+}  // namespace zeb
