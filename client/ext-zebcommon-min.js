@@ -661,9 +661,10 @@
 
   // --- size, position, focus ----------------------------------------------------------------
 
-  // A size from the server; an undefined dimension keeps its value.
+  // A size from the server; an undefined dimension keeps its value. A
+  // collapsed panel (sizeLocked) keeps the size the browser gave it.
   global._ssz_ = function (obj, w, h) {
-    if (!alive(obj) || !isFn(obj.setSize)) return;
+    if (!alive(obj) || !isFn(obj.setSize) || obj.sizeLocked) return;
     if (w === null) w = undefined;
     if (h === null) h = undefined;
     if (w === undefined && h === undefined) return;

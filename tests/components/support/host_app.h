@@ -31,6 +31,7 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
  public:
   explicit THostWebForm(TComponent* AOwner);
   void ConfigJSClasses(bool First) override;
+  std::string GetDefaultLayout() const override { return "absolute"; }
   void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
   void LoadCompleted() override;
   // The host form runs the phases on every component itself.
