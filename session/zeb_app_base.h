@@ -61,7 +61,8 @@ class TZebFormBase : public TComponent {
   // web form), or nullptr.
   virtual TComponent* WebFormComponent() const { return nullptr; }
 
-  TZebModalResult ModalResult = mrNone;
+  // The form's modal result (mrNone, mrOk, ... or an application's own value).
+  int ModalResult = mrNone;
   TZebMainModuleBase* MainModule() const { return FMainModule; }
 
  private:
@@ -105,6 +106,13 @@ class TZebMainModuleBase : public TComponent {
   std::string Title;
   TZebViewportSettings DesktopViewport;
   TZebServerMessages ServerMessages;
+
+  // The login page's background picture as a URL (empty: none); Fit: sized
+  // to the page.
+  virtual std::string LoginBackgroundURL(bool& Fit) {
+    Fit = false;
+    return "";
+  }
 
   TZebBeforeLoginEvent OnBeforeLogin;
   TZebHandleRequestEvent OnHandleRequest;
