@@ -67,7 +67,6 @@ const TPublishedClass& TZebGUIMainModule::StaticPublished() {
           .Group("MonitoredKeys", &C::MonitoredKeys)
           .Bool("RTL", &C::RTL)
           .Bool("EnableSynchronousOperations", &C::EnableSynchronousOperations)
-          .Enum("SynchronousOptions", &C::SynchronousOptions)
           .Str("ExtLocale", &C::ExtLocale)
           .Group("ServerMessages", [](C& Self) -> TZebServerMessages& { return Self.ServerMessages; })
           .Group("ApplicationDataModuleOptions", &C::ApplicationDataModuleOptions)

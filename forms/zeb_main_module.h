@@ -40,8 +40,6 @@ enum TZebBrowserOption { boDisableMouseRightClick, boDisableChromeRefresh };
 ZEB_ENUM_NAMES(TZebBrowserOption, "boDisableMouseRightClick", "boDisableChromeRefresh")
 using TZebBrowserOptions = TSet<TZebBrowserOption>;
 
-enum TZebSynchronousOptions { syncDefault, syncLessSafe };
-ZEB_ENUM_NAMES(TZebSynchronousOptions, "syncDefault", "syncLessSafe")
 ZEB_ENUM_NAMES(TZebBackButtonAction, "bbaDoNothing", "bbaWarnUser")
 
 using TZebSessionTimeoutEvent = std::function<void(TZebGUISession* ASession, int& ExtendTimeOut)>;
@@ -101,7 +99,6 @@ class TZebGUIMainModule : public TZebMainModuleBase {
 
   bool RecallLastTheme = false;
   TZebDocumentKeyOptions DocumentKeyOptions{dkDisableBackSpace, dkDisableESC};
-  TZebSynchronousOptions SynchronousOptions = syncDefault;
   bool ConstrainForms = false;
   // Next free block of tab indexes of a form.
   int LastTabStart = 10;
