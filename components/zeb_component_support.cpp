@@ -14,11 +14,6 @@ const TPublishedClass& TZebSizeConstraints::StaticPublished() {
   return Table;
 }
 
-const TPublishedClass& TZebLayoutConfig::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TZebLayoutConfig>(TPersistent::StaticPublished()).Build();
-  return Table;
-}
-
 const TPublishedClass& TZebClientEvents::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebClientEvents>(TPersistent::StaticPublished())
                                            .Bool("Enabled", &TZebClientEvents::Enabled)

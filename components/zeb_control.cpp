@@ -396,6 +396,7 @@ void TZebControl::SetStateValue(const std::string& Value) {
 void TZebControl::SetAlign(TAlign Value) {
   if (Value == Align()) return;
   TControl::SetAlign(Value);
+  UpdateAnchorOrigin();
   FAlignDirty = true;
   if (!FIsLoading) RealignParent();
 }
@@ -403,8 +404,38 @@ void TZebControl::SetAlign(TAlign Value) {
 void TZebControl::SetAnchors(TAnchors Value) {
   if (Value == Anchors()) return;
   TControl::SetAnchors(Value);
+  UpdateAnchorOrigin();
   FAlignDirty = true;
   if (!FIsLoading) RealignParent();
+}
+
+void TZebControl::SetMargins(TMargins Value) {
+  if (Value == FMargins) return;
+  FMargins = Value;
+  if (FAlignWithMargins && Align() != alNone) {
+    FAlignDirty = true;
+    if (!FIsLoading) RealignParent();
+  }
+}
+
+void TZebControl::SetAlignWithMargins(bool Value) {
+  if (Value == FAlignWithMargins) return;
+  FAlignWithMargins = Value;
+  if (Align() != alNone) {
+    FAlignDirty = true;
+    if (!FIsLoading) RealignParent();
+  }
+}
+
+void TZebControl::UpdateAnchorOrigin() {
+  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  const TRect Client = Parent ? Parent->GetAlignClientRect() : TRect{};
+  // A parent without a size yet gives no origin: the first alignment takes one.
+  if (!Parent || Client.Width() <= 0 || Client.Height() <= 0) {
+    FAnchorOrigin = {};
+    return;
+  }
+  FAnchorOrigin = {true, BoundsRect(), Client.Width(), Client.Height()};
 }
 
 bool TZebControl::WebVisible() const {

@@ -272,6 +272,20 @@ class TZebControl : public TZebGUIBaseControl,
   TPoint ZebPadding() const { return FZebPadding; }
   void SetZebPadding(TPoint Value) { FZebPadding = Value; }
   uint32_t CreateId() const { return FCreateId; }
+  // Value controls take part in the tab order (RenderTabs).
+  bool TabSupported() const { return FTabSupported; }
+
+  // --- server alignment (by the parent container) ---------------------------------------------
+  // Space kept free around the control when it is docked with AlignWithMargins.
+  TMargins Margins() const { return FMargins; }
+  void SetMargins(TMargins Value);
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  // Where the control was, and how large its parent's client area was, when
+  // its bounds or anchors were last set by the application.
+  const TAnchorOrigin& AnchorOrigin() const { return FAnchorOrigin; }
+  // The area children are aligned in (a container's effective client area).
+  virtual TRect GetAlignClientRect() { return {0, 0, Width(), Height()}; }
 
   // --- bounds and parents --------------------------------------------------------------------------
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -431,6 +445,8 @@ class TZebControl : public TZebGUIBaseControl,
 
  protected:
   friend class TZebControlAccess;
+  friend class TZebContainer;
+  friend class TZebLayoutConfig;
   void CheckAlignTasks();
   void RealignParent();
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
@@ -512,6 +528,13 @@ class TZebControl : public TZebGUIBaseControl,
   bool FCreationDone = false;
   // Set while a handler runs, so that it learns that the control was destroyed.
   bool* FDestroyedFlag = nullptr;
+  bool FTabSupported = false;
+  TMargins FMargins;
+  TAnchorOrigin FAnchorOrigin;
+  // Set while the parent container writes the bounds it computed.
+  bool FAlignedByParent = false;
+  // Records the anchor origin from the current bounds and the parent's size.
+  void UpdateAnchorOrigin();
 };
 
 }  // namespace zeb

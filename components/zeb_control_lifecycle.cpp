@@ -24,10 +24,11 @@ void TZebControl::SetParent(TControl* AParent) {
   CompleteCreation();
   if (auto* OldContainer = dynamic_cast<IZebParentContainer*>(FParent)) {
     auto* OldZeb = dynamic_cast<TZebControl*>(FParent);
-    OldContainer->InternalRemoveControl(this);
+    OldContainer->InternalRemoveControl(this, AParent != nullptr);
     if (!AParent) FLastParentDestroying = OldZeb && OldZeb->GetIsDestroying();
   }
   TControl::SetParent(AParent);
+  UpdateAnchorOrigin();
   if (NewContainer) {
     NewZeb->CompleteCreation();
     NewContainer->InternalInsertControl(this);

@@ -3,6 +3,8 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_container.h"
+
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -30,7 +32,10 @@ void TZebControl::DoBeforeLoadCompleted() {
   CheckAlignTasks();
 }
 
-void TZebControl::BeforeLoadCompleted() { FIsBeforeLoading = false; }
+void TZebControl::BeforeLoadCompleted() {
+  FIsBeforeLoading = false;
+  if (auto* Container = dynamic_cast<TZebContainer*>(FParent)) Container->ApplyClientAlignment(this);
+}
 
 void TZebControl::CheckAlignTasks() {
   if (!FAlignDirty) return;

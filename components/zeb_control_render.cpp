@@ -285,6 +285,7 @@ void TZebControl::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool SizeChanged = AWidth != Width() || AHeight != Height();
   const bool Changed = SizeChanged || ALeft != Left() || ATop != Top();
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Changed && !FAlignedByParent) UpdateAnchorOrigin();
   if (SizeChanged) {
     FAlignDirty = true;
     if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) Parent->FAlignDirty = true;

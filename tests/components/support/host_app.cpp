@@ -71,7 +71,7 @@ void THostWebForm::InternalInsertControl(TZebControl* Child) {
   if (Viewport && ChildTwin) Viewport->Add(ChildTwin);
 }
 
-void THostWebForm::InternalRemoveControl(TZebControl* Child) {
+void THostWebForm::InternalRemoveControl(TZebControl* Child, bool) {
   auto* Viewport = dynamic_cast<TExtContainer*>(GetJSControl());
   TExtObject* ChildTwin = Child->GetJSControl();
   if (Viewport && ChildTwin && !GetIsDestroying() && !Child->GetIsDestroying()) Viewport->Remove(ChildTwin, false);

@@ -40,7 +40,7 @@ class THostWebForm : public TZebControl, public IZebWebForm, public IZebParentCo
   void AssignFieldValues(const std::string& FieldParams) override { LastFieldValues = FieldParams; }
 
   void InternalInsertControl(TZebControl* Child) override;
-  void InternalRemoveControl(TZebControl* Child) override;
+  void InternalRemoveControl(TZebControl* Child, bool HasNewParent) override;
   void RemoveControl(TZebControl* Child) override {}
   TExtObject* GetContainerTwin() override { return GetJSControl(); }
   void RealignChildren() override { ++Realigned; }
