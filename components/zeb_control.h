@@ -266,6 +266,10 @@ class TZebControl : public TZebGUIBaseControl,
   virtual std::string GetStateValue() const { return FStateValue; }
   TZebMask& ScreenMask() { return *FScreenMask; }
   TZebClientEvents& ClientEvents() { return *FClientEvents; }
+  // A control that closes its form with this result when clicked (0: none);
+  // a non-zero value makes the control report its clicks.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value);
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
   int Flex() const { return FFlex; }
   void SetFlex(int Value) { FFlex = Value; }
@@ -379,6 +383,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void InternalSetOnResize(bool Assigned);
   virtual void InternalSetOnEndDrag(bool Assigned);
   virtual void SetClientVars(TExtObject* Twin, const std::string& Name, const std::string& SubName);
+  // The client object the control's twins are reached through (its frame's or form's name).
+  std::string ClientOwnerName();
   virtual void SetLayoutChanged();
   virtual bool GetImplicitRTL() const { return false; }
   // Lets the parent realign when this control's alignment changed.
@@ -526,6 +532,7 @@ class TZebControl : public TZebGUIBaseControl,
   std::string FCursorEl;
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
+  int FModalResult = 0;
   // Set while a handler runs, so that it learns that the control was destroyed.
   bool* FDestroyedFlag = nullptr;
   bool FTabSupported = false;

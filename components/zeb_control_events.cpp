@@ -2,6 +2,7 @@
 // events that come back.
 
 #include "components/zeb_control.h"
+#include "session/zeb_app_base.h"
 
 #include "components/zeb_event_dispatch.h"
 #include "js/js_string_utils.h"
@@ -32,7 +33,7 @@ void TZebControl::WireEvent(bool Assigned, const std::string& Event, const TJSVa
 }
 
 void TZebControl::InternalSetOnClick(bool Assigned) {
-  if (!FHasCustomClicks) WireEvent(Assigned, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
+  if (!FHasCustomClicks) WireEvent(Assigned || FModalResult != 0, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
 }
 
 void TZebControl::InternalSetOnDblClick(bool Assigned) {
@@ -68,10 +69,37 @@ void TZebControl::InternalSetOnEndDrag(bool Assigned) {
 void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { DoClick(); }
 
 void TZebControl::DoClick() {
-  if (OnClick) {
-    const auto Handler = OnClick.Get();
-    Handler(this);
+  const int Result = FModalResult;
+  TZebFormBase* Form = Result != 0 ? GetOwnerForm() : nullptr;
+  bool Destroyed = false;
+  bool* Outer = FDestroyedFlag;
+  FDestroyedFlag = &Destroyed;
+  try {
+    if (OnClick) {
+      const auto Handler = OnClick.Get();
+      Handler(this);
+    }
+  } catch (...) {
+    if (Destroyed) {
+      if (Outer) *Outer = true;
+    } else {
+      FDestroyedFlag = Outer;
+    }
+    throw;
   }
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  FDestroyedFlag = Outer;
+  // The form closes with the control's result once its click handler ran.
+  if (Form) Form->ApplyModalResult(Result);
+}
+
+void TZebControl::SetModalResult(int Value) {
+  if (Value == FModalResult) return;
+  FModalResult = Value;
+  if (FWebMode && !FIsLoading) InternalSetOnClick(static_cast<bool>(OnClick));
 }
 
 void TZebControl::H_JSOnDblClick(TExtObject*, const std::string&, TZebStrings&) {

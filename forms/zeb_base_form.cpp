@@ -3,6 +3,7 @@
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module.h"
 #include "forms/zeb_module_registry.h"
+#include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
 #include "platform/class_registry.h"
@@ -260,7 +261,8 @@ void TZebBaseForm::DoClose(TCloseAction& Action) {
     Main->Show();
     const std::string Name = Main->JSObjectName();
     if (!Name.empty()) S->AddJS("zebVars._mfn=" + StrToJS(RemoveJSDelimeter(Name)) + ";");
-  } else if (FMode.Contains(fmMain) && S->Server()->LoginFormClass(S->IsMobile() ? 1 : 0)) {
+  } else if (FMode.Contains(fmMain) && S->LoginFormCreated()) {
+    // The session began with a login form: it shows again.
     App->Restart();
   }
 }

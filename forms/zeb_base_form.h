@@ -93,7 +93,9 @@ class TZebBaseForm : public TZebBaseIntermForm {
   void Close();
   void Hide();
   TModalResult GetModalResult() const;
+  // A non-zero value closes a showing form.
   void SetModalResult(TModalResult Value);
+  void ApplyModalResult(int Value) override { SetModalResult(Value); }
   bool FreeOnClose() const;
   void SetFreeOnClose(bool Value);
 

@@ -180,7 +180,7 @@ void TZebJSForm::PreLoadCompleted() {
     }
     JSCode("zebVars._vport=" + FJSViewPort->FJSName + ";");
     JSAddEvent("resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, FJSViewPort,
-               TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebBaseJSForm::H_ViewportResize));
+               TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_ViewportResize));
   } else if (Module) {
     FJSViewPort = Module->ViewPort;
   }
@@ -203,7 +203,7 @@ void TZebJSForm::PreLoadCompleted() {
     if (Module && Module->ConstrainForms) JSConfig("constrain", {true}, FJSWindow);
     if (!FFreeOnClose) {
       JSConfig("closeAction", {std::string("hide")}, FJSWindow);
-      JSAddEvent("hide", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebBaseJSForm::H_Hide));
+      JSAddEvent("hide", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Hide));
     }
   }
   SetKeyHandling();
@@ -215,7 +215,7 @@ void TZebJSForm::PreLoadCompleted() {
     JSAddEvent("restore", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Restore));
   }
   if (FForm && FForm->OnAfterShow && !FBorderless)
-    JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebBaseJSForm::H_Show));
+    JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Show));
   SetForceRenderTabs(true);
   FScriptChanged = FScript->Count() > 0;
   if (GetAutoScroll()) JSConfig("scrollable", {true}, FJSFormPanel);
@@ -230,7 +230,7 @@ void TZebJSForm::DoShowWindow() {
     auto* Parent = dynamic_cast<TZebContainer*>(GetZebParent());
     if (Parent && Parent->GetAlignmentControl() == zebAlignmentClient) {
       JSConfig("floating", {false}, FJSWindow);
-      JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebBaseJSForm::H_Activate));
+      JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Activate));
     }
   }
   const bool First = !FFormShown;
@@ -260,8 +260,8 @@ void TZebJSForm::SetKeyHandling() {
     if (!FMonitoredKeys.Enabled && Module->MonitoredKeys().Enabled)
       JSCode("zebVars.mKeys=" + Module->MonitoredKeys().ToJSON() + ";");
   }
-  if (FNavigateKeys.Enabled) JSAssignText("gNavigate", FNavigateKeys.ToJSON(), FJSFormPanel);
-  if (FMonitoredKeys.Enabled) JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
+  if (FNavigateKeys.Enabled) FJSHelper->JSAssignText("gNavigate", FNavigateKeys.ToJSON(), FJSFormPanel);
+  if (FMonitoredKeys.Enabled) FJSHelper->JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
   if (FKeyPreview) JSAssign("keyprv", {true}, FJSFormPanel);
   KeyHandlersChanged();
 }
@@ -347,6 +347,17 @@ void TZebJSForm::H_Move(TExtObject*, const std::string&, TZebStrings& Params) {
   int X = 0, Y = 0;
   if (!ZebParamInt(Params, "x", -100000, 100000, X) || !ZebParamInt(Params, "y", -100000, 100000, Y)) return;
   BrowserMoved(X, Y);
+}
+
+void TZebJSForm::BrowserMoved(int X, int Y) {
+  FSizeCallBack = true;
+  try {
+    SetBounds(X, Y, Width(), Height());
+  } catch (...) {
+    FSizeCallBack = false;
+    throw;
+  }
+  FSizeCallBack = false;
 }
 
 void TZebJSForm::H_Maximize(TExtObject*, const std::string&, TZebStrings&) {

@@ -36,6 +36,10 @@ class TZebJSForm : public TZebBaseJSForm {
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
   bool Maximized() const { return FMaximized; }
+  bool RTL() const { return FRTL; }
+  void SetRTL(bool Value) { FRTL = Value; }
+  // The browser moved the window: takes the place without sending it back.
+  void BrowserMoved(int X, int Y);
   TZebFormNavigateKeys& NavigateKeys() { return FNavigateKeys; }
   TZebMonitoredKeys& MonitoredKeys() { return FMonitoredKeys; }
   TZebGraphic& Icon() { return FIcon; }
@@ -87,6 +91,7 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebMonitoredKeys FMonitoredKeys;
   TZebGraphic FIcon;
   bool FIconAssigned = false;
+  bool FRTL = false;
 };
 
 }  // namespace zeb

@@ -36,7 +36,7 @@ TZebBaseJSForm::TZebBaseJSForm(TZebBaseForm* AOwner, TZebFormModes Mode)
 
 TZebBaseJSForm::~TZebBaseJSForm() {
   // Destroyed without the owner's destruction steps (a failed construction).
-  if (!FDestroying) BeforeDestruction();
+  if (!FDestroyingDone) BeforeDestruction();
   if (FTabBlockTaken)
     if (TZebGUIMainModule* Module = MainModule())
       if (Module->LastTabStart == FStartTab + 128) Module->LastTabStart = FStartTab;
@@ -76,10 +76,10 @@ void TZebBaseJSForm::WebCreate() {
   FJSWindow = TExtObject::NewJSCreate<TExtContainer>("Ext.window.Window");
   FJSObjectList->SetObjects("window", FJSWindow);
   if (!FBorderless) FJSObjectList->FDefaultJSControlName = "window";
-  JSConfigText("retfalse", "{}", FJSWindow);
+  FJSHelper->JSConfigText("retfalse", "{}", FJSWindow);
   JSConfig("border", {false}, FJSFormPanel);
   JSConfig("uActive", {false}, FJSFormPanel);
-  JSConfigText("tabItems", "new Ext.util.MixedCollection()", FJSFormPanel);
+  FJSHelper->JSConfigText("tabItems", "new Ext.util.MixedCollection()", FJSFormPanel);
   if (!FBorderless) FJSWindow->Add(FJSFormPanel);
 
   if (FBorderless) {
@@ -90,12 +90,12 @@ void TZebBaseJSForm::WebCreate() {
     JSAddEvent("beforeclose", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_BeforeClose));
     JSAddEvent("activate", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Activate));
     JSAddEvent("deactivate", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Deactivate));
-    JSConfigText("onEsc", "Ext.emptyFn", FJSWindow);
+    FJSHelper->JSConfigText("onEsc", "Ext.emptyFn", FJSWindow);
     JSConfig("layout", {std::string("fit")}, FJSWindow);
-    JSConfigText("zebFMask", "{beforeclose:true}", FJSWindow);
+    FJSHelper->JSConfigText("zebFMask", "{beforeclose:true}", FJSWindow);
   }
   if (IsMain() || IsMaster()) JSCode("zebVars._mFrm_=" + FJSFormPanel->FJSName + ";");
-  if (!FBorderless) JSAddListenerText("deactivate", "function(f){_sdf_(f)}", FJSWindow);
+  if (!FBorderless) FJSHelper->JSAddListenerText("deactivate", "function(f){_sdf_(f)}", FJSWindow);
   if (IsMaster()) {
     JSCode("ajaxRequest(" + FJSWindow->FJSName + ",\"cinfo\",{ci:_gci_()});");
     if (FAppRtl) {
@@ -104,7 +104,6 @@ void TZebBaseJSForm::WebCreate() {
     }
     JSCode("Ext.Msg.setAlwaysOnTop(10000000);");
   }
-  SetFormClientVars();
 }
 
 std::string TZebBaseJSForm::FormClientName() {

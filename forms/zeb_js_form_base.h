@@ -46,7 +46,11 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   TExtObject* JSViewPort() const { return FJSViewPort; }
   // The window, or the form panel when the form is the page.
   TExtObject* ActivePanel() const;
-  TExtContainer* GetContainer() override { return FJSFormPanel; }
+  TExtContainer* GetContainer() override {
+    CompleteCreation();
+    return FJSFormPanel;
+  }
+  std::string GetDefaultLayout() const override { return "absolute"; }
 
   // --- modes ----------------------------------------------------------------------------------
   TZebFormModes FormMode() const { return FFormMode; }
@@ -116,8 +120,8 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   // the form is new, then render-completed; repeated while components are added.
   void DoHandle();
   void DoBeforeHandle();
-  void DoAfterHandle() {}
-  void DoFinalHandle() {}
+  void DoAfterHandle();
+  void DoFinalHandle();
   void ClearSealed() { FSealed = false; }
   bool Sealed() const { return FSealed; }
 

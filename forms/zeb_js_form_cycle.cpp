@@ -51,6 +51,16 @@ void TZebBaseJSForm::DoHandle() {
   SendAlerts();
 }
 
+void TZebBaseJSForm::DoAfterHandle() {
+  if (FDestroying || !FCreationDone) return;
+  DoAfterLoadCompleted(false);
+}
+
+void TZebBaseJSForm::DoFinalHandle() {
+  if (FDestroying || !FCreationDone) return;
+  DoFinalLoadCompleted(false);
+}
+
 void TZebBaseJSForm::BeforeLoadCompleted() {
   TZebContainer::BeforeLoadCompleted();
   FBeforeLoadDone = true;

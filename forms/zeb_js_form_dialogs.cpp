@@ -23,7 +23,7 @@ bool SyncAllowed(TZebGUISession* Session, TZebGUIMainModule* Module) {
 bool TZebBaseJSForm::WaitForAnswer(const char* Method) {
   TZebGUISession* Session = GetZebSession();
   if (!SyncAllowed(Session, MainModule())) return false;
-  if (!Session->CheckCanBlock()) throw EZebException(std::string("Blocking method ") + Method + " can not be called here.");
+  if (!Session->CheckCanBlock()) throw std::runtime_error(std::string("Blocking method ") + Method + " can not be called here.");
   FCallBackDone = false;
   try {
     while (!FCallBackDone) Session->ProcessEventQueue();
@@ -52,7 +52,7 @@ void TZebBaseJSForm::ShowMessage(const std::string& Msg, const TZebDialogCallBac
 int TZebBaseJSForm::ShowMessageBlocking(const std::string& Msg) {
   const bool Wait = SyncAllowed(GetZebSession(), MainModule());
   if (Wait && !GetZebSession()->CheckCanBlock())
-    throw EZebException("Blocking method ShowMessage() can not be called here.");
+    throw std::runtime_error("Blocking method ShowMessage() can not be called here.");
   ShowMessage(Msg, nullptr, Wait);
   if (!Wait || !WaitForAnswer("ShowMessage()")) return 0;
   return FCallBackRes;
@@ -77,7 +77,7 @@ void TZebBaseJSForm::MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMs
 int TZebBaseJSForm::MessageDlgBlocking(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   const bool Wait = SyncAllowed(GetZebSession(), MainModule());
   if (Wait && !GetZebSession()->CheckCanBlock())
-    throw EZebException("Blocking method MessageDlg() can not be called here.");
+    throw std::runtime_error("Blocking method MessageDlg() can not be called here.");
   MessageDlg(Msg, DlgType, Buttons, nullptr, Wait);
   // A dialog type that shows nothing has no answer to wait for.
   if (!Wait || DlgType == mtCustom || !WaitForAnswer("MessageDlg()")) return 0;
@@ -101,7 +101,7 @@ int TZebBaseJSForm::PromptBlocking(const std::string& Msg, std::string& Value, T
                                    TMsgDlgButtons Buttons) {
   const bool Wait = SyncAllowed(GetZebSession(), MainModule());
   if (Wait && !GetZebSession()->CheckCanBlock())
-    throw EZebException("Blocking method Prompt() can not be called here.");
+    throw std::runtime_error("Blocking method Prompt() can not be called here.");
   Prompt(Msg, Value, DlgType, Buttons, nullptr, false);
   if (!Wait || DlgType == mtCustom || !WaitForAnswer("Prompt()")) return 0;
   Value = FCallBackString;

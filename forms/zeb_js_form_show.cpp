@@ -40,7 +40,7 @@ TModalResult TZebBaseJSForm::ShowModalBlocking() {
   TZebGUISession* Session = GetZebSession();
   TZebGUIMainModule* Module = MainModule();
   if (!Session || !Module || !Module->EnableSynchronousOperations || Session->ServerMonitor()) return mrNone;
-  if (!Session->CheckCanBlock()) throw EZebException("Blocking method ShowModal() can not be called here.");
+  if (!Session->CheckCanBlock()) throw std::runtime_error("Blocking method ShowModal() can not be called here.");
   FCurrentLevel = Session->NestedLevel();
   FBlocking = true;
   try {

@@ -67,6 +67,7 @@ const TPublishedClass& TZebGUIMainModule::StaticPublished() {
           .Group("MonitoredKeys", &C::MonitoredKeys)
           .Bool("RTL", &C::RTL)
           .Bool("EnableSynchronousOperations", &C::EnableSynchronousOperations)
+          .Enum("SynchronousOptions", &C::SynchronousOptions)
           .Str("ExtLocale", &C::ExtLocale)
           .Group("ServerMessages", [](C& Self) -> TZebServerMessages& { return Self.ServerMessages; })
           .Group("ApplicationDataModuleOptions", &C::ApplicationDataModuleOptions)

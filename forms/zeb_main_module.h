@@ -40,6 +40,7 @@ enum TZebBrowserOption { boDisableMouseRightClick, boDisableChromeRefresh };
 ZEB_ENUM_NAMES(TZebBrowserOption, "boDisableMouseRightClick", "boDisableChromeRefresh")
 using TZebBrowserOptions = TSet<TZebBrowserOption>;
 
+ZEB_ENUM_NAMES(TZebSynchronousOptions, "syncDefault", "syncLessSafe")
 ZEB_ENUM_NAMES(TZebBackButtonAction, "bbaDoNothing", "bbaWarnUser")
 
 using TZebSessionTimeoutEvent = std::function<void(TZebGUISession* ASession, int& ExtendTimeOut)>;

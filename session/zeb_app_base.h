@@ -58,6 +58,8 @@ class TZebFormBase : public TComponent {
   // changes the end flag for such forms).
   virtual bool HasWebTwin() const { return true; }
   virtual bool IsMainAndMaster() const { return false; }
+  // A control with a modal result was clicked (the forms close with it).
+  virtual void ApplyModalResult(int Value) { ModalResult = Value; }
   // The JS name of the form's browser object; empty while it has none.
   virtual std::string JSObjectName() const { return ""; }
   // The control that is the form's twin in the browser (the component layer's

@@ -233,15 +233,20 @@ void TZebGUISession::Home() {
 
 void TZebGUISession::RunCleanupList() {
   const int Level = NestedLevel();
-  for (std::size_t I = 0; I < FCleanupList.size();) {
-    TComponent* Component = FCleanupList[I];
-    auto* Form = dynamic_cast<TZebFormBase*>(Component);
-    if (Form && Level >= Form->CleanupLevel()) {
-      ++I;
-      continue;
+  // Freeing one component may free (and forget) others of the list, so the
+  // search starts again after each one.
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (std::size_t I = 0; I < FCleanupList.size(); ++I) {
+      TComponent* Component = FCleanupList[I];
+      auto* Form = dynamic_cast<TZebFormBase*>(Component);
+      if (Form && Level >= Form->CleanupLevel()) continue;
+      FCleanupList.erase(FCleanupList.begin() + static_cast<std::ptrdiff_t>(I));
+      // Free: the component's destruction steps run while it is whole.
+      Component->Free();
+      Found = true;
+      break;
     }
-    FCleanupList.erase(FCleanupList.begin() + static_cast<std::ptrdiff_t>(I));
-    delete Component;
   }
 }
 
