@@ -262,6 +262,8 @@ void TZebGUISession::AfterHandleRequest() {
     OnError("", &E);
   }
   const bool ModuleTerminated = FZebMainModule && FZebMainModule->Terminated;
+  // Cookies set during this request, for whichever page ends it.
+  std::string EndCookieScript;
   if (Terminated() || ModuleTerminated) {
     if (ModuleTerminated) {
       FTerminated = true;
@@ -270,6 +272,7 @@ void TZebGUISession::AfterHandleRequest() {
     if (App && FServer->ServerLimits().SessionRestrict == srOnePerPC)
       App->Cookies().SetCookie(kSessionCookie, "", 0, false, false, "/");
     const std::string CookieScript = App ? App->Cookies().AjaxText(true) : std::string();
+    EndCookieScript = CookieScript;
     if (!FRestarted && !FExceptionOccured) {
       const std::string& Message = FUserTerminateMessage.empty() ? FTerminateMessage : FUserTerminateMessage;
       Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, CookieScript,
@@ -314,7 +317,7 @@ void TZebGUISession::AfterHandleRequest() {
   AutoResumeLayouts();
   PrepareResponse();
   if (FRestarted && !FExceptionOccured) {
-    const std::string CookieScript = App ? App->Cookies().AjaxText(true) : std::string();
+    const std::string CookieScript = EndCookieScript + (App ? App->Cookies().AjaxText(true) : std::string());
     const std::string Url = FUrlReferer.empty() ? GetURL() : FUrlReferer;
     if (!Url.empty())
       Response = zebRedirect(CookieScript, Url, true);

@@ -293,3 +293,21 @@ TEST_F(FormFlow, BlockingMessageDlgReturnsTheAnswer) {
 
 }  // namespace
 }  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, ThemeSetThroughTheMainModuleIsRecalledFromItsCookie) {
+  TFormsBrowser B(*Server);
+  B.Open("theme");
+  const test::THttpReply Reply = B.Click("Theme");
+  if (std::getenv("ZEB_SHOW")) std::printf("THEME %s\n", Reply.Body.c_str());
+  // Trimmed, lower case, kept in a cookie that does not expire; the page loads again.
+  EXPECT_NE(Reply.Body.find("__current_theme=neptune; path=/; expires=Fri, 31 Dec 9999 23:59:59 GMT"),
+            std::string::npos)
+      << Reply.Body;
+  EXPECT_NE(Reply.Body.find("window.location"), std::string::npos) << Reply.Body;
+}
+
+}  // namespace
+}  // namespace zeb::formstest
