@@ -268,6 +268,10 @@ class TZebControl : public TZebGUIBaseControl,
   virtual std::string GetStateValue() const { return FStateValue; }
   TZebMask& ScreenMask() { return *FScreenMask; }
   TZebClientEvents& ClientEvents() { return *FClientEvents; }
+  // A control that closes its form with this result when clicked (0: none);
+  // a non-zero value makes the control report its clicks.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value);
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
   int Flex() const { return FFlex; }
   void SetFlex(int Value) { FFlex = Value; }
@@ -466,8 +470,9 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
-  // The form (or frame) name under which the page keeps the control's twins
-  // (_cdo_), and the control's name there for a twin ("null" for a web form).
+  // The client object under which the page keeps the control's twins (_cdo_):
+  // its frame's or form's name; and the control's name there for a twin
+  // ("null" for a web form).
   std::string ClientOwnerName();
   std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
@@ -564,6 +569,7 @@ class TZebControl : public TZebGUIBaseControl,
   std::string FCursorEl;
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
+  int FModalResult = 0;
   // Set while a handler runs, so that it learns that the control was destroyed.
   bool* FDestroyedFlag = nullptr;
   bool FTabSupported = false;

@@ -12,6 +12,14 @@
 namespace zeb {
 
 std::string TZebControl::ClientOwnerName() {
+  // The nearest owner with a client object of its own (a frame), else the form.
+  for (TComponent* C = Owner(); C; C = C->Owner()) {
+    if (auto* Client = dynamic_cast<IZebClientOwner*>(C)) {
+      const std::string Name = Client->ClientOwnerName();
+      if (!Name.empty()) return Name;
+    }
+    if (dynamic_cast<TZebFormBase*>(C)) break;
+  }
   std::string OwnerName;
   if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
   if (OwnerName.empty())

@@ -2,6 +2,7 @@
 // events that come back.
 
 #include "components/zeb_control.h"
+#include "session/zeb_app_base.h"
 
 #include "components/zeb_event_dispatch.h"
 #include "js/js_string_utils.h"
@@ -32,7 +33,7 @@ void TZebControl::WireEvent(bool Assigned, const std::string& Event, const TJSVa
 }
 
 void TZebControl::InternalSetOnClick(bool Assigned) {
-  if (!FHasCustomClicks) WireEvent(Assigned, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
+  if (!FHasCustomClicks) WireEvent(Assigned || FModalResult != 0, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
 }
 
 void TZebControl::InternalSetOnDblClick(bool Assigned) {
@@ -68,13 +69,40 @@ void TZebControl::InternalSetOnEndDrag(bool Assigned) {
 void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { DoClick(); }
 
 void TZebControl::DoClick() {
-  // An OnClick of the control's own comes first; otherwise the action runs.
-  if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
-    const auto Handler = OnClick.Get();
-    Handler(this);
-  } else if (HasAction()) {
-    if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
+  const int Result = FModalResult;
+  TZebFormBase* Form = Result != 0 ? GetOwnerForm() : nullptr;
+  bool Destroyed = false;
+  bool* Outer = FDestroyedFlag;
+  FDestroyedFlag = &Destroyed;
+  try {
+    // An OnClick of the control's own comes first; otherwise the action runs.
+    if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
+      const auto Handler = OnClick.Get();
+      Handler(this);
+    } else if (HasAction()) {
+      if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
+    }
+  } catch (...) {
+    if (Destroyed) {
+      if (Outer) *Outer = true;
+    } else {
+      FDestroyedFlag = Outer;
+    }
+    throw;
   }
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  FDestroyedFlag = Outer;
+  // The form closes with the control's result once its click handler ran.
+  if (Form) Form->ApplyModalResult(Result);
+}
+
+void TZebControl::SetModalResult(int Value) {
+  if (Value == FModalResult) return;
+  FModalResult = Value;
+  if (FWebMode && !FIsLoading) InternalSetOnClick(static_cast<bool>(OnClick) || HasAction() || HasClick());
 }
 
 void TZebControl::H_JSOnDblClick(TExtObject*, const std::string&, TZebStrings&) {

@@ -217,7 +217,7 @@ void TZebControl::LoadCompleted() {
   }
   // 12. Events.
   if (!FHasCustomClicks) {
-    if (OnClick || HasAction() || HasClick()) InternalSetOnClick(true);
+    if (OnClick || HasAction() || HasClick() || FModalResult != 0) InternalSetOnClick(true);
     if (OnDblClick) InternalSetOnDblClick(true);
   }
   if (OnMouseDown) InternalSetOnMouseDown(true);

@@ -463,8 +463,7 @@ void TZebControl::SetClientVars(TExtObject* Twin, const std::string& Name, const
   if (!FWebMode || !Twin) return;
   const std::string Given = Trim(Name.empty() ? this->Name() : Name);
   const std::string Quoted = StrToJS(Given.empty() ? RemoveJSDelimeter(Twin->FJSName) + "_C" : Given);
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+  const std::string OwnerName = ClientOwnerName();
   JSAfterCreate("_cdo_(" + Quoted + "," + Twin->FJSName + "," +
                     (SubName.empty() ? std::string("null") : StrToJS(SubName)) + "," + StrToJS(OwnerName) + ");",
                 Twin);

@@ -102,15 +102,6 @@ void TZebCustomButton::InternalSetCaption(const std::string& Value) {
     if (TExtObject* Main = GetJSMainControl()) JSProperty("text", ZebStripAccelerators(Value), Main, "setText");
 }
 
-void TZebCustomButton::SetModalResult(int Value) {
-  if (Value == FModalResult) return;
-  const bool Had = FModalResult != 0;
-  FModalResult = Value;
-  // A result given later needs the click too, handler or not.
-  if (FWebMode && FCreationDone && !FIsLoading && Had != (Value != 0) && !OnClick && !HasAction())
-    InternalSetOnClick(Value != 0);
-}
-
 void TZebCustomButton::SetImages(TZebCustomImageList* Value) {
   if (Value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
@@ -223,28 +214,10 @@ void TZebCustomButton::ApplyFont() {
     if (TExtObject* Main = GetJSMainControl()) JSCall("updateLayout", {}, Main);
 }
 
+// The base runs OnClick (or the action), then closes the form with a
+// ModalResult unless the handler freed the button.
 void TZebCustomButton::DoClick() {
-  if (!Enabled() || !Visible()) return;
-  bool Destroyed = false;
-  bool* Outer = FDestroyedFlag;
-  FDestroyedFlag = &Destroyed;
-  try {
-    TZebBaseButton::DoClick();
-  } catch (...) {
-    if (Destroyed) {
-      if (Outer) *Outer = true;
-    } else {
-      FDestroyedFlag = Outer;
-    }
-    throw;
-  }
-  if (Destroyed) {
-    // The handler freed the button (and maybe its form): nothing more to do.
-    if (Outer) *Outer = true;
-    return;
-  }
-  FDestroyedFlag = Outer;
-  if (FModalResult != 0) ApplyModalResult();
+  if (Enabled() && Visible()) TZebBaseButton::DoClick();
 }
 
 const TPublishedClass& TZebButton::StaticPublished() {

@@ -5,7 +5,7 @@
 //   auto* Ok = new TZebButton(Dialog);
 //   Ok->SetParent(Dialog->WebForm());
 //   Ok->SetCaption("&OK");                 // shown as "OK"
-//   Ok->SetModalResult(mrOk);              // a click closes the dialog with mrOk
+//   Ok->SetModalResult(mrOk);              // a click closes the dialog with mrOk (TZebControl)
 //   Ok->OnClick = [](TObject*) { ... };    // runs first, while the button is enabled and visible
 //
 // A button shows an image of an image list (Images, ImageIndex): an icon
@@ -68,8 +68,6 @@ class TZebCustomButton : public TZebBaseButton, public IZebImageHolder, public I
   // Runs the click as if the user had clicked the button.
   void Click() { DoClick(); }
 
-  int ModalResult() const { return FModalResult; }
-  void SetModalResult(int Value);
   bool Default() const { return FDefault; }
   void SetDefault(bool Value) { FDefault = Value; }
   bool Cancel() const { return FCancel; }
@@ -99,7 +97,6 @@ class TZebCustomButton : public TZebBaseButton, public IZebImageHolder, public I
   void ApplyFont() override;
   void InternalSetCaption(const std::string& Value) override;
   void DoClick() override;
-  bool HasClick() const override { return FModalResult != 0; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
@@ -109,10 +106,6 @@ class TZebCustomButton : public TZebBaseButton, public IZebImageHolder, public I
   virtual void ApplyImage();
   // Icon alignment and position, at the first render.
   void ApplyIconStyles();
-  // Closes the button's form with ModalResult.
-  void ApplyModalResult();
-
-  int FModalResult = 0;
   bool FDefault = false, FCancel = false;
   TZebCustomImageList* FImages = nullptr;
   int FImageIndex = -1;
