@@ -410,6 +410,19 @@
       if (maskSettings(this) && this.getRawValue()) zebVars._maskField(this);
     },
 
+    // The input's HTML type after creation ("password", "email", ...).
+    setInputType: function (type) {
+      var me = this;
+      me.inputType = type || 'text';
+      whenRendered(me, function () {
+        if (me.inputEl && me.inputEl.dom) me.inputEl.dom.type = me.inputType;
+      });
+    },
+
+    // A trigger of a plain text field has no action of its own (pickers and
+    // spinners bring theirs).
+    onTriggerClick: function () {},
+
     // Typing honours the character case (zebCase "up" or "low") and the
     // input mask, keeping the caret where the user types.
     zebOnInput: function () {

@@ -1,0 +1,19 @@
+#include "controls/zeb_caption_text.h"
+
+namespace zeb {
+
+std::string ZebCaptionText(std::string_view Caption) {
+  std::string Out;
+  Out.reserve(Caption.size());
+  for (std::size_t I = 0; I < Caption.size(); ++I) {
+    if (Caption[I] != '&') {
+      Out += Caption[I];
+    } else if (I + 1 < Caption.size() && Caption[I + 1] == '&') {
+      Out += '&';
+      ++I;
+    }
+  }
+  return Out;
+}
+
+}  // namespace zeb

@@ -1,0 +1,13 @@
+#pragma once
+// Captions of check boxes, buttons and labels mark their access key with "&":
+// "&&" stands for one "&" and every other "&" is dropped ("Save && E&xit"
+// shows "Save & Exit").
+
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+std::string ZebCaptionText(std::string_view Caption);
+
+}  // namespace zeb
