@@ -16,4 +16,30 @@ std::string ZebCaptionText(std::string_view Caption) {
   return Out;
 }
 
+std::string ZebCaptionHtml(std::string_view Caption) {
+  std::string Out;
+  for (char C : ZebCaptionText(Caption)) {
+    switch (C) {
+      case '&':
+        Out += "&amp;";
+        break;
+      case '<':
+        Out += "&lt;";
+        break;
+      case '>':
+        Out += "&gt;";
+        break;
+      case '"':
+        Out += "&quot;";
+        break;
+      case '\'':
+        Out += "&#39;";
+        break;
+      default:
+        Out += C;
+    }
+  }
+  return Out;
+}
+
 }  // namespace zeb

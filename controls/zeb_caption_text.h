@@ -9,5 +9,8 @@
 namespace zeb {
 
 std::string ZebCaptionText(std::string_view Caption);
+// The same, for a browser that shows it as HTML: "&", "<", ">" and quotes
+// become entities, so that a caption is shown as written, never run.
+std::string ZebCaptionHtml(std::string_view Caption);
 
 }  // namespace zeb
