@@ -1,6 +1,7 @@
 // TZebBaseEdit: properties, the first render and the text's round trip.
 
 #include "controls/zeb_base_edit.h"
+#include "controls/zeb_data_text.h"
 
 #include <cstdio>
 
@@ -139,7 +140,7 @@ void TZebBaseEdit::DoSetRemoteValue(int, const std::string& Value) {
 }
 
 void TZebBaseEdit::SendText() {
-  if (TExtObject* Main = GetJSMainControl()) SetOriginalValue(FText, Main);
+  if (TExtObject* Main = GetJSMainControl()) SetOriginalValue(ZebDataText(FText), Main);
 }
 
 void TZebBaseEdit::AfterNotifyAjax() {
@@ -185,7 +186,7 @@ void TZebBaseEdit::LoadCompleted() {
       if (FInputMask->Active())
         SendText();
       else
-        JSConfig("value", {FText}, Main);
+        JSConfig("value", {ZebDataText(FText)}, Main);
     }
   }
   const bool DateIcon = FTriggers->Render(*this, ImageList(), false);

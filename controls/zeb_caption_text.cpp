@@ -1,5 +1,7 @@
 #include "controls/zeb_caption_text.h"
 
+#include "controls/zeb_data_text.h"
+
 namespace zeb {
 
 std::string ZebCaptionText(std::string_view Caption) {
@@ -18,7 +20,7 @@ std::string ZebCaptionText(std::string_view Caption) {
 
 std::string ZebCaptionHtml(std::string_view Caption) {
   std::string Out;
-  for (char C : ZebCaptionText(Caption)) {
+  for (char C : ZebCaptionText(ZebDataText(Caption))) {
     switch (C) {
       case '&':
         Out += "&amp;";

@@ -1,6 +1,7 @@
 // TZebCustomComboBox: properties, the text and value, and the first render.
 
 #include "controls/zeb_combo_box.h"
+#include "controls/zeb_data_text.h"
 
 #include <charconv>
 
@@ -127,7 +128,7 @@ void TZebCustomComboBox::SendValue() {
   if (!Main || !FWebMode) return;
   const TJSValue Value = ActualValue();
   if (Value.IsText())
-    SetOriginalValue(Value.AsString(), Main);
+    SetOriginalValue(ZebDataText(Value.AsString()), Main);
   else
     SetOriginalValueRaw(std::to_string(Value.AsInteger()), Main);
 }
@@ -204,7 +205,10 @@ void TZebCustomComboBox::LoadCompleted() {
     if (FRemoteQuery) JSConfig("queryDelay", {FRemoteQueryDelay}, Main);
     if (FAnyMatch) JSConfig("anyMatch", {true}, Main);
     const TJSValue Value = ActualValue();
-    if (!Value.IsText() || !Value.AsString().empty()) JSConfig("value", {Value}, Main);
+    if (!Value.IsText())
+      JSConfig("value", {Value}, Main);
+    else if (!Value.AsString().empty())
+      JSConfig("value", {ZebDataText(Value.AsString())}, Main);
     JSConfig("editable", {FStyle == csDropDown || FStyle == csSimple}, Main);
     if (!FMatchFieldWidth) JSConfig("matchFieldWidth", {false}, Main);
   }

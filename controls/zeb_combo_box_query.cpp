@@ -1,6 +1,7 @@
 // TZebCustomComboBox: remote queries (the store's data requests).
 
 #include "controls/zeb_combo_box.h"
+#include "controls/zeb_data_text.h"
 
 #include "js/js_encoding.h"
 #include "platform/unicode_text.h"
@@ -74,7 +75,8 @@ std::string TZebCustomComboBox::RemoteQueryReply(const std::string& Query) {
   std::string Rows;
   for (int I = 0; I < Results.Count(); ++I) {
     if (I) Rows += ',';
-    Rows += "{\"id\":" + std::to_string(I) + ", \"val\":" + StrToJS(TZebStringList::Normalize(Results[I])) + "}";
+    Rows += "{\"id\":" + std::to_string(I) + ", \"val\":" + 
+            StrToJS(ZebDataText(TZebStringList::Normalize(Results[I]))) + "}";
   }
   std::string Reply = "{metaData:{\"totalProperty\":\"total\",\"root\":\"cols\"},success:true,total:" +
                       std::to_string(Results.Count()) + ",cols:[" + Rows + "]}";

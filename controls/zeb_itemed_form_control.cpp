@@ -2,6 +2,7 @@
 // item changes and the selection.
 
 #include "controls/zeb_itemed_form_control.h"
+#include "controls/zeb_data_text.h"
 
 #include "components/zeb_images.h"
 #include "components/zeb_js_utils.h"
@@ -53,7 +54,7 @@ void TZebItemedFormControl::WebCreate() {
 std::string TZebItemedFormControl::ItemValueJS(int Index) const {
   const std::string& Text = (*FItems)[Index];
   if (FBlanksToNBSP && Trim(Text).empty()) return "\"&nbsp;\"";
-  return StrToJS(Text);
+  return StrToJS(ZebDataText(Text));
 }
 
 std::string TZebItemedFormControl::ItemIconJS(int Index) const {

@@ -1,6 +1,7 @@
 // TZebCustomMemo: lines, their tracking and the text's round trip.
 
 #include "controls/zeb_memo.h"
+#include "controls/zeb_data_text.h"
 
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -58,8 +59,7 @@ void TZebCustomMemo::LinesAppended(const std::string& Line) {
   // The browser's text may end without a line break (typed so): the first
   // appended line starts on a line of its own.
   if (FAppendedStr.empty() && !Before.empty() && !EndsWithLineBreak(Before)) FAppendedStr += kLineEnd;
-  // Character 1 is the encoding's escape mark, never text.
-  FAppendedStr += ReplaceAll(Line, "\x01", "") + kLineEnd;
+  FAppendedStr += ZebDataText(Line) + kLineEnd;
 }
 
 void TZebCustomMemo::LinesChanged() {
@@ -108,7 +108,7 @@ void TZebCustomMemo::LoadCompleted() {
   FRefresh = false;
   FAppendedStr.clear();
   if (TExtObject* Main = GetJSMainControl())
-    if (!FText.empty()) JSConfig("value", {FText}, Main);
+    if (!FText.empty()) JSConfig("value", {ZebDataText(FText)}, Main);
   ApplyWordWrap();
   TZebFormControl::LoadCompleted();
 }
@@ -123,7 +123,7 @@ void TZebCustomMemo::FlushChanges() {
   TExtObject* Main = GetJSMainControl();
   if (Main && FWebMode) {
     if (FRefresh)
-      SetOriginalValue(FText, Main);
+      SetOriginalValue(ZebDataText(FText), Main);
     else if (!FAppendedStr.empty())
       SendAppended(Main, StrToJS(FAppendedStr));
   }
