@@ -3,7 +3,6 @@
 
 #include "components/zeb_form_control.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "components/zeb_js_utils.h"
@@ -75,10 +74,6 @@ void TZebFormControl::SetRemoteValue(int Index, const std::string& Text) {
     Value = Value.substr(1, Value.size() - 2);
     FIsValue = true;
   }
-  // The marks of the format (characters 1 to 4) are never text: the client
-  // removes them from what users type, so a posted value keeps none.
-  Value.erase(std::remove_if(Value.begin(), Value.end(), [](char C) { return C >= '\x01' && C <= '\x04'; }),
-              Value.end());
   FIsChanged = Value != FPrevValue;
   FPrevValue = Value;
   DoSetRemoteValue(Index, Value);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "components/support/host_app.h"
+#include "controls/support/host_value_scenarios.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::host::THostAppServerModule>());
   zeb::host::RegisterHostClasses();
   zeb::host::RegisterBuiltInScenarios();
+  zeb::host::RegisterValueControlScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();

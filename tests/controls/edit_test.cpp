@@ -267,13 +267,14 @@ TEST_F(Edit, ReadOnlyOrDisabledEditKeepsItsText) {
   }
 }
 
-TEST_F(Edit, PostedFormatMarksAreNotKept) {
+TEST_F(Edit, PostedFormatMarksDoNotGoBackAsCode) {
   TZebEdit* E = MakeEdit();
   EndRequest();
   NextAjaxRequest();
   // Characters 1 and 3 would be escapes and placeholders of the value encoding.
-  Post(E, "a\x01\"b%\x02" "0c\x03");
-  EXPECT_EQ(E->Text(), "a\"b%0c");
+  const std::string Posted = "a\x01\"b%\x02" "0c\x03";
+  Post(E, Posted);
+  EXPECT_EQ(E->Text(), Posted) << "stored as sent";
   EndRequest();
   NextAjaxRequest();
   E->SetText(E->Text() + "!");

@@ -35,6 +35,8 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
   void LoadCompleted() override;
   // The host form runs the phases on every component itself.
   TComponent* GetComponentsOwner() override { return nullptr; }
+  // Children sit at the places the server aligned them to.
+  std::string GetDefaultLayout() const override { return "absolute"; }
 
   bool IsSealed() const override { return Sealed; }
   TExtObject* FieldContainerTwin() override { return GetJSControl(); }
