@@ -490,6 +490,9 @@ class TZebControl : public TZebGUIBaseControl,
   // they changed after it, taken back and written again in a later request.
   void WriteClientEvents(bool Creating);
   void UpdateClientEvents();
+  // Runs a step that may destroy the control (an application handler);
+  // false when it did, and then the control must not be touched any more.
+  bool RunWhileAlive(const std::function<void()>& Step);
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
   // Registers (or removes) the browser listener of a base event on the event target twin.
   void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,

@@ -200,12 +200,12 @@ bool TZebControl::HandleEventIntercept(TExtObject* Sender, const std::string& Ev
   return ZebDispatchEvent(Steps, Sender, EventName);
 }
 
-void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+bool TZebControl::RunWhileAlive(const std::function<void()>& Step) {
   bool Destroyed = false;
   bool* Outer = FDestroyedFlag;
   FDestroyedFlag = &Destroyed;
   try {
-    JSEventHandler(EventName, Params);
+    Step();
   } catch (...) {
     if (Destroyed) {
       if (Outer) *Outer = true;
@@ -216,9 +216,14 @@ void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Param
   }
   if (Destroyed) {
     if (Outer) *Outer = true;
-    return;
+    return false;
   }
   FDestroyedFlag = Outer;
+  return true;
+}
+
+void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+  if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;
   if (OnAjaxEvent) {
     const TZebAjaxEvent Handler = OnAjaxEvent;
     Handler(this, EventName, Params);

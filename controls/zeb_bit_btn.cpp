@@ -2,7 +2,6 @@
 
 #include "controls/zeb_cache_file.h"
 #include "controls/zeb_image_list.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -82,7 +81,5 @@ const TPublishedClass& TZebBitBtn::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebBitBtn>(TZebCustomBitBtn::StaticPublished()).Build();
   return Table;
 }
-
-ZEB_REGISTER_CLASS(TZebBitBtn);
 
 }  // namespace zeb

@@ -1,11 +1,10 @@
 #include "controls/zeb_button.h"
 
-#include "controls/zeb_control_text.h"
+#include "controls/zeb_caption_text.h"
 #include "controls/zeb_image_list.h"
 #include "js/js_string_utils.h"
 #include "platform/action.h"
 #include "platform/action_list.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -99,7 +98,7 @@ void TZebCustomButton::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassN
 void TZebCustomButton::InternalSetCaption(const std::string& Value) {
   TZebControl::InternalSetCaption(Value);
   if (FWebMode && FCreationDone && !FIsLoading)
-    if (TExtObject* Main = GetJSMainControl()) JSProperty("text", ZebStripAccelerators(Value), Main, "setText");
+    if (TExtObject* Main = GetJSMainControl()) JSProperty("text", ZebCaptionHtml(Value), Main, "setText");
 }
 
 void TZebCustomButton::SetImages(TZebCustomImageList* Value) {
@@ -154,7 +153,8 @@ void TZebCustomButton::LoadCompleted() {
   TZebBaseButton::LoadCompleted();
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
-  const std::string Text = ZebStripAccelerators(FCaption);
+  // The button shows its text as HTML: the caption is escaped.
+  const std::string Text = ZebCaptionHtml(FCaption);
   if (!Text.empty()) JSProperty("text", Text, Main, "setText");
   if (!FHref.empty()) JSProperty("href", FHref, Main, "setHref");
   if (!FHrefTarget.empty()) JSConfig("hrefTarget", {FHrefTarget}, Main);
@@ -224,7 +224,5 @@ const TPublishedClass& TZebButton::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebButton>(TZebCustomButton::StaticPublished()).Build();
   return Table;
 }
-
-ZEB_REGISTER_CLASS(TZebButton);
 
 }  // namespace zeb

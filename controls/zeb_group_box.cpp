@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "controls/zeb_control_text.h"
+#include "controls/zeb_caption_text.h"
 #include "session/zeb_gui_session.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -26,13 +25,14 @@ void TZebGroupBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName(
 void TZebGroupBox::InternalSetCaption(const std::string& Value) {
   TZebContainer::InternalSetCaption(Value);
   if (FWebMode && FCreationDone && !FIsLoading)
-    if (TExtObject* Main = GetJSMainControl()) JSCall("setTitle", {ZebStripAccelerators(Value)}, Main);
+    if (TExtObject* Main = GetJSMainControl()) JSCall("setTitle", {ZebCaptionHtml(Value)}, Main);
 }
 
 // The container writes the "absolute" layout.
 void TZebGroupBox::LoadCompleted() {
   if (TExtObject* Main = GetJSMainControl()) {
-    const std::string Title = ZebStripAccelerators(FCaption);
+    // The legend shows its title as HTML: the caption is escaped.
+    const std::string Title = ZebCaptionHtml(FCaption);
     if (!Title.empty()) JSConfig("title", {Title}, Main);
   }
   TZebContainer::LoadCompleted();
@@ -46,7 +46,5 @@ TRect TZebGroupBox::GetAlignClientRect() {
   }
   return {10, 15, std::max(10, Width() - Right), std::max(15, Height() - Bottom)};
 }
-
-ZEB_REGISTER_CLASS(TZebGroupBox);
 
 }  // namespace zeb

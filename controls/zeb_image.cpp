@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <sstream>
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -258,7 +257,5 @@ const TPublishedClass& TZebImage::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebImage>(TZebCustomImage::StaticPublished()).Build();
   return Table;
 }
-
-ZEB_REGISTER_CLASS(TZebImage);
 
 }  // namespace zeb

@@ -5,7 +5,6 @@
 #include "platform/picture.h"
 #include "server/path_translation.h"
 #include "server/server_module.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -212,7 +211,5 @@ const TPublishedClass& TZebNativeImageList::StaticPublished() {
       TPublishedBuilder<TZebNativeImageList>(TZebCustomNativeImageList::StaticPublished()).Build();
   return Table;
 }
-
-ZEB_REGISTER_CLASS(TZebNativeImageList);
 
 }  // namespace zeb

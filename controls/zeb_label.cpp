@@ -1,7 +1,8 @@
 #include "controls/zeb_label.h"
 
+#include "controls/zeb_caption_text.h"
 #include "controls/zeb_control_text.h"
-#include "platform/class_registry.h"
+#include "controls/zeb_data_text.h"
 
 namespace zeb {
 
@@ -86,12 +87,13 @@ void TZebCustomLabel::SetJSCaption() {
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
   if (FTextConversion == txtRegular) {
-    JSProperty("text", ZebStripAccelerators(FCaption), Main, "setText");
+    // The browser encodes a label's text.
+    JSProperty("text", ZebCaptionText(ZebDataText(FCaption)), Main, "setText");
   } else if (ConfigOpen(Main)) {
-    JSConfig("html", {FCaption}, Main);
+    JSConfig("html", {ZebDataText(FCaption)}, Main);
   } else {
     // false: the browser takes the text as HTML.
-    JSCall("setText", {FCaption, false}, Main);
+    JSCall("setText", {ZebDataText(FCaption), false}, Main);
   }
 }
 
@@ -101,7 +103,5 @@ const TPublishedClass& TZebLabel::StaticPublished() {
 }
 
 TZebLabel::TZebLabel(TComponent* AOwner) : TZebCustomLabel(AOwner) { FAutoSize = true; }
-
-ZEB_REGISTER_CLASS(TZebLabel);
 
 }  // namespace zeb

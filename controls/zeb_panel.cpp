@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "controls/zeb_control_text.h"
+#include "controls/zeb_data_text.h"
 #include "controls/zeb_image_list.h"
 #include "http/terminate_page.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "session/zeb_gui_session.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -129,7 +129,7 @@ std::string TZebCustomPanel::CaptionHtml() {
   // The caption is text: it is shown as written, never read as markup.
   return "<table border=\"0\" width=\"100%\" height=\"100%\"><tr><td id=\"" + CalcMyId() + "_td\" style=\"" +
          HtmlEscape(FFont->ToStyleString(true, false, false)) + ";text-align:" + ZebAlignmentWebName(FAlignment) +
-         "\">" + HtmlEscape(FCaption) + "</td></tr></table>";
+         "\">" + HtmlEscape(ZebDataText(FCaption)) + "</td></tr></table>";
 }
 
 void TZebCustomPanel::UpdateCaption() {
@@ -273,7 +273,5 @@ TZebPanel::TZebPanel(TComponent* AOwner) : TZebCustomPanel(AOwner) {
   FBorderStyle = ubsDefault;
   FAlignment = taCenter;
 }
-
-ZEB_REGISTER_CLASS(TZebPanel);
 
 }  // namespace zeb

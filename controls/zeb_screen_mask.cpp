@@ -1,7 +1,6 @@
 #include "controls/zeb_screen_mask.h"
 
 #include "components/zeb_control.h"
-#include "platform/class_registry.h"
 
 namespace zeb {
 
@@ -89,7 +88,5 @@ void TZebScreenMask::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == FAttachedControl) FAttachedControl = nullptr;
   if (AComponent == FTargetControl) FTargetControl = nullptr;
 }
-
-ZEB_REGISTER_CLASS(TZebScreenMask);
 
 }  // namespace zeb

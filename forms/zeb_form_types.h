@@ -62,9 +62,6 @@ using TZebPromptCallBackProc = std::function<void(TObject* Sender, int AResult, 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // OnScreenResize (Sender, AWidth, AHeight).
 using TResizeEvent = std::function<void(TObject* Sender, int AWidth, int AHeight)>;
-// OnKeyDown / OnKeyUp (Sender, var Key, Shift) and OnKeyPress (Sender, var Key).
-using TZebKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TZebShiftState Shift)>;
-using TZebKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // The pending callback of a message dialog.
 struct TZebCallBackObj {

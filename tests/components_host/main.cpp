@@ -7,6 +7,7 @@
 
 #include "components/support/host_app.h"
 #include "controls/support/host_controls.h"
+#include "controls/support/host_value_scenarios.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   zeb::host::RegisterHostClasses();
   zeb::host::RegisterBuiltInScenarios();
   zeb::host::RegisterControlScenarios();
+  zeb::host::RegisterValueControlScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();

@@ -1,66 +1,39 @@
 #pragma once
-// Request-by-request tests of the controls on the host form: each finished
-// reply is run by node against a stand-in for the browser (node/run_reply.js),
-// so that tests compare the values the browser receives, not the encoded text.
+// A request-by-request fixture for the controls: the host form of the
+// container tests, plus helpers that read what a reply did to a twin and
+// evaluate JavaScript values with node.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "components/container_fixture.h"
+#include "platform/http_util.h"
 
 namespace zeb::testing {
 
 class ControlsTest : public ContainerTest {
  protected:
-  void SetUp() override {
-    if (test::NodePath().empty()) GTEST_SKIP() << "node is not installed";
-    ContainerTest::SetUp();
-  }
-  // Ends the request; the reply's effects, one line each (see run_reply.js).
-  std::vector<std::string> Run() {
-    LastReply = EndRequest();
-    const std::string Out = test::RunNodeScript(ZEB_SOURCE_DIR "/tests/controls/node/run_reply.js", LastReply);
-    std::vector<std::string> Lines;
-    std::istringstream In(Out);
-    for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
-    return Lines;
-  }
-  // Lines about the twin Name ("O5.text=..." etc.) with the name replaced by "T".
-  static std::vector<std::string> Of(const std::vector<std::string>& Lines, const std::string& Name) {
-    std::vector<std::string> Out;
-    for (const std::string& L : Lines) {
-      if (L.rfind(Name + ".", 0) == 0 || L.rfind(Name + " ", 0) == 0) {
-        Out.push_back("T" + L.substr(Name.size()));
-      } else if (L.find("(" + Name + ",") != std::string::npos || L.find("(" + Name + ")") != std::string::npos ||
-                 L.find("," + Name + ")") != std::string::npos || L.find("," + Name + ",") != std::string::npos) {
-        std::string Copy = L;
-        for (std::size_t At = 0; (At = Copy.find(Name, At)) != std::string::npos;) {
-          const char After = At + Name.size() < Copy.size() ? Copy[At + Name.size()] : ')';
-          if (After == ',' || After == ')') {
-            Copy.replace(At, Name.size(), "T");
-            At += 1;
-          } else {
-            At += Name.size();
-          }
-        }
-        Out.push_back(Copy);
-      }
+  // The "_fp_" block that the client script posts for the given inputs.
+  static std::string FieldBlock(const std::vector<std::pair<std::string, std::string>>& Lines) {
+    std::string Block;
+    for (const auto& [Name, Value] : Lines) {
+      if (!Block.empty()) Block += "%26";
+      Block += HttpPercentEncode(Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
     }
-    return Out;
+    return Block + (Block.empty() ? "" : "%26") + "_S_ID=ABCDEFGHIJ12345";
   }
-  static bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
-    return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+  // Posts one value for a control's input, as an event's field values do.
+  void Post(TZebFormControl* Control, const std::string& Value) {
+    Form->WebForm()->AssignFieldValues(FieldBlock({{Control->GetFormControlWebName(0), Value}}));
   }
-  static std::string Join(const std::vector<std::string>& Lines) {
-    std::string Text;
-    for (const std::string& L : Lines) Text += L + "\n";
-    return Text;
-  }
-  std::string LastReply;
+  // The JS name of a control's main twin.
+  static std::string NameOf(TZebControl* Control) { return Control->GetThisJSName(); }
+  // The statements of a reply that address the twin Name (its config literal excluded).
+  static std::vector<std::string> Statements(const std::string& Reply, const std::string& Name);
+  // The value of a JavaScript expression as JSON (node), or "<no node>".
+  static std::string EvalJSON(const std::string& Expression);
+  // Counts the occurrences of Part in Text.
+  static int Count(const std::string& Text, const std::string& Part);
 };
 
 }  // namespace zeb::testing

@@ -1,7 +1,7 @@
 // Labels and buttons: what the browser receives when they are created and
 // when they change in later requests.
 
-#include "controls/controls_fixture.h"
+#include "controls/reply_fixture.h"
 #include "controls/zeb_button.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
@@ -9,10 +9,10 @@
 namespace zeb {
 namespace {
 
-using testing::ControlsTest;
+using testing::ReplyTest;
 
-class LabelTest : public ControlsTest {};
-class ButtonTest : public ControlsTest {};
+class LabelTest : public ReplyTest {};
+class ButtonTest : public ReplyTest {};
 
 TEST_F(LabelTest, CaptionAtCreation) {
   struct Case {
@@ -120,7 +120,7 @@ TEST_F(ButtonTest, CaptionHrefAndFontTarget) {
   const std::string Name = B->GetThisJSName();
   auto Lines = Of(Run(), Name);
   EXPECT_TRUE(Contains(Lines, "T new Ext.button.Button")) << Join(Lines);
-  EXPECT_TRUE(Contains(Lines, "T.text=\"Save & close\"")) << Join(Lines);
+  EXPECT_TRUE(Contains(Lines, "T.text=\"Save &amp; close\"")) << Join(Lines) << "shown as HTML, so escaped";
   EXPECT_TRUE(Contains(Lines, "T.href=\"https://example.org/a?b=1&c=\\\"2\\\"\"")) << Join(Lines);
   EXPECT_TRUE(Contains(Lines, "T.hrefTarget=\"_blank\"")) << Join(Lines);
   EXPECT_TRUE(Contains(Lines, "T.width=75") && Contains(Lines, "T.height=25")) << Join(Lines);

@@ -1,6 +1,6 @@
 // Panels, group boxes, images and image lists: what the browser receives.
 
-#include "controls/controls_fixture.h"
+#include "controls/reply_fixture.h"
 #include "controls/zeb_group_box.h"
 #include "controls/zeb_image.h"
 #include "controls/zeb_image_html.h"
@@ -12,10 +12,10 @@
 namespace zeb {
 namespace {
 
-using testing::ControlsTest;
+using testing::ReplyTest;
 
-class PanelTest : public ControlsTest {};
-class ImageTest : public ControlsTest {};
+class PanelTest : public ReplyTest {};
+class ImageTest : public ReplyTest {};
 
 TEST_F(PanelTest, CaptionInTheBody) {
   auto* P = Make<TZebPanel>("Panel1");
@@ -135,7 +135,7 @@ TEST_F(PanelTest, GroupBoxTitleAndChildOffset) {
   const auto Lines = Run();
   const auto Box = Of(Lines, G->GetThisJSName());
   EXPECT_TRUE(Contains(Box, "T new Ext.form.FieldSet")) << Join(Box);
-  EXPECT_TRUE(Contains(Box, "T.title=\"Options & more\"")) << Join(Box);
+  EXPECT_TRUE(Contains(Box, "T.title=\"Options &amp; more\"")) << Join(Box);
   EXPECT_TRUE(Contains(Box, "T.layout=\"absolute\"")) << Join(Box);
   const auto Child = Of(Lines, L->GetThisJSName());
   EXPECT_TRUE(Contains(Child, "T.x=20") && Contains(Child, "T.y=25")) << Join(Child);

@@ -31,11 +31,12 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
  public:
   explicit THostWebForm(TComponent* AOwner);
   void ConfigJSClasses(bool First) override;
-  std::string GetDefaultLayout() const override { return "absolute"; }
   void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
   void LoadCompleted() override;
   // The host form runs the phases on every component itself.
   TComponent* GetComponentsOwner() override { return nullptr; }
+  // Children sit at the places the server aligned them to.
+  std::string GetDefaultLayout() const override { return "absolute"; }
 
   bool IsSealed() const override { return Sealed; }
   TExtObject* FieldContainerTwin() override { return GetJSControl(); }
