@@ -256,5 +256,40 @@ TEST_F(ButtonTest, ModalResultKeepsTheClickEvent) {
   EXPECT_TRUE(HasClick(Of(Later, Plain->GetThisJSName()))) << "a result given later is reported too";
 }
 
+TEST_F(ButtonTest, ModalResultClosesTheFormAfterTheHandler) {
+  struct Case {
+    const char* Name;
+    int Result;
+    bool FreeInHandler, Disabled;
+    int Expected;  // the form's modal result afterwards
+  };
+  const std::vector<Case> Cases = {
+      {"cancel without handler", 2, false, false, 2},
+      {"ok after the handler", 1, false, false, 1},
+      {"handler frees the button", 6, true, false, 0},
+      {"disabled", 7, false, true, 0},
+      {"no result", 0, false, false, 0},
+  };
+  for (const Case& C : Cases) {
+    Form->ModalResult = 0;
+    auto* B = Make<TZebButton>(std::string("Button") + std::to_string(&C - Cases.data()));
+    B->SetModalResult(C.Result);
+    B->SetEnabled(!C.Disabled);
+    int SeenInHandler = -1;
+    if (C.FreeInHandler)
+      B->OnClick = [B](TObject*) { B->Free(); };
+    else if (C.Result == 1)
+      B->OnClick = [&SeenInHandler, this](TObject*) { SeenInHandler = Form->ModalResult; };
+    Run();
+    NextAjaxRequest();
+    B->Click();
+    EXPECT_EQ(Form->ModalResult, C.Expected) << C.Name;
+    if (C.Result == 1) EXPECT_EQ(SeenInHandler, 0) << "the handler runs first";
+    Run();
+    NextAjaxRequest();
+    if (!C.FreeInHandler) delete B;
+  }
+}
+
 }  // namespace
 }  // namespace zeb
