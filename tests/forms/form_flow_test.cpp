@@ -397,3 +397,19 @@ TEST_F(FormFlow, RecalledThemeComesFromTheCookieTrimmedAndInLowerCase) {
 
 }  // namespace
 }  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, AFormClassWithoutDescriptionFailsAndLeavesNothingBehind) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Undescribed");
+  ExpectParses(Reply.Body);
+  EXPECT_TRUE(Logged("Resource TUndescribedForm not found:0"));
+  // The session goes on.
+  EXPECT_NE(B.Click("Ask").Body.find("Proceed?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeb::formstest

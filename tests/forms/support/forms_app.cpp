@@ -98,6 +98,7 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("TitleClick", &C::TitleClick)
                                            .Method("LookupClick", &C::LookupClick)
                                            .Method("CustomDlgClick", &C::CustomDlgClick)
+                                           .Method("UndescribedClick", &C::UndescribedClick)
                                            .Build();
   return Table;
 }
@@ -195,6 +196,21 @@ void TFormsMainForm::LookupClick(TObject*) {
 
 void TFormsMainForm::CustomDlgClick(TObject*) {
   MessageDlg("Nothing", mtCustom, {mbOK}, [this](TObject*, int) { SetStatus("custom answered"); });
+}
+
+void TFormsMainForm::UndescribedClick(TObject*) {
+  const std::size_t Before = GUIMainModule()->FormList().size();
+  try {
+    ZebCreateForm<TUndescribedForm>();
+    SetStatus("created");
+  } catch (const std::exception& E) {
+    SetStatus(std::string(E.what()) + ":" + std::to_string(GUIMainModule()->FormList().size() - Before));
+  }
+}
+
+const TPublishedClass& TUndescribedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

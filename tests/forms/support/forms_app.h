@@ -73,6 +73,7 @@ class TFormsMainForm : public TZebForm {
   void TitleClick(TObject* Sender);
   void LookupClick(TObject* Sender);
   void CustomDlgClick(TObject* Sender);
+  void UndescribedClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
@@ -95,6 +96,13 @@ class TGuardedForm : public TZebForm {
  public:
   explicit TGuardedForm(TComponent* AOwner);
   int Refused = 0;
+};
+
+// A form class whose description was never embedded.
+class TUndescribedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TUndescribedForm)
+ public:
+  explicit TUndescribedForm(TComponent* AOwner) : TZebForm(AOwner) {}
 };
 
 // A value holder for the data module's description.
