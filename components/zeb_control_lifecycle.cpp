@@ -44,18 +44,16 @@ void TZebControl::SetParentComponent(TComponent* AParent) {
 void TZebControl::BeforeDestruction() {
   if (FIsDestroying || !FWebMode) return;
   auto* Parent = dynamic_cast<TZebControl*>(FParent);
-  if (Parent && dynamic_cast<IZebParentContainer*>(Parent)) {
-    FParentDestroying = Parent->GetIsDestroying();
-    if (!FParentDestroying) dynamic_cast<IZebParentContainer*>(Parent)->RemoveControl(this);
-  } else {
-    FParentDestroying = FParent ? FParent->IsDestroying() : FLastParentDestroying;
-  }
+  FParentDestroying = Parent ? Parent->GetIsDestroying() : FParent ? FParent->IsDestroying() : FLastParentDestroying;
   if (!FParentDestroying) {
     auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm());
     FParentDestroying = (Web && Web != this && Web->GetIsDestroying()) || (Owner() && Owner()->IsDestroying());
   }
+  // Marked first: the parent sees a child that leaves with its twin.
   FIsDestroying = true;
   if (FDestroyedFlag) *FDestroyedFlag = true;
+  if (Parent && !Parent->GetIsDestroying())
+    if (auto* Container = dynamic_cast<IZebParentContainer*>(Parent)) Container->RemoveControl(this);
   if (!FParentDestroying)
     if (auto* Container = dynamic_cast<IZebParentContainer*>(FParent); Container && Container->GetContainerTwin())
       DoOnRemove();

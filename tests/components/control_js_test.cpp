@@ -37,7 +37,9 @@ class ControlJS : public testing::SessionTest {
   std::string EndRequest() {
     Form->DoHandleRequest();
     std::string Reply = Finished();
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    }
     return Reply;
   }
   // A later Ajax request of the same session.
@@ -129,7 +131,8 @@ TEST_F(ControlJS, PropertiesOfTheCreatingRequestCostNoStatement) {
   // and the insertion into the parent.
   for (const std::string& S : StatementsOf(Reply, Name))
     EXPECT_TRUE(S == Name + ".nm=\"" + Name + "\"" || S.rfind("_cdo_(\"Button1\"," + Name, 0) == 0 ||
-                S == Name + ".addToTab(30)" || S.find(".add(" + Name + ")") != std::string::npos)
+                S == Name + ".addToTab(30)" || S.find(".add(" + Name + ")") != std::string::npos ||
+                S.find(".add([" + Name + "])") != std::string::npos)
         << S;
 }
 
