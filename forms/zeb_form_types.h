@@ -66,6 +66,15 @@ using TResizeEvent = std::function<void(TObject* Sender, int AWidth, int AHeight
 using TZebKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TZebShiftState Shift)>;
 using TZebKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
+// Copies the client event scripts of a form or frame to the control that
+// carries them in the browser (every list the scripts have).
+template <class E>
+void ZebCopyClientEvents(E& To, E& From) {
+  To.Enabled = From.Enabled;
+  To.ZebEvents().Assign(From.ZebEvents());
+  if constexpr (requires { To.ExtEvents(); }) To.ExtEvents().Assign(From.ExtEvents());
+}
+
 // The pending callback of a message dialog.
 struct TZebCallBackObj {
   TZebDialogCallBackProc CallBack;
