@@ -140,6 +140,61 @@ void DeleteFirstTag(std::string& T, std::string_view Tag) {
   if (End != std::string::npos) T.erase(P, End - P + 1);
 }
 
+// Inside string literals every "/" next to a "*" and every "*" next to a
+// "/" gets a backslash (the same character in the string): the reply
+// buffer takes any "/*" ... "*/" for a comment of its own.
+std::string ProtectStrings(std::string_view T) {
+  std::string Out;
+  Out.reserve(T.size() + 8);
+  TScan State = TScan::Code;
+  char Quote = 0;
+  auto Pairs = [&](std::size_t I) {
+    const char Other = T[I] == '/' ? '*' : '/';
+    return (I > 0 && T[I - 1] == Other) || (I + 1 < T.size() && T[I + 1] == Other);
+  };
+  for (std::size_t I = 0; I < T.size(); ++I) {
+    const char C = T[I];
+    switch (State) {
+      case TScan::Code:
+        if (IsQuote(C)) {
+          State = TScan::String;
+          Quote = C;
+        } else if (C == '/' && I + 1 < T.size() && (T[I + 1] == '*' || T[I + 1] == '/')) {
+          State = T[I + 1] == '*' ? TScan::Block : TScan::Line;
+          Out += C;
+          Out += T[++I];
+          continue;
+        }
+        break;
+      case TScan::String:
+        if (C == '\\' && I + 1 < T.size()) {
+          Out += C;
+          Out += T[++I];
+          continue;
+        }
+        if (C == Quote || EndsString(Quote, C)) {
+          State = TScan::Code;
+        } else if ((C == '/' || C == '*') && Pairs(I)) {
+          Out += '\\';
+        }
+        break;
+      case TScan::Block:
+        if (C == '*' && I + 1 < T.size() && T[I + 1] == '/') {
+          Out += "*/";
+          ++I;
+          State = TScan::Code;
+          continue;
+        }
+        break;
+      case TScan::Line:
+        if (LineBreakAt(T, I)) State = TScan::Code;
+        break;
+    }
+    Out += C;
+  }
+  return Out;
+}
+
 }  // namespace
 
 std::string ConvertComments(std::string_view T) {
@@ -201,7 +256,7 @@ std::string ConvertComments(std::string_view T) {
 }
 
 std::string PrepareJSFunction(std::string_view Text, bool OnlyBody) {
-  std::string T = EscapeControls(BlankLineBreaks(ConvertComments(Text)));
+  std::string T = ProtectStrings(EscapeControls(BlankLineBreaks(ConvertComments(Text))));
   const std::size_t P = FindKeyword(T, "function");
   if (P == std::string::npos) return T;
   if (OnlyBody) {
@@ -225,7 +280,7 @@ std::string AdjustJSCode(const std::vector<std::string>& Lines) {
   if (T.back() != ';') T += ';';
   LowerTags(T, "<script");
   LowerTags(T, "</script");
-  T = EscapeControls(BlankLineBreaks(T));
+  T = ProtectStrings(EscapeControls(BlankLineBreaks(T)));
   DeleteFirstTag(T, "<script");
   DeleteFirstTag(T, "</script");
   return T;

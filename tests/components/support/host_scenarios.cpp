@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "components/support/host_app.h"
+#include "components/support/host_events.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_session.h"
 
@@ -75,6 +76,7 @@ void ControlsScenario(THostForm& Form) {
 void RegisterBuiltInScenarios() {
   static const bool Done = [] {
     SetHostScenario("controls", ControlsScenario);
+    RegisterEventScenarios();
     return true;
   }();
   (void)Done;
