@@ -36,7 +36,7 @@ T* Place(THostForm& Form, const std::string& Name, int L, int Top, int W, int H,
 // Client scripts (at creation and attached later), header tool buttons with
 // an action and a shared handler, a button following an action that later
 // requests change. The box "Log" shows what the server handlers did.
-void EventsScenario(THostForm& Form) {
+void ActionsScenario(THostForm& Form) {
   auto* Log = Place<THostBox>(Form, "Log", 20, 320, 400, 30);
   Log->SetText("ready");
   auto Note = [&Form, Log](const std::string& Text) {
@@ -110,7 +110,7 @@ void RegisterEventScenarios() {
   static const bool Done = [] {
     RegisterComponentClass<THostPanel>("THostPanel");
     RegisterComponentClass<THostTwoTwins>("THostTwoTwins");
-    SetHostScenario("events", EventsScenario);
+    SetHostScenario("actions", ActionsScenario);
     return true;
   }();
   (void)Done;

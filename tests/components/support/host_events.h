@@ -1,7 +1,7 @@
 #pragma once
 // Test controls and scenarios of the control host for client event scripts,
 // header tool buttons and actions: a panel with a header (its tool buttons),
-// an image list of icon classes, and the scenario "events".
+// an image list of icon classes, and the scenario "actions".
 
 #include <string>
 #include <vector>
@@ -48,7 +48,7 @@ class THostTwoTwins : public TZebControl {
   void WebCreate() override { FJSObjectList->JSCreateControl("body"); }
 };
 
-// Registers the classes and the scenario "events".
+// Registers the classes and the scenario "actions".
 void RegisterEventScenarios();
 
 }  // namespace zeb::host
