@@ -5,28 +5,11 @@
 // clicks reach an action or the panel's handler on the server, and a button
 // shows its action's caption, enabled state and visibility and follows the
 // action's later changes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const host = useHostApp();
 
 const cmp = (n) => `zebVars._forms.HostForm[${JSON.stringify(n)}]`;
 
@@ -54,13 +37,13 @@ const text = (page, name) => page.evaluate((n) => {
 }, name);
 const logText = (page) => text(page, 'Log');
 
-test('client scripts, tool buttons and actions', { skip: !haveApp && `no ${APP}` }, async () => {
-  const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
+test('client scripts, tool buttons and actions', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const context = await host.browser.newContext({ viewport: { width: 900, height: 600 } });
   const page = await context.newPage();
   const problems = watchPage(page);
   const posted = [];
   page.on('request', (r) => { if (r.url().includes('HandleEvent')) posted.push(r.url()); });
-  await page.goto(app.baseUrl + '/?s=actions');
+  await page.goto(host.app.baseUrl + '/?s=actions');
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
     zebVars._forms.HostForm.Log && zebVars._forms.HostForm.Log.rendered, null, { timeout: 20000 });
   await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
@@ -119,6 +102,6 @@ test('client scripts, tool buttons and actions', { skip: !haveApp && `no ${APP}`
   await page.waitForFunction(`${cmp('SaveButton')}.isHidden() && ${cmp('Panel1_ButtonItem0')}.isHidden()`);
   assert.equal(await page.evaluate(`${cmp('Panel1_ButtonItem1')}.isVisible()`), true);
   assert.equal(await logText(page), 'save executed');
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], host.app.log);
   await context.close();
 });

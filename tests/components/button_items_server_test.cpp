@@ -21,7 +21,9 @@ class ToolButtonsServer : public ::testing::Test {
   // A click of the twin Obj with the parameter th naming Th.
   std::string Click(THostBrowser& B, const std::string& Obj, const std::string& Th) {
     const std::string Reply = B.Event(Obj, "click", "&th=" + Th).Body;
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    }
     return Reply;
   }
   static THostServer* Server;

@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "components/support/host_app.h"
+#include "components/support/host_form_test.h"
 #include "components/support/host_events.h"
 #include "components/zeb_button_items.h"
 #include "components/zeb_control.h"
@@ -24,35 +24,11 @@ using host::THostForm;
 using host::THostImageList;
 using host::THostPanel;
 
-class ButtonItems : public testing::SessionTest {
+class ButtonItems : public host::THostFormTest {
  protected:
   void SetUp() override {
-    host::RegisterHostClasses();
     host::RegisterEventScenarios();
-    SessionTest::SetUp();
-    Form = new THostForm(nullptr);
-    Form->CreateWebForm();
-  }
-  void TearDown() override {
-    delete Form;
-    SessionTest::TearDown();
-  }
-  std::string EndRequest() {
-    Form->DoHandleRequest();
-    std::string Reply = Finished();
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
-    return Reply;
-  }
-  void NextAjaxRequest() {
-    StartRequest("Ajax=1");
-    Form->DoBeforeHandleRequest();
-  }
-  template <class T>
-  T* Make(const std::string& Name) {
-    auto* C = new T(Form);
-    C->SetName(Name);
-    C->SetParent(Form->WebForm());
-    return C;
+    THostFormTest::SetUp();
   }
   // The config literal of a twin: from "T=new Class(" to the matching ");".
   static std::string Creation(const std::string& Reply, const std::string& JSName) {
@@ -61,7 +37,6 @@ class ButtonItems : public testing::SessionTest {
     return Reply.substr(P, Reply.find(");", P) + 2 - P);
   }
   static std::string Name(TExtObject* Twin) { return Twin ? RemoveJSDelimeter(Twin->FJSName) : "<none>"; }
-  THostForm* Form = nullptr;
 };
 
 TEST_F(ButtonItems, ToolButtonsAreCreatedBeforeTheirPanelAndListedInItsTools) {

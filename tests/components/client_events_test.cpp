@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "components/support/host_app.h"
+#include "components/support/host_form_test.h"
 #include "components/support/host_events.h"
 #include "components/zeb_control.h"
 #include "js/js_test_support.h"
@@ -21,35 +21,11 @@ using host::THostButton;
 using host::THostForm;
 using host::THostTwoTwins;
 
-class ClientEvents : public testing::SessionTest {
+class ClientEvents : public host::THostFormTest {
  protected:
   void SetUp() override {
-    host::RegisterHostClasses();
     host::RegisterEventScenarios();
-    SessionTest::SetUp();
-    Form = new THostForm(nullptr);
-    Form->CreateWebForm();
-  }
-  void TearDown() override {
-    delete Form;
-    SessionTest::TearDown();
-  }
-  std::string EndRequest() {
-    Form->DoHandleRequest();
-    std::string Reply = Finished();
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
-    return Reply;
-  }
-  void NextAjaxRequest() {
-    StartRequest("Ajax=1");
-    Form->DoBeforeHandleRequest();
-  }
-  template <class T = THostButton>
-  T* Make(const std::string& Name) {
-    auto* C = new T(Form);
-    if (!Name.empty()) C->SetName(Name);
-    C->SetParent(Form->WebForm());
-    return C;
+    THostFormTest::SetUp();
   }
   // The text between the twin's creation and the next creation (or the end).
   static std::string AfterCreation(const std::string& Reply, const std::string& JSName) {
@@ -58,7 +34,6 @@ class ClientEvents : public testing::SessionTest {
     const std::size_t Next = Reply.find("=new ", P + JSName.size() + 5);
     return Reply.substr(P, Next == std::string::npos ? std::string::npos : Next - P);
   }
-  THostForm* Form = nullptr;
 };
 
 TEST_F(ClientEvents, ExtEventAfterTheButtonsCreation) {
