@@ -317,12 +317,41 @@ TEST_F(ButtonItems, ControlsFollowTheirAction) {
   Act->SetEnabled(false);
   Act->SetVisible(false);
   EXPECT_EQ(EndRequest(), N + ".setText(\"Saved\");" + N + ".setDisabled(true);" + N + ".hide();");
+  // A shown hint names the action's shortcut.
+  Act->SetShortCut(scCtrl | 'S');
+  EXPECT_EQ(B->ActionLink()->DoShowHint("Save it"), "Save it (Ctrl+S)");
+  EXPECT_EQ(B->ActionLink()->DoShowHint("Save it", false), "Save it");
   NextAjaxRequest();
   delete Act;
   EXPECT_FALSE(B->HasAction()) << "a freed action leaves the control";
   EXPECT_EQ(B->Action(), nullptr);
   B->OnClick = nullptr;
   EXPECT_NE(EndRequest().find(N + ".un(\"click\","), std::string::npos);
+}
+
+// A control with an ImageIndex property takes the action's index over.
+class TIndexedButton : public THostButton, public IZebImageIndex {
+ public:
+  using THostButton::THostButton;
+  int GetImageIndex() const override { return Index; }
+  void SetImageIndex(int Value) override { Index = Value; }
+  int Index = -1;
+};
+
+TEST_F(ButtonItems, ImageIndexFollowsOnlyWhereTheControlHasOne) {
+  TAction Act(Form);
+  Act.SetImageIndex(3);
+  auto* Indexed = Make<TIndexedButton>("Indexed");
+  Indexed->SetAction(&Act);
+  EXPECT_EQ(Indexed->Index, 3);
+  Act.SetImageIndex(5);
+  EXPECT_EQ(Indexed->Index, 5);
+  Indexed->Index = 1;  // its own value from now on, until the next change of the action
+  Act.SetImageIndex(6);
+  EXPECT_EQ(Indexed->Index, 6) << "every change of the action is taken over";
+  auto* Plain = Make<THostButton>("Plain");
+  Plain->SetAction(&Act);
+  EXPECT_FALSE(Plain->ActionLink()->IsImageIndexLinked());
 }
 
 TEST_F(ButtonItems, ActionsLoadedWithTheFormKeepTheControlsOwnValues) {
