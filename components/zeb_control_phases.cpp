@@ -25,15 +25,13 @@ void TZebControl::DoBeforeLoadCompleted() {
   CompleteCreation();
   if (FIsBeforeLoading) {
     ConfigJSClasses(false);
+    InitiateAction();  // the action's OnUpdate, before the control loads its state
     BeforeLoadCompleted();
   }
   CheckAlignTasks();
 }
 
-void TZebControl::BeforeLoadCompleted() {
-  FIsBeforeLoading = false;
-  InitiateAction();
-}
+void TZebControl::BeforeLoadCompleted() { FIsBeforeLoading = false; }
 
 void TZebControl::CheckAlignTasks() {
   if (!FAlignDirty) return;

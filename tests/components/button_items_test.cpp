@@ -22,7 +22,7 @@ using host::THostBox;
 using host::THostButton;
 using host::THostForm;
 using host::THostImageList;
-using host::THostPanel;
+using host::THostToolPanel;
 
 class ButtonItems : public host::THostFormTest {
  protected:
@@ -40,7 +40,7 @@ class ButtonItems : public host::THostFormTest {
 };
 
 TEST_F(ButtonItems, ToolButtonsAreCreatedBeforeTheirPanelAndListedInItsTools) {
-  auto* Panel = Make<THostPanel>("Panel1");
+  auto* Panel = Make<THostToolPanel>("Panel1");
   Panel->SetCaption("Tools");
   TZebButtonItems& Tools = Panel->ToolButtons();
   EXPECT_EQ(Tools.ItemsProperty, "tools");
@@ -71,7 +71,7 @@ TEST_F(ButtonItems, ToolButtonsAreCreatedBeforeTheirPanelAndListedInItsTools) {
 }
 
 TEST_F(ButtonItems, WithoutAHandlerOrAnActionClicksPostNothing) {
-  auto* Panel = Make<THostPanel>("Panel1");
+  auto* Panel = Make<THostToolPanel>("Panel1");
   TZebCustomButtonItem& T0 = Panel->ToolButtons().AddItem();
   const std::string Reply = EndRequest();
   EXPECT_EQ(Reply.find(Name(T0.JSItem()) + ".on("), std::string::npos) << Reply;
@@ -84,7 +84,7 @@ TEST_F(ButtonItems, ConfigOptionsTable) {
   Files->Urls = {"/files/a.png", "/files/b.png"};
   struct Case {
     const char* What;
-    std::function<void(TZebCustomButtonItem&, TZebButtonItems&, THostPanel&)> Set;
+    std::function<void(TZebCustomButtonItem&, TZebButtonItems&, THostToolPanel&)> Set;
     std::string Options;  // after buttonId:0,
   };
   const std::vector<Case> Cases = {
@@ -114,7 +114,7 @@ TEST_F(ButtonItems, ConfigOptionsTable) {
        }, "tooltip:\"h\",text:\"Save \\x3C/script\\x3E\""},
   };
   for (const Case& C : Cases) {
-    auto* Panel = Make<THostPanel>("P" + std::to_string(&C - Cases.data()));
+    auto* Panel = Make<THostToolPanel>("P" + std::to_string(&C - Cases.data()));
     TZebCustomButtonItem& Item = Panel->ToolButtons().AddItem();
     C.Set(Item, Panel->ToolButtons(), *Panel);
     const std::string Reply = EndRequest();
@@ -127,7 +127,7 @@ TEST_F(ButtonItems, ConfigOptionsTable) {
 }
 
 TEST_F(ButtonItems, ChangesAfterRenderingReachTheTwin) {
-  auto* Panel = Make<THostPanel>("Panel1");
+  auto* Panel = Make<THostToolPanel>("Panel1");
   auto* Files = new THostImageList(Form);
   Files->Urls = {"/a.png", "/b.png"};
   Files->IconClasses = {"", "", "x-fa fa-cog"};
@@ -185,7 +185,7 @@ TEST_F(ButtonItems, OtherRowsAddTheirItemsToTheTarget) {
 }
 
 TEST_F(ButtonItems, TheHostIsFoundUpTheOwnerChain) {
-  auto* Panel = Make<THostPanel>("Panel1");
+  auto* Panel = Make<THostToolPanel>("Panel1");
   EndRequest();
   NextAjaxRequest();
   auto* Column = new TComponent(Panel);  // an object owned by the host, like a grid column
@@ -241,7 +241,7 @@ TEST_F(ButtonItems, ItemsFollowTheirAction) {
   Act.SetCaption("Act");
   Act.SetImageIndex(2);
   TZebCustomButtonItem& Own = [&]() -> TZebCustomButtonItem& {
-    auto* Panel = Make<THostPanel>("Panel1");
+    auto* Panel = Make<THostToolPanel>("Panel1");
     return Panel->ToolButtons().AddItem();
   }();
   Own.SetCaption("Own");
@@ -267,7 +267,7 @@ TEST_F(ButtonItems, LoadedActionsLeaveTheItemsOwnValues) {
                         "    ImageIndex = 4\n"
                         "    Visible = False\n"
                         "  end\n"
-                        "  object Panel1: THostPanel\n"
+                        "  object Panel1: THostToolPanel\n"
                         "    ToolButtons = <\n"
                         "      item\n"
                         "        Action = Act\n"
@@ -281,7 +281,7 @@ TEST_F(ButtonItems, LoadedActionsLeaveTheItemsOwnValues) {
                         "      end>\n"
                         "  end\n"
                         "end\n");
-  auto* Panel = dynamic_cast<THostPanel*>(Form->Control("Panel1"));
+  auto* Panel = dynamic_cast<THostToolPanel*>(Form->Control("Panel1"));
   ASSERT_NE(Panel, nullptr);
   ASSERT_EQ(Panel->ToolButtons().Count(), 2);
   TZebCustomButtonItem& I0 = Panel->ToolButtons().Item(0);

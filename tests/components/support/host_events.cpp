@@ -6,12 +6,12 @@
 
 namespace zeb::host {
 
-const TPublishedClass& THostPanel::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<THostPanel>(TZebControl::StaticPublished()).Build();
+const TPublishedClass& THostToolPanel::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<THostToolPanel>(TZebControl::StaticPublished()).Build();
   return Table;
 }
 
-void THostPanel::InternalSetCaption(const std::string& Value) {
+void THostToolPanel::InternalSetCaption(const std::string& Value) {
   TZebControl::InternalSetCaption(Value);
   if (FWebMode) JSProperty("title", Value, GetJSMainControl(), "setTitle");
 }
@@ -71,7 +71,7 @@ void ActionsScenario(THostForm& Form) {
   auto* Refresh = new TAction(&Form);
   Refresh->SetName("RefreshAction");
   Refresh->OnExecute = [Note](TObject*) { Note("refresh executed"); };
-  auto* Panel = Place<THostPanel>(Form, "Panel1", 420, 20, 300, 150, "Tools");
+  auto* Panel = Place<THostToolPanel>(Form, "Panel1", 420, 20, 300, 150, "Tools");
   TZebButtonItems& Tools = Panel->ToolButtons();
   TZebCustomButtonItem& Tool0 = Tools.AddItem();
   Tool0.SetToolType("refresh");
@@ -108,7 +108,7 @@ void ActionsScenario(THostForm& Form) {
 
 void RegisterEventScenarios() {
   static const bool Done = [] {
-    RegisterComponentClass<THostPanel>("THostPanel");
+    RegisterComponentClass<THostToolPanel>("THostToolPanel");
     RegisterComponentClass<THostTwoTwins>("THostTwoTwins");
     SetHostScenario("actions", ActionsScenario);
     return true;

@@ -26,10 +26,10 @@ class THostImageList : public TComponent, public IZebImageList {
 };
 
 // A panel with a title bar: caption as its title, optional images for its tools.
-class THostPanel : public TZebControl, public IZebImageHolder {
-  ZEB_PUBLISHED_CLASS(THostPanel)
+class THostToolPanel : public TZebControl, public IZebImageHolder {
+  ZEB_PUBLISHED_CLASS(THostToolPanel)
  public:
-  explicit THostPanel(TComponent* AOwner) : TZebControl(AOwner) {}
+  explicit THostToolPanel(TComponent* AOwner) : TZebControl(AOwner) {}
   void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
   void InternalSetCaption(const std::string& Value) override;
   IZebImageList* GetImageList() override { return Images; }
