@@ -390,6 +390,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void InternalSetOnResize(bool Assigned);
   virtual void InternalSetOnEndDrag(bool Assigned);
   virtual void SetClientVars(TExtObject* Twin, const std::string& Name, const std::string& SubName);
+  // The client object the control's twins are reached through (its frame's or form's name).
+  std::string ClientOwnerName();
   virtual void SetLayoutChanged();
   virtual bool GetImplicitRTL() const { return false; }
   // Lets the parent realign when this control's alignment changed.
@@ -452,9 +454,8 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
-  // The form (or frame) name under which the page keeps the control's twins
-  // (_cdo_), and the control's name there for a twin ("null" for a web form).
-  std::string ClientOwnerName();
+  // The control's name under which the page keeps a twin (_cdo_): quoted,
+  // the twin's name + "_C" when the control has none, "null" for a web form.
   std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
 

@@ -11,14 +11,6 @@
 
 namespace zeb {
 
-std::string TZebControl::ClientOwnerName() {
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
-  if (OwnerName.empty())
-    if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
-  return OwnerName;
-}
-
 std::string TZebControl::ClientObjectName(TExtObject* Twin) {
   if (dynamic_cast<IZebWebForm*>(this)) return "null";
   const std::string Given = Trim(Name());
@@ -35,7 +27,10 @@ void TZebControl::WriteClientEvents(bool Creating) {
   if (!FWebMode) return;
   const bool Before = FClientEvents->Attached();
   FClientEvents->MarkAttached();
-  const std::string Owner = ClientOwnerName();
+  // The same client object as the twins' _cdo_ calls.
+  std::string Owner = ClientOwnerName();
+  if (Owner.empty())
+    if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) Owner = Web->GetThisJSName() + "_C";
   if (Owner.empty()) return;
   const std::string OwnerText = StrToJS(Owner);
   // A later change takes back what was attached before, twin by twin.

@@ -440,6 +440,11 @@ void TZebControl::ApplyIconCls(bool Loading) {
 
 // --- client variables -------------------------------------------------------------------------------------
 
+std::string TZebControl::ClientOwnerName() {
+  TZebFormBase* Form = GetOwnerForm();
+  return Form ? Form->Name() : std::string();
+}
+
 void TZebControl::SetClientVars() {
   if (!FWebMode) return;
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
@@ -452,9 +457,10 @@ void TZebControl::SetClientVars() {
       if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
-    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(ClientOwnerName()) +
-                      Fn + ");",
-                  T);
+    std::string OwnerName = ClientOwnerName();
+    if (OwnerName.empty())
+      if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
+    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }
 
@@ -462,8 +468,7 @@ void TZebControl::SetClientVars(TExtObject* Twin, const std::string& Name, const
   if (!FWebMode || !Twin) return;
   const std::string Given = Trim(Name.empty() ? this->Name() : Name);
   const std::string Quoted = StrToJS(Given.empty() ? RemoveJSDelimeter(Twin->FJSName) + "_C" : Given);
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+  const std::string OwnerName = ClientOwnerName();
   JSAfterCreate("_cdo_(" + Quoted + "," + Twin->FJSName + "," +
                     (SubName.empty() ? std::string("null") : StrToJS(SubName)) + "," + StrToJS(OwnerName) + ");",
                 Twin);
