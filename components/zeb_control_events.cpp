@@ -75,9 +75,12 @@ void TZebControl::DoClick() {
   bool* Outer = FDestroyedFlag;
   FDestroyedFlag = &Destroyed;
   try {
-    if (OnClick) {
+    // An OnClick of the control's own comes first; otherwise the action runs.
+    if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
       const auto Handler = OnClick.Get();
       Handler(this);
+    } else if (HasAction()) {
+      if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
     }
   } catch (...) {
     if (Destroyed) {

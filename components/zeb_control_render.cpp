@@ -3,6 +3,8 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_script_text.h"
+
 #include "components/zeb_web_color.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
@@ -461,17 +463,13 @@ void TZebControl::SetClientVars() {
     std::string Fn;
     if (FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");
-      if (!Script.empty()) Fn = ",function(){" + Script + "}";
+      if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
-    const std::string Name = dynamic_cast<IZebWebForm*>(this)
-                                 ? std::string("null")
-                                 : StrToJS(Trim(this->Name()).empty() ? RemoveJSDelimeter(T->FJSName) + "_C"
-                                                                      : Trim(this->Name()));
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
     std::string OwnerName = ClientOwnerName();
     if (OwnerName.empty())
       if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
-    JSAfterCreate("_cdo_(" + Name + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
+    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "components/support/host_app.h"
 #include "components/support/host_containers.h"
+#include "components/support/host_events.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_session.h"
 
@@ -125,6 +126,7 @@ void RegisterBuiltInScenarios() {
   static const bool Done = [] {
     SetHostScenario("controls", ControlsScenario);
     SetHostScenario("align", AlignScenario);
+    RegisterEventScenarios();
     return true;
   }();
   (void)Done;
