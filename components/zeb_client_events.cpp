@@ -4,15 +4,6 @@
 
 namespace zeb {
 
-const TPublishedClass& TZebClientEvents::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TZebClientEvents>(TPersistent::StaticPublished())
-                                           .Bool("Enabled", &TZebClientEvents::Enabled)
-                                           .Strings("ExtEvents", [](TZebClientEvents& E) { return &E.FExtEvents; })
-                                           .Strings("ZebEvents", [](TZebClientEvents& E) { return &E.FZebEvents; })
-                                           .Build();
-  return Table;
-}
-
 bool ParseClientEventLine(const std::string& Line, TZebClientEventLine& Out) {
   const std::size_t Eq = Line.find('=');
   if (Eq == std::string::npos) return false;
@@ -37,14 +28,6 @@ void TZebClientEvents::Assign(const TPersistent& Source) {
     return;
   }
   TPersistent::Assign(Source);
-}
-
-std::string TZebClientEvents::Script(const std::string& Name) const {
-  for (const TZebClientEventLine& L : Lines(FZebEvents)) {
-    const std::string Full = L.Twin == "@" ? L.Event : L.Twin + "." + L.Event;
-    if (SameText(Full, Name)) return L.Function;
-  }
-  return std::string();
 }
 
 std::vector<TZebClientEventLine> TZebClientEvents::Lines(const TZebEventStrings& List) {

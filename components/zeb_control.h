@@ -42,6 +42,7 @@
 #include "components/zeb_js_utils.h"
 #include "components/zeb_layout_config.h"
 #include "components/zeb_mask.h"
+#include "components/zeb_resize_drag.h"
 #include "components/zeb_size_constraints.h"
 #include "platform/control.h"
 
@@ -273,6 +274,10 @@ class TZebControl : public TZebGUIBaseControl,
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value);
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
+  TZebResizable& Resizable() { return *FResizable; }
+  TZebDraggable& Draggable() { return *FDraggable; }
+  // Dragging was switched on or off (after loading it starts or stops in the browser).
+  void DraggableChanged();
   int Flex() const { return FFlex; }
   void SetFlex(int Value) { FFlex = Value; }
   TPoint ZebPadding() const { return FZebPadding; }
@@ -408,6 +413,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void InternalSetOnResize(bool Assigned);
   virtual void InternalSetOnEndDrag(bool Assigned);
   virtual void SetClientVars(TExtObject* Twin, const std::string& Name, const std::string& SubName);
+  // The client object the control's twins are reached through (its frame's or form's name).
+  std::string ClientOwnerName();
   virtual void SetLayoutChanged();
   virtual bool GetImplicitRTL() const { return false; }
   // Lets the parent realign when this control's alignment changed.
@@ -470,10 +477,8 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
-  // The client object under which the page keeps the control's twins (_cdo_):
-  // its frame's or form's name; and the control's name there for a twin
-  // ("null" for a web form).
-  std::string ClientOwnerName();
+  // The control's name under which the page keeps a twin (_cdo_): quoted,
+  // the twin's name + "_C" when the control has none, "null" for a web form.
   std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
 
@@ -483,6 +488,9 @@ class TZebControl : public TZebGUIBaseControl,
   friend class TZebLayoutConfig;
   void CheckAlignTasks();
   void RealignParent();
+  // Runs a step that may destroy the control (an application handler);
+  // false when it did, and then the control must not be touched any more.
+  bool RunWhileAlive(const std::function<void()>& Step);
   // The link class of SetAction.
   virtual std::unique_ptr<TZebControlActionLink> CreateActionLink();
   void InsertToolButtons(TExtObject* Twin);
@@ -490,9 +498,6 @@ class TZebControl : public TZebGUIBaseControl,
   // they changed after it, taken back and written again in a later request.
   void WriteClientEvents(bool Creating);
   void UpdateClientEvents();
-  // Runs a step that may destroy the control (an application handler);
-  // false when it did, and then the control must not be touched any more.
-  bool RunWhileAlive(const std::function<void()>& Step);
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
   // Registers (or removes) the browser listener of a base event on the event target twin.
   void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
@@ -557,7 +562,8 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebJSHelper> FJSHelper;
   std::unique_ptr<TJSObjectList> FJSObjectList;
   std::unique_ptr<TZebLayoutConfig> FLayoutConfig;
-  std::string FResizable, FDraggable;
+  std::unique_ptr<TZebResizable> FResizable;
+  std::unique_ptr<TZebDraggable> FDraggable;
   bool FIconClsChanged = false;
   std::string FAlwaysOnTopPriority;
   std::unique_ptr<std::vector<std::pair<std::string, std::string>>> FExtIconCls;

@@ -11,22 +11,6 @@
 
 namespace zeb {
 
-std::string TZebControl::ClientOwnerName() {
-  // The nearest owner with a client object of its own (a frame), else the form.
-  for (TComponent* C = Owner(); C; C = C->Owner()) {
-    if (auto* Client = dynamic_cast<IZebClientOwner*>(C)) {
-      const std::string Name = Client->ClientOwnerName();
-      if (!Name.empty()) return Name;
-    }
-    if (dynamic_cast<TZebFormBase*>(C)) break;
-  }
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
-  if (OwnerName.empty())
-    if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
-  return OwnerName;
-}
-
 std::string TZebControl::ClientObjectName(TExtObject* Twin) {
   if (dynamic_cast<IZebWebForm*>(this)) return "null";
   const std::string Given = Trim(Name());
@@ -43,7 +27,10 @@ void TZebControl::WriteClientEvents(bool Creating) {
   if (!FWebMode) return;
   const bool Before = FClientEvents->Attached();
   FClientEvents->MarkAttached();
-  const std::string Owner = ClientOwnerName();
+  // The same client object as the twins' _cdo_ calls.
+  std::string Owner = ClientOwnerName();
+  if (Owner.empty())
+    if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) Owner = Web->GetThisJSName() + "_C";
   if (Owner.empty()) return;
   const std::string OwnerText = StrToJS(Owner);
   // A later change takes back what was attached before, twin by twin.

@@ -68,6 +68,8 @@ const TPublishedClass& TZebControl::StaticPublished() {
           .Collection("ToolButtons", [](C& Self) -> TZebButtonItems& { return Self.ToolButtons(); })
           .Event("OnToolClick", &C::OnToolClick)
           .Group("LayoutConfig", [](C& Self) -> TZebLayoutConfig& { return Self.LayoutConfig(); })
+          .Group("Resizable", [](C& Self) -> TZebResizable& { return Self.Resizable(); })
+          .Group("Draggable", [](C& Self) -> TZebDraggable& { return Self.Draggable(); })
           .Event("OnClick", EventGetter(&C::OnClick), EventSetter(&C::OnClick))
           .Event("OnDblClick", EventGetter(&C::OnDblClick), EventSetter(&C::OnDblClick))
           .Event("OnMouseDown", EventGetter(&C::OnMouseDown), EventSetter(&C::OnMouseDown))

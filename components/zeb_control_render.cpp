@@ -441,6 +441,19 @@ void TZebControl::ApplyIconCls(bool Loading) {
 
 // --- client variables -------------------------------------------------------------------------------------
 
+std::string TZebControl::ClientOwnerName() {
+  // The nearest owner with a client object of its own (a frame), else the form.
+  for (TComponent* C = Owner(); C; C = C->Owner()) {
+    if (auto* Client = dynamic_cast<IZebClientOwner*>(C)) {
+      const std::string Name = Client->ClientOwnerName();
+      if (!Name.empty()) return Name;
+    }
+    if (dynamic_cast<TZebFormBase*>(C)) break;
+  }
+  TZebFormBase* Form = GetOwnerForm();
+  return Form ? Form->Name() : std::string();
+}
+
 void TZebControl::SetClientVars() {
   if (!FWebMode) return;
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
@@ -453,9 +466,10 @@ void TZebControl::SetClientVars() {
       if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
-    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(ClientOwnerName()) +
-                      Fn + ");",
-                  T);
+    std::string OwnerName = ClientOwnerName();
+    if (OwnerName.empty())
+      if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
+    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }
 

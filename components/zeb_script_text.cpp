@@ -1,5 +1,6 @@
 #include "components/zeb_script_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zeb {
@@ -25,68 +26,57 @@ std::size_t LineBreakAt(std::string_view T, std::size_t I) {
 // U+2029 may stand in it.
 bool EndsString(char Quote, char C) { return Quote != '`' && (C == '\r' || C == '\n'); }
 
-// Where a scan of JavaScript text stands.
+// The kinds of text a scan of JavaScript tells apart.
 enum class TScan { Code, String, Block, Line };
 
-// Walks the text and tells, for every character, whether it is code. The
-// callback gets the index and returns how many characters it consumed (0:
-// the walker moves on by one).
+// Cuts the text into runs of one kind, in order, and hands each to
+// Visit(Kind, Begin, End). A string runs from its quote through the closing
+// one (or up to the line break that ends it unclosed); a block comment from
+// "/*" through "*/"; a line comment from "//" up to its line break. "//"
+// right after ":" (a URL scheme) or after a backslash (a slash escaped in a
+// regular expression) is code.
 template <class F>
-void WalkCode(std::string_view T, F OnCode) {
-  TScan State = TScan::Code;
-  char Quote = 0;
-  for (std::size_t I = 0; I < T.size();) {
+void ForEachRun(std::string_view T, F Visit) {
+  std::size_t Begin = 0, I = 0;
+  auto Emit = [&](TScan Kind, std::size_t End) {
+    if (End > Begin) Visit(Kind, Begin, End);
+    Begin = End;
+  };
+  while (I < T.size()) {
     const char C = T[I];
-    switch (State) {
-      case TScan::Code:
-        if (IsQuote(C)) {
-          State = TScan::String;
-          Quote = C;
-        } else if (C == '/' && I + 1 < T.size() && T[I + 1] == '*') {
-          State = TScan::Block;
-          I += 2;
-          continue;
-        } else if (C == '/' && I + 1 < T.size() && T[I + 1] == '/') {
-          State = TScan::Line;
-          I += 2;
-          continue;
-        } else if (std::size_t Used = OnCode(I)) {
-          I += Used;
-          continue;
-        }
-        break;
-      case TScan::String:
-        if (C == '\\') {
-          I += 2;
-          continue;
-        }
-        if (C == Quote || EndsString(Quote, C)) State = TScan::Code;
-        break;
-      case TScan::Block:
-        if (C == '*' && I + 1 < T.size() && T[I + 1] == '/') {
-          State = TScan::Code;
-          I += 2;
-          continue;
-        }
-        break;
-      case TScan::Line:
-        if (LineBreakAt(T, I)) State = TScan::Code;
-        break;
+    const bool Pair = I + 1 < T.size();
+    if (IsQuote(C)) {
+      Emit(TScan::Code, I);
+      std::size_t K = I + 1;
+      while (K < T.size() && T[K] != C && !EndsString(C, T[K])) K += T[K] == '\\' ? 2 : 1;
+      I = K < T.size() && T[K] == C ? K + 1 : std::min(K, T.size());
+      Emit(TScan::String, I);
+    } else if (C == '/' && Pair && T[I + 1] == '*') {
+      Emit(TScan::Code, I);
+      const std::size_t Close = T.find("*/", I + 2);
+      I = Close == std::string_view::npos ? T.size() : Close + 2;
+      Emit(TScan::Block, I);
+    } else if (C == '/' && Pair && T[I + 1] == '/' && !(I > 0 && (T[I - 1] == ':' || T[I - 1] == '\\'))) {
+      Emit(TScan::Code, I);
+      std::size_t K = I + 2;
+      while (K < T.size() && !LineBreakAt(T, K)) ++K;
+      I = K;
+      Emit(TScan::Line, I);
+    } else {
+      ++I;
     }
-    ++I;
   }
+  Emit(TScan::Code, T.size());
 }
 
 // The first whole word Word in code (outside strings and comments).
 std::size_t FindKeyword(std::string_view T, std::string_view Word) {
   std::size_t Found = std::string_view::npos;
-  WalkCode(T, [&](std::size_t I) -> std::size_t {
-    if (Found != std::string_view::npos) return T.size() - I;
-    if (T.compare(I, Word.size(), Word) != 0) return 0;
-    const bool Before = I > 0 && IsIdentChar(T[I - 1]);
-    const bool After = I + Word.size() < T.size() && IsIdentChar(T[I + Word.size()]);
-    if (!Before && !After) Found = I;
-    return Word.size();
+  ForEachRun(T, [&](TScan Kind, std::size_t Begin, std::size_t End) {
+    for (std::size_t I = Begin; Kind == TScan::Code && Found == std::string_view::npos && I + Word.size() <= End; ++I)
+      if (T.compare(I, Word.size(), Word) == 0 && !(I > 0 && IsIdentChar(T[I - 1])) &&
+          !(I + Word.size() < T.size() && IsIdentChar(T[I + Word.size()])))
+        Found = I;
   });
   return Found;
 }
@@ -140,68 +130,53 @@ void DeleteFirstTag(std::string& T, std::string_view Tag) {
   if (End != std::string::npos) T.erase(P, End - P + 1);
 }
 
+// Inside string literals every "/" next to a "*" and every "*" next to a
+// "/" gets a backslash (the same character in the string): the reply
+// buffer takes any "/*" ... "*/" for a comment of its own.
+std::string ProtectStrings(std::string_view T) {
+  std::string Out;
+  Out.reserve(T.size() + 8);
+  ForEachRun(T, [&](TScan Kind, std::size_t Begin, std::size_t End) {
+    for (std::size_t I = Begin; I < End; ++I) {
+      const char C = T[I];
+      if (Kind == TScan::String && C == '\\' && I + 1 < End) {
+        Out += C;
+        Out += T[++I];
+        continue;
+      }
+      const char Other = C == '/' ? '*' : '/';
+      if (Kind == TScan::String && (C == '/' || C == '*') &&
+          ((I > Begin && T[I - 1] == Other) || (I + 1 < End && T[I + 1] == Other)))
+        Out += '\\';
+      Out += C;
+    }
+  });
+  return Out;
+}
+
 }  // namespace
 
 std::string ConvertComments(std::string_view T) {
   std::string Out;
   Out.reserve(T.size() + 8);
-  TScan State = TScan::Code;
-  char Quote = 0;
-  for (std::size_t I = 0; I < T.size(); ++I) {
-    const char C = T[I];
-    switch (State) {
-      case TScan::Code:
-        if (IsQuote(C)) {
-          State = TScan::String;
-          Quote = C;
-        } else if (C == '/' && I + 1 < T.size() && T[I + 1] == '*') {
-          State = TScan::Block;
-          Out += "/*";
-          ++I;
-          continue;
-        } else if (C == '/' && I + 1 < T.size() && T[I + 1] == '/' && !(I > 0 && (T[I - 1] == ':' || T[I - 1] == '\\'))) {
-          // A line comment: opened as a block comment here, closed at its line break.
-          State = TScan::Line;
-          Out += "/*";
-          ++I;
-          continue;
-        }
-        Out += C;
-        break;
-      case TScan::String:
-        Out += C;
-        if (C == '\\' && I + 1 < T.size()) {
-          Out += T[++I];
-        } else if (C == Quote || EndsString(Quote, C)) {
-          State = TScan::Code;
-        }
-        break;
-      case TScan::Block:
-        Out += C;
-        if (C == '*' && I + 1 < T.size() && T[I + 1] == '/') {
-          Out += T[++I];
-          State = TScan::Code;
-        }
-        break;
-      case TScan::Line:
-        if (LineBreakAt(T, I)) {
-          Out += "*/";
-          Out += C;
-          State = TScan::Code;
-        } else if (C == '*' && I + 1 < T.size() && T[I + 1] == '/') {
-          Out += "* ";  // "*/" would end the block comment early
-        } else {
-          Out += C;
-        }
-        break;
+  ForEachRun(T, [&](TScan Kind, std::size_t Begin, std::size_t End) {
+    if (Kind != TScan::Line) {
+      Out.append(T.substr(Begin, End - Begin));
+      return;
     }
-  }
-  if (State == TScan::Line) Out += "*/";
+    // "// text" becomes "/* text*/"; a "*/" in the text would end it early.
+    Out += "/*";
+    for (std::size_t I = Begin + 2; I < End; ++I) {
+      Out += T[I];
+      if (T[I] == '*' && I + 1 < End && T[I + 1] == '/') Out += ' ';
+    }
+    Out += "*/";
+  });
   return Out;
 }
 
 std::string PrepareJSFunction(std::string_view Text, bool OnlyBody) {
-  std::string T = EscapeControls(BlankLineBreaks(ConvertComments(Text)));
+  std::string T = ProtectStrings(EscapeControls(BlankLineBreaks(ConvertComments(Text))));
   const std::size_t P = FindKeyword(T, "function");
   if (P == std::string::npos) return T;
   if (OnlyBody) {
@@ -225,7 +200,7 @@ std::string AdjustJSCode(const std::vector<std::string>& Lines) {
   if (T.back() != ';') T += ';';
   LowerTags(T, "<script");
   LowerTags(T, "</script");
-  T = EscapeControls(BlankLineBreaks(T));
+  T = ProtectStrings(EscapeControls(BlankLineBreaks(T)));
   DeleteFirstTag(T, "<script");
   DeleteFirstTag(T, "</script");
   return T;

@@ -22,7 +22,10 @@ std::string ConvertComments(std::string_view Text);
 
 // A function text ready to be embedded in generated code: comments
 // converted, CR LF, TAB, LF and CR each replaced by a blank, control
-// characters written as \u escapes. When the text holds the keyword
+// characters written as \u escapes, and a "/" or "*" that pairs up with the
+// other inside a string literal escaped (the reply takes "/*...*/" for a
+// comment of its own and removes it, as it removes the code's comments).
+// When the text holds the keyword
 // "function" (outside strings and comments): with OnlyBody everything from it
 // through the first ")" after it is removed, leaving the body; otherwise the
 // name between "function" and its "(" is removed (function foo(a) becomes
@@ -33,7 +36,9 @@ std::string PrepareJSFunction(std::string_view Text, bool OnlyBody = false);
 // joined, comments converted, ";" appended unless it ends with one, script
 // tags written in lower case, line breaks and tabs replaced by a blank (so
 // that no two tokens run together), control characters written as \u
-// escapes, and the first opening and the first closing script tag deleted.
+// escapes, "/*" and "*/" inside string literals escaped as for
+// PrepareJSFunction, and the first opening and the first closing script tag
+// deleted.
 std::string AdjustJSCode(const std::vector<std::string>& Lines);
 
 }  // namespace zeb

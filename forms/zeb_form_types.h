@@ -63,6 +63,15 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // OnScreenResize (Sender, AWidth, AHeight).
 using TResizeEvent = std::function<void(TObject* Sender, int AWidth, int AHeight)>;
 
+// Copies the client event scripts of a form or frame to the control that
+// carries them in the browser (every list the scripts have).
+template <class E>
+void ZebCopyClientEvents(E& To, E& From) {
+  To.Enabled = From.Enabled;
+  To.ZebEvents().Assign(From.ZebEvents());
+  if constexpr (requires { To.ExtEvents(); }) To.ExtEvents().Assign(From.ExtEvents());
+}
+
 // The pending callback of a message dialog.
 struct TZebCallBackObj {
   TZebDialogCallBackProc CallBack;

@@ -2,6 +2,7 @@
 
 #include "components/zeb_font.h"
 #include "forms/zeb_base_form.h"
+#include "forms/zeb_form_types.h"
 #include "forms/zeb_js_form_base.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -171,7 +172,7 @@ void TZebFrame::HandOverToPanel() {
   if (!FParentAlignmentControl) FPanel->SetAlignmentControl(FAlignmentControl);
   FPanel->SetEnabled(FEnabled);
   FPanel->SetLayout(FLayout);
-  FPanel->ClientEvents().ZebEvents().Assign(FClientEvents.ZebEvents());
+  ZebCopyClientEvents(FPanel->ClientEvents(), FClientEvents);
   if (OnAjaxEvent) FPanel->OnAjaxEvent = OnAjaxEvent;
   if (FAutoScroll) FPanel->SetAutoScroll(true);
   FPanel->SetParentFont(ParentFont());

@@ -98,10 +98,7 @@ void TZebBaseJSForm::RenderCompleted() {
 
 void TZebBaseJSForm::PreLoadCompleted() {
   SetFormClientVars();
-  if (FForm) {
-    ClientEvents().ZebEvents().Assign(FForm->ClientEvents().ZebEvents());
-    ClientEvents().Enabled = FForm->ClientEvents().Enabled;
-  }
+  if (FForm) ZebCopyClientEvents(ClientEvents(), FForm->ClientEvents());
   TZebGUISession* Session = GetZebSession();
   if (IsMaster()) {
     const TFormatSettings& Format = Session ? Session->GetFormatSettings() : ZebDefaultFormatSettings();

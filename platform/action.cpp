@@ -106,66 +106,25 @@ const TPublishedClass& TCustomAction::StaticPublished() {
   return Table;
 }
 
-namespace {
-
-// Tells every action link of the action (those of TActionLink kind).
-template <class F>
-void EachLink(const std::vector<TBasicActionLink*>& Clients, F Tell) {
-  const std::vector<TBasicActionLink*> Links = Clients;
+template <class V, class L>
+void TCustomAction::Store(V& Field, const V& Value, void (TActionLink::*Tell)(L)) {
+  if (Value == Field) return;
+  // A link's client may drop a link meanwhile: walk a copy, skip links gone.
+  const std::vector<TBasicActionLink*> Links = FClients;
   for (TBasicActionLink* Link : Links)
-    if (auto* A = dynamic_cast<TActionLink*>(Link)) Tell(*A);
-}
-
-}  // namespace
-
-void TCustomAction::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetCaption(Value); });
-  FCaption = Value;
+    if (std::find(FClients.begin(), FClients.end(), Link) != FClients.end())
+      if (auto* A = dynamic_cast<TActionLink*>(Link)) (A->*Tell)(Value);
+  Field = Value;
   Change();
 }
 
-void TCustomAction::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetChecked(Value); });
-  FChecked = Value;
-  Change();
-}
-
-void TCustomAction::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetEnabled(Value); });
-  FEnabled = Value;
-  Change();
-}
-
-void TCustomAction::SetHint(const std::string& Value) {
-  if (Value == FHint) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetHint(Value); });
-  FHint = Value;
-  Change();
-}
-
-void TCustomAction::SetImageIndex(int Value) {
-  if (Value == FImageIndex) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetImageIndex(Value); });
-  FImageIndex = Value;
-  Change();
-}
-
-void TCustomAction::SetShortCut(TShortCut Value) {
-  if (Value == FShortCut) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetShortCut(Value); });
-  FShortCut = Value;
-  Change();
-}
-
-void TCustomAction::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  EachLink(FClients, [&](TActionLink& L) { L.SetVisible(Value); });
-  FVisible = Value;
-  Change();
-}
+void TCustomAction::SetCaption(const std::string& Value) { Store(FCaption, Value, &TActionLink::SetCaption); }
+void TCustomAction::SetChecked(bool Value) { Store(FChecked, Value, &TActionLink::SetChecked); }
+void TCustomAction::SetEnabled(bool Value) { Store(FEnabled, Value, &TActionLink::SetEnabled); }
+void TCustomAction::SetHint(const std::string& Value) { Store(FHint, Value, &TActionLink::SetHint); }
+void TCustomAction::SetImageIndex(int Value) { Store(FImageIndex, Value, &TActionLink::SetImageIndex); }
+void TCustomAction::SetShortCut(TShortCut Value) { Store(FShortCut, Value, &TActionLink::SetShortCut); }
+void TCustomAction::SetVisible(bool Value) { Store(FVisible, Value, &TActionLink::SetVisible); }
 
 const TPublishedClass& TAction::StaticPublished() {
   static const TPublishedClass Table =

@@ -22,6 +22,7 @@
 
 namespace zeb {
 
+class TActionLink;
 class TBasicActionLink;
 class TCustomActionList;
 
@@ -104,6 +105,10 @@ class TCustomAction : public TContainedAction {
   void SetVisible(bool Value);
 
  private:
+  // Tells the links (Tell: their setter), stores the value, reports the change.
+  template <class V, class L>
+  void Store(V& Field, const V& Value, void (TActionLink::*Tell)(L));
+
   std::string FCaption;
   bool FChecked = false;
   bool FEnabled = true;

@@ -70,6 +70,11 @@ TEST(ScriptText, PrepareJSFunction) {
       {"control characters as escapes", std::string("function(){return '\x01\x03\x04\x05\x1F'}"), false,
        "function(){return '\\u0001\\u0003\\u0004\\u0005\\u001F'}"},
       {"U+2028 in a string stays", "function(){return 'a\xE2\x80\xA8" "b'}", false, "function(){return 'a\xE2\x80\xA8" "b'}"},
+      {"comment marks in strings escaped", "function(){return '/*x*/' + \"a*/b\" + `/*/`}", false,
+       "function(){return '\\/\\*x\\*\\/' + \"a\\*\\/b\" + `\\/\\*\\/`}"},
+      {"lone slashes and stars in strings stay", "function(){return 'a/b*c' + '**'}", false,
+       "function(){return 'a/b*c' + '**'}"},
+      {"comments in code stay comments", "function(){/* a */ return 1}", false, "function(){/* a */ return 1}"},
       {"empty", "", false, ""},
   };
   for (const Case& C : Cases) EXPECT_EQ(PrepareJSFunction(C.In, C.OnlyBody), C.Out) << C.What;
@@ -93,6 +98,7 @@ TEST(ScriptText, AdjustJSCode) {
       {"lines do not join words", {"if (a)", "\treturn;"}, "if (a)  return;"},
       {"only the first closing tag", {"<script>a='</script>';</script>"}, "a='';</script>;"},
       {"control characters", {std::string("s='\x04';")}, "s='\\u0004';"},
+      {"comment marks in strings", {"s='/*';", "t='*/';"}, "s='\\/\\*'; t='\\*\\/';"},
   };
   for (const Case& C : Cases) EXPECT_EQ(AdjustJSCode(C.In), C.Out) << C.What;
 }
@@ -113,6 +119,7 @@ TEST(ScriptText, PreparedFunctionsRunLikeTheOriginals) {
       {"function(a) {\n  return `t // ${a}`; // template\n}", "[1]"},
       {"function(n) {\n  var f = function inner(k) { return k * 2; };\n  return f(n); // twice\n}", "[21]"},
       {"function(){ return 'a\xE2\x80\xA8" "b'.length; // ls\n}", "[]"},
+      {"function(){\n  return '/* not */' + \"*/\" + `/*/`; // marks\n}", "[]"},
   };
   std::string Input;
   for (const Case& C : Cases) {

@@ -311,3 +311,105 @@ TEST_F(FormFlow, ThemeSetThroughTheMainModuleIsRecalledFromItsCookie) {
 
 }  // namespace
 }  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Opened = B.Click("Guarded");
+  ExpectParses(Opened.Body);
+  EXPECT_NE(Opened.Body.find("title:\"&#160;\""), std::string::npos) << Opened.Body;
+  // Placed where it was designed: x and y are sent.
+  EXPECT_NE(Opened.Body.find("x:100,y:100"), std::string::npos) << Opened.Body;
+  const std::string Window = B.Name(B.Names.count("TGuardedForm.window") ? "TGuardedForm.window" : "");
+  const test::THttpReply Retitled = B.Click("Retitle");
+  EXPECT_NE(Retitled.Body.find(".setTitle(\"Named\");"), std::string::npos) << Retitled.Body;
+}
+
+TEST_F(FormFlow, OnCloseWithCaNoneKeepsTheFormAndResetsTheModalResult) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("Guarded");
+  TakeFormsLog();
+  // The guarded form has no name: its window is the one twin named "window" of a nameless form.
+  std::string Window;
+  for (const auto& [Key, Js] : B.Names)
+    if (Key.size() > 7 && Key.compare(Key.size() - 7, 7, ".window") == 0 && Key.rfind("FormsMainForm", 0) != 0)
+      Window = Js;
+  ASSERT_FALSE(Window.empty());
+  const test::THttpReply First = B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"guard:refused:0"});
+  EXPECT_EQ(First.Body.find(".close();"), std::string::npos) << First.Body;
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"guard:closed:0"});
+}
+
+TEST_F(FormFlow, TitleSentOnlyWhenItChanges) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Title");
+  ExpectParses(Reply.Body);
+  const std::size_t First = Reply.Body.find("document.title=");
+  ASSERT_NE(First, std::string::npos) << Reply.Body;
+  EXPECT_EQ(Reply.Body.find("document.title=", First + 1), std::string::npos) << Reply.Body;
+  EXPECT_NE(Reply.Body.find(R"(document.title="New \"Title\"";)"), std::string::npos) << Reply.Body;
+}
+
+TEST_F(FormFlow, DataModuleMadeOnDemandOnceAndReachedByName) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("Lookup");
+  EXPECT_TRUE(Logged("lookup:same:module:hello from the data module:1:form"));
+}
+
+TEST_F(FormFlow, CustomDialogTypeWritesNothing) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("CustomDlg");
+  EXPECT_EQ(Reply.Body.find("Ext.Msg"), std::string::npos) << Reply.Body;
+  EXPECT_EQ(Reply.Body.find("var m="), std::string::npos) << Reply.Body;
+}
+
+TEST_F(FormFlow, RecalledThemeComesFromTheCookieTrimmedAndInLowerCase) {
+  struct TCase {
+    const char* Cookie;
+    const char* Theme;
+  };
+  const TCase Cases[] = {{"__current_theme=GRAY", "gray"}, {"__current_theme=", "classic"},
+                         {"other=1", "classic"}};
+  for (const TCase& C : Cases) {
+    const test::THttpReply Page =
+        test::Get(Server->Port(), "/?s=theme", {"User-Agent: Mozilla/5.0 Chrome/120.0", std::string("Cookie: ") + C.Cookie});
+    TZebGUISession* Session = Server->FindSession(Page.Header("session_id"));
+    ASSERT_NE(Session, nullptr);
+    ASSERT_NE(Session->MainModule(), nullptr);
+    EXPECT_EQ(Session->MainModule()->Theme, C.Theme) << C.Cookie;
+  }
+  // Without RecallLastTheme the cookie is not read.
+  const test::THttpReply Page =
+      test::Get(Server->Port(), "/", {"User-Agent: Mozilla/5.0 Chrome/120.0", "Cookie: __current_theme=gray"});
+  TZebGUISession* Session = Server->FindSession(Page.Header("session_id"));
+  ASSERT_NE(Session, nullptr);
+  EXPECT_EQ(Session->MainModule()->Theme, "classic");
+}
+
+}  // namespace
+}  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, AFormClassWithoutDescriptionFailsAndLeavesNothingBehind) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Undescribed");
+  ExpectParses(Reply.Body);
+  EXPECT_TRUE(Logged("Resource TUndescribedForm not found:0"));
+  // The session goes on.
+  EXPECT_NE(B.Click("Ask").Body.find("Proceed?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeb::formstest

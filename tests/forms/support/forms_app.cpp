@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "forms/zeb_form_create.h"
+#include "forms/zeb_module_registry.h"
+#include "platform/class_registry.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
@@ -91,6 +93,12 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("QuitClick", &C::QuitClick)
                                            .Method("ThemeClick", &C::ThemeClick)
                                            .Method("FramesClick", &C::FramesClick)
+                                           .Method("GuardedClick", &C::GuardedClick)
+                                           .Method("RetitleClick", &C::RetitleClick)
+                                           .Method("TitleClick", &C::TitleClick)
+                                           .Method("LookupClick", &C::LookupClick)
+                                           .Method("CustomDlgClick", &C::CustomDlgClick)
+                                           .Method("UndescribedClick", &C::UndescribedClick)
                                            .Build();
   return Table;
 }
@@ -156,6 +164,89 @@ void TFormsMainForm::FramesClick(TObject*) {
   SetStatus("frames placed");
 }
 
+void TFormsMainForm::GuardedClick(TObject*) {
+  Guarded = ZebCreateForm<TGuardedForm>();
+  Guarded->Show([this](TObject*, int Result) {
+    Guarded = nullptr;
+    SetStatus("guard:closed:" + std::to_string(Result));
+  });
+}
+
+void TFormsMainForm::RetitleClick(TObject*) {
+  if (Guarded) Guarded->SetCaption("Named");
+}
+
+void TFormsMainForm::TitleClick(TObject*) {
+  TZebGUIMainModule* Module = GUIMainModule();
+  Module->SetTitle(Module->GetTitle());
+  Module->SetTitle("New \"Title\"");
+}
+
+void TFormsMainForm::LookupClick(TObject*) {
+  TComponent* First = FindRegisteredComponent("testdata");
+  TComponent* Second = FindRegisteredComponent("TestData");
+  TComponent* Value = ResolveComponentReference(this, "TestData.Greeting");
+  auto* Greeting = dynamic_cast<TTestValue*>(Value);
+  SetStatus(std::string("lookup:") + (First && First == Second ? "same" : "different") + ":" +
+            (First && First->Owner() == GUIMainModule() ? "module" : "other") + ":" +
+            (Greeting ? Greeting->Value : std::string("none")) + ":" +
+            std::to_string(GUIMainModule()->ModuleList().size()) + ":" +
+            (FindRegisteredComponent("FormsMainForm", false) == this ? "form" : "noform"));
+}
+
+void TFormsMainForm::CustomDlgClick(TObject*) {
+  MessageDlg("Nothing", mtCustom, {mbOK}, [this](TObject*, int) { SetStatus("custom answered"); });
+}
+
+void TFormsMainForm::UndescribedClick(TObject*) {
+  const std::size_t Before = GUIMainModule()->FormList().size();
+  try {
+    ZebCreateForm<TUndescribedForm>();
+    SetStatus("created");
+  } catch (const std::exception& E) {
+    SetStatus(std::string(E.what()) + ":" + std::to_string(GUIMainModule()->FormList().size() - Before));
+  }
+}
+
+const TPublishedClass& TUndescribedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+// --- guarded form ---------------------------------------------------------------------------------------
+
+const TPublishedClass& TGuardedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TGuardedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TGuardedForm::TGuardedForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetCaption(" ");
+  SetBounds(100, 100, 300, 200);
+  SetPosition(poDesigned);
+  OnClose = [this](TObject*, TCloseAction& Action) {
+    if (Refused++ == 0) {
+      Action = caNone;
+      FormsLog("guard:refused:" + std::to_string(GetModalResult()));
+    }
+  };
+}
+
+// --- data module ----------------------------------------------------------------------------------------
+
+const TPublishedClass& TTestValue::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TTestValue>(TComponent::StaticPublished()).Str("Value", &TTestValue::Value).Build();
+  return Table;
+}
+
+const TPublishedClass& TTestData::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TTestData>(TZebDataModule::StaticPublished()).Build();
+  return Table;
+}
+
+TTestData::TTestData(TComponent* AOwner) : TZebDataModule(AOwner) { Bind(Greeting, "Greeting"); }
+
 // --- login form -----------------------------------------------------------------------------------------
 
 const TPublishedClass& TFormsLogin::StaticPublished() {
@@ -174,6 +265,8 @@ void RegisterFormsTestClasses() {
     RegisterAppFormClass(ZebDescribedClassOf<TFormsLogin>());
     ZebRegisterDescribedClass<TFormsDialog>();
     ZebRegisterDescribedClass<TTestFrame>();
+    RegisterModuleClass(ZebDescribedClassOf<TTestData>());
+    RegisterComponentClass<TTestValue>("TTestValue");
     return true;
   }();
   (void)Done;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/support/test_controls.h"
+#include "forms/zeb_data_module.h"
 #include "forms/zeb_form.h"
 #include "forms/zeb_frame.h"
 #include "forms/zeb_main_module.h"
@@ -51,6 +52,8 @@ class TFormsDialog : public TZebForm {
   TTestButton* CancelButton = nullptr;
 };
 
+class TGuardedForm;
+
 class TFormsMainForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TFormsMainForm)
  public:
@@ -65,11 +68,18 @@ class TFormsMainForm : public TZebForm {
   void QuitClick(TObject* Sender);
   void ThemeClick(TObject* Sender);
   void FramesClick(TObject* Sender);
+  void GuardedClick(TObject* Sender);
+  void RetitleClick(TObject* Sender);
+  void TitleClick(TObject* Sender);
+  void LookupClick(TObject* Sender);
+  void CustomDlgClick(TObject* Sender);
+  void UndescribedClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
   TTestFrame* FrameA = nullptr;
   TTestFrame* FrameB = nullptr;
+  TGuardedForm* Guarded = nullptr;
 };
 
 class TFormsLogin : public TZebForm {
@@ -78,6 +88,37 @@ class TFormsLogin : public TZebForm {
   static bool IsLoginForm() { return true; }
   explicit TFormsLogin(TComponent* AOwner);
   TTestButton* LoginButton = nullptr;
+};
+
+// A form built in C++ only: a blank caption; its first close is refused by OnClose.
+class TGuardedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TGuardedForm)
+ public:
+  explicit TGuardedForm(TComponent* AOwner);
+  int Refused = 0;
+};
+
+// A form class whose description was never embedded.
+class TUndescribedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TUndescribedForm)
+ public:
+  explicit TUndescribedForm(TComponent* AOwner) : TZebForm(AOwner) {}
+};
+
+// A value holder for the data module's description.
+class TTestValue : public TComponent {
+  ZEB_PUBLISHED_CLASS(TTestValue)
+ public:
+  explicit TTestValue(TComponent* AOwner) : TComponent(AOwner) {}
+  std::string Value;
+};
+
+// A data module made on its first lookup (the module's CreateOnDemand).
+class TTestData : public TZebDataModule {
+  ZEB_PUBLISHED_CLASS(TTestData)
+ public:
+  explicit TTestData(TComponent* AOwner);
+  TTestValue* Greeting = nullptr;
 };
 
 // Registers the module and the forms (idempotent).
