@@ -152,8 +152,10 @@ void TZebContainer::DoAlignControls() {
     Children.push_back(C);
     Items.push_back(Item);
   }
-  if (Children.empty()) return;
-  AlignControls(GetAlignClientRect(), FPadding, Items);
+  // Without a size there is nothing to align in, and no anchor origin to take.
+  const TRect Client = GetAlignClientRect();
+  if (Children.empty() || Client.Width() <= 0 || Client.Height() <= 0) return;
+  AlignControls(Client, FPadding, Items);
   FAligning = true;
   try {
     for (std::size_t I = 0; I < Children.size(); ++I) {

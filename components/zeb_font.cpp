@@ -77,42 +77,19 @@ void TZebJSFont::FontValueChanged() {
   if (FOwnerFont) FOwnerFont->Changed();
 }
 
-void TZebJSFont::SetHeight(int Value) {
-  if (Value == FHeight) return;
-  FHeight = Value;
-  FontValueChanged();
-}
+void TZebJSFont::SetHeight(int Value) { ChangeValue(FHeight, Value); }
 
-void TZebJSFont::SetPitch(TFontPitch Value) {
-  if (Value == FPitch) return;
-  FPitch = Value;
-  FontValueChanged();
-}
+void TZebJSFont::SetPitch(TFontPitch Value) { ChangeValue(FPitch, Value); }
 
-void TZebJSFont::SetCharset(TFontCharset Value) {
-  if (Value == FCharset) return;
-  FCharset = Value;
-  FontValueChanged();
-}
+void TZebJSFont::SetCharset(TFontCharset Value) { ChangeValue(FCharset, Value); }
 
 void TZebJSFont::SetStyleBits(uint8_t Value) {
-  Value &= 0x0F;
-  if (Value == FStyle) return;
-  FStyle = Value;
-  FontValueChanged();
+  ChangeValue(FStyle, static_cast<uint8_t>(Value & 0x0F));
 }
 
-void TZebJSFont::SetName(const std::string& Value) {
-  if (Value == FName) return;
-  FName = Value;
-  FontValueChanged();
-}
+void TZebJSFont::SetName(const std::string& Value) { ChangeValue(FName, Value); }
 
-void TZebJSFont::SetQuality(TFontQuality Value) {
-  if (Value == FQuality) return;
-  FQuality = Value;
-  FontValueChanged();
-}
+void TZebJSFont::SetQuality(TFontQuality Value) { ChangeValue(FQuality, Value); }
 
 void TZebJSFont::SetColor(TColor Value) {
   if (Value == FColor) return;

@@ -74,6 +74,13 @@ class TZebJSFont {
  private:
   friend class TZebFont;
   void FontValueChanged();
+  // Stores a changed value of the font and notes the change.
+  template <class T>
+  void ChangeValue(T& Field, const T& Value) {
+    if (Value == Field) return;
+    Field = Value;
+    FontValueChanged();
+  }
 
   std::unique_ptr<TZebJSFont> FPrevFont;
   TZebFont* FOwnerFont;

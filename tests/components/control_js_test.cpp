@@ -37,7 +37,9 @@ class ControlJS : public testing::SessionTest {
   std::string EndRequest() {
     Form->DoHandleRequest();
     std::string Reply = Finished();
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    }
     return Reply;
   }
   // A later Ajax request of the same session.

@@ -127,7 +127,9 @@ TEST_F(ControlsInServer, FieldValuesAndClientTextInReplies) {
   EXPECT_EQ(Reply.Body.find("</script>"), std::string::npos) << Reply.Body;
   EXPECT_EQ(Reply.Body.find("\xE2\x80\xA8"), std::string::npos) << Reply.Body;
   EXPECT_NE(Reply.Body.find(".setText(\"\\x3C/script\\x3E\\\"'\\u2028\\n"), std::string::npos) << Reply.Body;
-  if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply.Body), "") << Reply.Body;
+  if (!test::NodePath().empty()) {
+    EXPECT_EQ(test::JSSyntaxError(Reply.Body), "") << Reply.Body;
+  }
   TZebGUISession* Session = Server.FindSession(Browser.Id);
   ASSERT_NE(Session, nullptr);
   auto* Form = dynamic_cast<THostForm*>(Session->MainModule()->MainForm());
@@ -135,7 +137,9 @@ TEST_F(ControlsInServer, FieldValuesAndClientTextInReplies) {
   EXPECT_EQ(Form->WebForm()->LastFieldValues, "a%3D1") << "the raw field block reaches the web form";
   // Hostile object and event names come back as an alert that stays a string.
   const auto Unknown = Browser.Event("O%3C%2Fscript%3E", "x%22%29%3Balert(1)%3B%2F%2F");
-  if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Unknown.Body), "") << Unknown.Body;
+  if (!test::NodePath().empty()) {
+    EXPECT_EQ(test::JSSyntaxError(Unknown.Body), "") << Unknown.Body;
+  }
   EXPECT_EQ(Unknown.Body.find("</script>"), std::string::npos) << Unknown.Body;
 }
 

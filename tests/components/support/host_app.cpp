@@ -66,6 +66,8 @@ void THostWebForm::LoadCompleted() {
   if (TExtObject* Twin = GetJSControl()) {
     JSAddEvent("boxready", {"w", "%1", "h", "%2"}, Twin, Resized);
     JSAddEvent("resize", {"w", "%1", "h", "%2"}, Twin, Resized);
+    // Laid out already when the listener came: the size is reported now.
+    JSCode("if(\x01.rendered)\x01.fireEvent(\"boxready\",\x01,\x01.getWidth(),\x01.getHeight());", Twin);
   }
 }
 

@@ -33,10 +33,9 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
   void ConfigJSClasses(bool First) override;
   void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
   void LoadCompleted() override;
+  std::string GetDefaultLayout() const override { return "absolute"; }
   // The host form runs the phases on every component itself.
   TComponent* GetComponentsOwner() override { return nullptr; }
-  // Children sit at the places the server aligned them to.
-  std::string GetDefaultLayout() const override { return "absolute"; }
 
   bool IsSealed() const override { return Sealed; }
   TExtObject* FieldContainerTwin() override { return GetJSControl(); }

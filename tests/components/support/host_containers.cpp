@@ -13,6 +13,15 @@ THostPanel::THostPanel(TComponent* AOwner) : TZebContainer(AOwner) { FLayout = "
 
 void THostPanel::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
 
+void THostPanel::LoadCompleted() {
+  TZebContainer::LoadCompleted();
+  // No frame: the body is the client area the server aligns in.
+  if (TExtObject* Twin = GetJSControl()) {
+    JSConfig("border", {false}, Twin);
+    JSConfig("bodyBorder", {false}, Twin);
+  }
+}
+
 const TPublishedClass& THostEdit::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<THostEdit>(TZebFormControl::StaticPublished()).Build();
   return Table;

@@ -19,6 +19,7 @@ class THostPanel : public TZebContainer {
   explicit THostPanel(TComponent* AOwner);
   void ConfigJSClasses(bool First) override;
   std::string GetDefaultLayout() const override { return "absolute"; }
+  void LoadCompleted() override;
 };
 
 // A text field: the posted value becomes its text (without writing it back).
