@@ -7,7 +7,6 @@
 
 #include "components/zeb_images.h"
 #include "controls/zeb_char_case.h"
-#include "controls/zeb_image_list_size.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -175,9 +174,13 @@ void TZebCustomComboBox::BeforeLoadCompleted() {
 }
 
 void TZebCustomComboBox::WriteIconTemplate(TExtObject* Main) {
-  auto* Size = dynamic_cast<IZebImageListSize*>(FImages);
-  const std::string W = std::to_string(Size ? Size->ImageWidth() : 16) + "px";
-  const std::string H = std::to_string(Size ? Size->ImageHeight() : 16) + "px";
+  // The image list's published size (16 x 16 when it has none).
+  auto Size = [this](const char* Name) {
+    const std::string Text = FImages && HasProperty(*FImages, Name) ? GetPropertyText(*FImages, Name) : "16";
+    return Text + "px";
+  };
+  const std::string W = Size("Width");
+  const std::string H = Size("Height");
   const std::string Q = "\"";
   const std::string Template =
       "return '<tpl if=" + Q + "icon.iconStr" + Q + "><div><span style=" + Q + "font-size:" + H + ";" + Q +
