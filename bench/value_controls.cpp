@@ -41,18 +41,11 @@ void MakeControls(TForm& Form, int Count) {
   }
 }
 
-// The phases a form runs on its controls in every request.
-void RunPhases(TComponent& Owner) {
-  const int N = Owner.ComponentCount();
-  auto Each = [&](auto Step) {
-    for (int I = 0; I < N; ++I) Step(dynamic_cast<IZebCoreNotify*>(Owner.Components(I)));
-  };
-  Each([](IZebCoreNotify* C) { C->DoBeforeLoadCompleted(); });
-  Each([](IZebCoreNotify* C) { C->DoBeforeRender(); });
-  Each([](IZebCoreNotify* C) { C->DoLoadCompleted(false); });
-  Each([](IZebCoreNotify* C) { C->DoAfterLoadCompleted(false); });
-  Each([](IZebCoreNotify* C) { C->DoFinalLoadCompleted(false); });
-  Each([](IZebCoreNotify* C) { C->DoRenderCompleted(); });
+// Bytes of the last reply, in total and per control.
+void CountBytes(benchmark::State& State, std::size_t Bytes, int Controls) {
+  State.counters["js_bytes"] = static_cast<double>(Bytes);
+  State.counters["js_bytes_per_control"] = static_cast<double>(Bytes) / Controls;
+  State.SetItemsProcessed(State.iterations() * Controls);
 }
 
 // Build the form, run the phases and finish the reply.
@@ -66,7 +59,7 @@ void BM_FormOfEditsAndCombos(benchmark::State& State) {
     {
       TForm Form;
       MakeControls(Form, Count);
-      RunPhases(Form.Owner);
+      bench::RunFormPhases(Form.Owner);
       Bytes = Session.FinishResponse().size();
       benchmark::DoNotOptimize(Bytes);
       Session.EndRequest();
@@ -75,9 +68,7 @@ void BM_FormOfEditsAndCombos(benchmark::State& State) {
     Session.EndRequest();
     SetCurrentSessionThread(nullptr);
   }
-  State.counters["js_bytes"] = static_cast<double>(Bytes);
-  State.counters["js_bytes_per_control"] = static_cast<double>(Bytes) / (2.0 * Count);
-  State.SetItemsProcessed(State.iterations() * 2 * Count);
+  CountBytes(State, Bytes, 2 * Count);
 }
 BENCHMARK(BM_FormOfEditsAndCombos)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +82,7 @@ void BM_AjaxChangesOfEditsAndCombos(benchmark::State& State) {
   {
     TForm Form;
     MakeControls(Form, Count);
-    RunPhases(Form.Owner);
+    bench::RunFormPhases(Form.Owner);
     Session.FinishResponse();
     int Round = 0;
     for (auto _ : State) {
@@ -104,7 +95,7 @@ void BM_AjaxChangesOfEditsAndCombos(benchmark::State& State) {
         Form.Edits[I]->SetText("Text " + std::to_string(Round) + " of " + std::to_string(I));
         Form.Combos[I]->Items().Add("Added " + std::to_string(Round));
       }
-      RunPhases(Form.Owner);
+      bench::RunFormPhases(Form.Owner);
       Bytes = Session.FinishResponse().size();
       benchmark::DoNotOptimize(Bytes);
     }
@@ -113,9 +104,7 @@ void BM_AjaxChangesOfEditsAndCombos(benchmark::State& State) {
   }
   Session.EndRequest();
   SetCurrentSessionThread(nullptr);
-  State.counters["js_bytes"] = static_cast<double>(Bytes);
-  State.counters["js_bytes_per_control"] = static_cast<double>(Bytes) / (2.0 * Count);
-  State.SetItemsProcessed(State.iterations() * 2 * Count);
+  CountBytes(State, Bytes, 2 * Count);
 }
 BENCHMARK(BM_AjaxChangesOfEditsAndCombos)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -39,9 +39,7 @@ TZebCustomComboBox::TZebCustomComboBox(TComponent* AOwner)
   FHeight = 22;
 }
 
-TZebCustomComboBox::~TZebCustomComboBox() {
-  if (FImages) FImages->RemoveFreeNotification(this);
-}
+TZebCustomComboBox::~TZebCustomComboBox() = default;
 
 void TZebCustomComboBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.ComboBox"); }
 
@@ -69,19 +67,12 @@ void TZebCustomComboBox::SetCharCase(TEditCharCase Value) {
   if (FWebMode && !FIsLoading) ZebSendCharCase(*this, Value, FUseJSCharCase, false);
 }
 
-void TZebCustomComboBox::SetImages(TComponent* Value) {
-  if (Value == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-}
-
 void TZebCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
   TZebItemedFormControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  FImages.Notify(AComponent, Operation);
 }
 
-IZebImageList* TZebCustomComboBox::ItemImages() const { return dynamic_cast<IZebImageList*>(FImages); }
+IZebImageList* TZebCustomComboBox::ItemImages() const { return FImages.Images(); }
 
 // --- text and value ------------------------------------------------------------------------------------------
 
@@ -176,7 +167,8 @@ void TZebCustomComboBox::BeforeLoadCompleted() {
 void TZebCustomComboBox::WriteIconTemplate(TExtObject* Main) {
   // The image list's published size (16 x 16 when it has none).
   auto Size = [this](const char* Name) {
-    const std::string Text = FImages && HasProperty(*FImages, Name) ? GetPropertyText(*FImages, Name) : "16";
+    TComponent* List = FImages.Get();
+    const std::string Text = List && HasProperty(*List, Name) ? GetPropertyText(*List, Name) : "16";
     return Text + "px";
   };
   const std::string W = Size("Width");
