@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "components/zeb_images.h"
 #include "controls/zeb_char_case.h"
 #include "controls/zeb_char_property.h"
 #include "js/js_string_utils.h"
@@ -40,9 +39,7 @@ TZebBaseEdit::TZebBaseEdit(TComponent* AOwner)
       FInputMask(std::make_unique<TZebInputMask>()),
       FTriggers(std::make_unique<TZebEditTriggers>(this)) {}
 
-TZebBaseEdit::~TZebBaseEdit() {
-  if (FImages) FImages->RemoveFreeNotification(this);
-}
+TZebBaseEdit::~TZebBaseEdit() = default;
 
 void TZebBaseEdit::WebCreate() {
   TZebFormControl::WebCreate();
@@ -104,19 +101,10 @@ void TZebBaseEdit::SetInputType(const std::string& Value) {
     JSCall("setInputType", {Value.empty() ? std::string(FPasswordChar ? "password" : "text") : Value}, Main);
 }
 
-void TZebBaseEdit::SetImages(TComponent* Value) {
-  if (Value == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-}
-
 void TZebBaseEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TZebFormControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  FImages.Notify(AComponent, Operation);
 }
-
-IZebImageList* TZebBaseEdit::ImageList() const { return dynamic_cast<IZebImageList*>(FImages); }
 
 void TZebBaseEdit::SelectAll() {
   if (!FWebMode) return;
@@ -189,7 +177,7 @@ void TZebBaseEdit::LoadCompleted() {
         JSConfig("value", {ZebDataText(FText)}, Main);
     }
   }
-  const bool DateIcon = FTriggers->Render(*this, ImageList(), false);
+  const bool DateIcon = FTriggers->Render(*this, FImages.Images(), false);
   TZebFormControl::LoadCompleted();
   if (DateIcon && Main) JSCall("addCls", {"x-form-field-date"}, Main);
 }

@@ -22,11 +22,10 @@
 #include "components/zeb_form_control.h"
 #include "controls/zeb_edit_triggers.h"
 #include "controls/zeb_edit_types.h"
+#include "controls/zeb_image_list_ref.h"
 #include "controls/zeb_input_mask.h"
 
 namespace zeb {
-
-class IZebImageList;
 
 class TZebBaseEdit : public TZebFormControl {
   ZEB_PUBLISHED_CLASS(TZebBaseEdit)
@@ -63,8 +62,8 @@ class TZebBaseEdit : public TZebFormControl {
   TZebInputMask& InputMask() { return *FInputMask; }
   TZebEditTriggers& Triggers() { return *FTriggers; }
   // The image list the triggers take their icons from.
-  TComponent* Images() const { return FImages; }
-  void SetImages(TComponent* Value);
+  TComponent* Images() const { return FImages.Get(); }
+  void SetImages(TComponent* Value) { FImages.Set(Value); }
   TZebReadOnlyMode ReadOnlyMode() const { return FReadOnlyMode ? urmNotEditable : urmDefault; }
   void SetReadOnlyMode(TZebReadOnlyMode Value) { FReadOnlyMode = Value == urmNotEditable; }
   // The path from the twin to its input element.
@@ -90,7 +89,6 @@ class TZebBaseEdit : public TZebFormControl {
  protected:
   // Sends the stored text as the browser's unchanged value.
   void SendText();
-  IZebImageList* ImageList() const;
 
   char32_t FPasswordChar = 0;
   TEditCharCase FCharCase = ecNormal;
@@ -101,7 +99,7 @@ class TZebBaseEdit : public TZebFormControl {
   std::string FInputType;
   std::unique_ptr<TZebInputMask> FInputMask;
   std::unique_ptr<TZebEditTriggers> FTriggers;
-  TComponent* FImages = nullptr;
+  TZebImageListRef FImages{this};
   bool FChanged = false;
   std::string FDomParam = "inputEl.dom";
 };

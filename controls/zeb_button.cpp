@@ -1,6 +1,6 @@
 #include "controls/zeb_button.h"
 
-#include "controls/zeb_caption_text.h"
+#include "controls/zeb_caption_html.h"
 #include "controls/zeb_image_list.h"
 #include "js/js_string_utils.h"
 #include "platform/action.h"

@@ -1,6 +1,6 @@
 #include "controls/zeb_check_box.h"
 
-#include "controls/zeb_caption_text.h"
+#include "controls/zeb_caption_html.h"
 #include "js/js_string_utils.h"
 
 namespace zeb {

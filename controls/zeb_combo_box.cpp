@@ -7,7 +7,6 @@
 
 #include "components/zeb_images.h"
 #include "controls/zeb_char_case.h"
-#include "controls/zeb_image_list_size.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -40,9 +39,7 @@ TZebCustomComboBox::TZebCustomComboBox(TComponent* AOwner)
   FHeight = 22;
 }
 
-TZebCustomComboBox::~TZebCustomComboBox() {
-  if (FImages) FImages->RemoveFreeNotification(this);
-}
+TZebCustomComboBox::~TZebCustomComboBox() = default;
 
 void TZebCustomComboBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.ComboBox"); }
 
@@ -70,19 +67,12 @@ void TZebCustomComboBox::SetCharCase(TEditCharCase Value) {
   if (FWebMode && !FIsLoading) ZebSendCharCase(*this, Value, FUseJSCharCase, false);
 }
 
-void TZebCustomComboBox::SetImages(TComponent* Value) {
-  if (Value == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-}
-
 void TZebCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
   TZebItemedFormControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  FImages.Notify(AComponent, Operation);
 }
 
-IZebImageList* TZebCustomComboBox::ItemImages() const { return dynamic_cast<IZebImageList*>(FImages); }
+IZebImageList* TZebCustomComboBox::ItemImages() const { return FImages.Images(); }
 
 // --- text and value ------------------------------------------------------------------------------------------
 
@@ -175,9 +165,14 @@ void TZebCustomComboBox::BeforeLoadCompleted() {
 }
 
 void TZebCustomComboBox::WriteIconTemplate(TExtObject* Main) {
-  auto* Size = dynamic_cast<IZebImageListSize*>(FImages);
-  const std::string W = std::to_string(Size ? Size->ImageWidth() : 16) + "px";
-  const std::string H = std::to_string(Size ? Size->ImageHeight() : 16) + "px";
+  // The image list's published size (16 x 16 when it has none).
+  auto Size = [this](const char* Name) {
+    TComponent* List = FImages.Get();
+    const std::string Text = List && HasProperty(*List, Name) ? GetPropertyText(*List, Name) : "16";
+    return Text + "px";
+  };
+  const std::string W = Size("Width");
+  const std::string H = Size("Height");
   const std::string Q = "\"";
   const std::string Template =
       "return '<tpl if=" + Q + "icon.iconStr" + Q + "><div><span style=" + Q + "font-size:" + H + ";" + Q +

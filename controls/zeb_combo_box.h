@@ -27,6 +27,7 @@
 #include "components/zeb_event_prop.h"
 #include "controls/zeb_edit_triggers.h"
 #include "controls/zeb_icon_items.h"
+#include "controls/zeb_image_list_ref.h"
 #include "controls/zeb_itemed_form_control.h"
 
 namespace zeb {
@@ -90,8 +91,8 @@ class TZebCustomComboBox : public TZebItemedFormControl {
   bool HideDefaultTrigger() const { return FHideDefaultTrigger; }
   void SetHideDefaultTrigger(bool Value) { FHideDefaultTrigger = Value; }
   TZebEditTriggers& Triggers() { return *FTriggers; }
-  TComponent* Images() const { return FImages; }
-  void SetImages(TComponent* Value);
+  TComponent* Images() const { return FImages.Get(); }
+  void SetImages(TComponent* Value) { FImages.Set(Value); }
   TZebIconItems& IconItems() { return *FIconItems; }
   TZebReadOnlyMode ReadOnlyMode() const { return FReadOnlyMode ? urmNotEditable : urmDefault; }
   void SetReadOnlyMode(TZebReadOnlyMode Value) { FReadOnlyMode = Value == urmNotEditable; }
@@ -160,7 +161,7 @@ class TZebCustomComboBox : public TZebItemedFormControl {
   bool FHideTrigger = false;
   bool FHideDefaultTrigger = true;
   std::unique_ptr<TZebEditTriggers> FTriggers;
-  TComponent* FImages = nullptr;
+  TZebImageListRef FImages{this};
   std::unique_ptr<TZebIconItems> FIconItems;
   std::unique_ptr<TStringList> FLastQueryResults;
   std::unique_ptr<TStringList> FRemoteResultCache;

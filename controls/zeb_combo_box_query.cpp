@@ -85,6 +85,11 @@ std::string TZebCustomComboBox::RemoteQueryReply(const std::string& Query) {
 }
 
 void TZebCustomComboBox::HandleDataRequest(TZebStrings& Params) {
+  // Only a remote list answers queries; a local one has all its rows.
+  if (!FRemoteData) {
+    TZebItemedFormControl::HandleDataRequest(Params);
+    return;
+  }
   SendDataReply(RemoteQueryReply(Params.GetParam("query").AsString()));
 }
 

@@ -82,8 +82,10 @@ bool TZebEditTriggers::Render(TZebFormControl& Field, IZebImageList* Images, boo
       if (!Url.empty()) Field.JSCallGlobal("_injic_", {Twin, ElementId, Url});
     }
   }
-  // The field's own picker trigger gives way to the given ones.
-  if (Any && HideDefaultTrigger) Field.JSCode("\x01.getPickerTrigger().hide();", Twin);
+  // The field's own picker trigger gives way to the given ones, also when
+  // the field's read-only state changes later.
+  if (Any && HideDefaultTrigger)
+    Field.JSCode("\x01.getPickerTrigger().hide();\x01.getPickerTrigger().hideOnReadOnly=false;", Twin);
   return DateIcon;
 }
 

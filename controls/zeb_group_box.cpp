@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/zeb_caption_text.h"
+#include "controls/zeb_caption_html.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {

@@ -16,7 +16,6 @@
 
 #include "components/zeb_component.h"
 #include "components/zeb_images.h"
-#include "controls/zeb_image_list_size.h"
 #include "platform/collection.h"
 #include "platform/graphic.h"
 #include "session/cache_images.h"
@@ -69,7 +68,7 @@ class TNativeImageRecord : public TCollectionItem {
   TZebGraphic FPicture;
 };
 
-class TZebCustomImageList : public TZebComponent, public IZebImageList, public IZebImageListSize {
+class TZebCustomImageList : public TZebComponent, public IZebImageList {
   ZEB_PUBLISHED_CLASS(TZebCustomImageList)
  public:
   explicit TZebCustomImageList(TComponent* AOwner);
@@ -104,9 +103,6 @@ class TZebCustomImageList : public TZebComponent, public IZebImageList, public I
   // --- IZebImageList -------------------------------------------------------------------------------
   std::string ImageIconCls(int Index) override { return GetImageIconCls(Index); }
   std::string ImageUrl(int Index) override;
-  // --- IZebImageListSize ---------------------------------------------------------------------------
-  int ImageWidth() const override { return FWidth; }
-  int ImageHeight() const override { return FHeight; }
 
  protected:
   // Below the server's files folder; "" for the folder itself.

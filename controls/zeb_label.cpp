@@ -1,6 +1,5 @@
 #include "controls/zeb_label.h"
 
-#include "controls/zeb_caption_text.h"
 #include "controls/zeb_control_text.h"
 #include "controls/zeb_data_text.h"
 
@@ -88,7 +87,7 @@ void TZebCustomLabel::SetJSCaption() {
   if (!Main) return;
   if (FTextConversion == txtRegular) {
     // The browser encodes a label's text.
-    JSProperty("text", ZebCaptionText(ZebDataText(FCaption)), Main, "setText");
+    JSProperty("text", ZebStripAccelerators(ZebDataText(FCaption)), Main, "setText");
   } else if (ConfigOpen(Main)) {
     JSConfig("html", {ZebDataText(FCaption)}, Main);
   } else {

@@ -3,7 +3,8 @@
 // OnChange, and caption ampersands.
 
 #include "controls/controls_fixture.h"
-#include "controls/zeb_caption_text.h"
+#include "controls/zeb_caption_html.h"
+#include "controls/zeb_control_text.h"
 #include "controls/zeb_check_box.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/stored_reader.h"
@@ -23,7 +24,7 @@ class CheckBox : public testing::ControlsTest {
 TEST(CaptionText, Ampersands) {
   const std::vector<std::pair<std::string, std::string>> Cases = {
       {"&Save", "Save"}, {"Save && Exit", "Save & Exit"}, {"A&&&B", "A&B"}, {"&&&&", "&&"}, {"end&", "end"}, {"", ""}};
-  for (const auto& [Caption, Shown] : Cases) EXPECT_EQ(ZebCaptionText(Caption), Shown) << Caption;
+  for (const auto& [Caption, Shown] : Cases) EXPECT_EQ(ZebStripAccelerators(Caption), Shown) << Caption;
   EXPECT_EQ(ZebCaptionHtml("<b>A && \"B\"</b>"), "&lt;b&gt;A &amp; &quot;B&quot;&lt;/b&gt;");
 }
 

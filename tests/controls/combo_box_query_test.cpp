@@ -158,6 +158,19 @@ TEST_F(RemoteQuery, DataRequestOfTheStore) {
                         "cols:[{\"id\":0, \"val\":\"Veli\"},{\"id\":1, \"val\":\"Selami\"}]}");
 }
 
+TEST_F(RemoteQuery, LocalListAnswersNoQuery) {
+  TZebComboBox* C = MakeCombo();
+  C->SetRemoteQuery(false);
+  C->OnRemoteQuery = [](const std::string&, TStringList& Result) { Result.Add("replaced"); };
+  EndRequest();
+  StartRequest("IsEvent=1&Evt=data&query=x");
+  TZebStrings Params;
+  Params.Add("query=x");
+  ASSERT_TRUE(C->GetJSHelper()->HandleEvent("data", C->Store(), Params));
+  EXPECT_EQ(Finished(), "{[]}");
+  EXPECT_EQ(C->Items().Count(), 3) << "the items stay";
+}
+
 TEST_F(RemoteQuery, ListChangesForgetTheBrowsersLastQuery) {
   TZebComboBox* C = MakeCombo();
   EndRequest();

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "components/zeb_images.h"
 #include "controls/controls_fixture.h"
 #include "controls/zeb_combo_box.h"
 #include "controls/zeb_value_control_classes.h"
@@ -11,6 +12,24 @@
 
 namespace zeb {
 namespace {
+
+// An image list with an icon class for image 0 and a file for image 1.
+class TFakeImages : public TComponent, public IZebImageList {
+  ZEB_PUBLISHED_CLASS(TFakeImages)
+ public:
+  explicit TFakeImages(TComponent* AOwner) : TComponent(AOwner) {}
+  std::string ImageIconCls(int Index) override { return Index == 0 ? "x-fa fa-star" : ""; }
+  std::string ImageUrl(int Index) override { return Index == 1 ? "/files/pic \"1\".png" : ""; }
+  int Width = 24, Height = 20;
+};
+
+const TPublishedClass& TFakeImages::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TFakeImages>(TComponent::StaticPublished())
+                                           .Int("Width", &TFakeImages::Width, &TFakeImages::Width)
+                                           .Int("Height", &TFakeImages::Height, &TFakeImages::Height)
+                                           .Build();
+  return Table;
+}
 
 class ComboBox : public testing::ControlsTest {
  protected:
@@ -125,6 +144,36 @@ TEST_F(ComboBox, CreationConfig) {
     if (std::string(Case.Name) == "triggers hide the picker")
       EXPECT_TRUE(Has(Reply, NameOf(C) + ".getPickerTrigger().hide();")) << Reply;
   }
+}
+
+TEST_F(ComboBox, ItemIcons) {
+  TZebComboBox* C = MakeCombo();
+  auto* Images = new TFakeImages(Form);
+  C->SetImages(Images);
+  C->IconItems().Add().SetImageIndex(0);
+  C->IconItems().Add().SetImageIndex(1);
+  C->IconItems().Add();
+  std::string Reply = EndRequest();
+  const std::string StoreLit = Literal(Reply, StoreName(C));
+  EXPECT_TRUE(Has(StoreLit, "fields:[\"id\",\"val\",\"icon\"]")) << StoreLit;
+  EXPECT_TRUE(Has(StoreLit, "data:[[\"0\",\"ALi\",{iconStr:\"x-fa fa-star\"}],"
+                            "[\"1\",\"Veli\",{iconUrl:\"/files/pic \\\"1\\\".png\"}],[\"2\",\"Selami\",{}]]"))
+      << StoreLit;
+  const std::string Lit = Literal(Reply, NameOf(C));
+  EXPECT_TRUE(Has(Lit, "hasIcon:{width:\"24px\",height:\"20px\"}")) << Lit;
+  EXPECT_TRUE(Has(Lit, "listConfig:{getInnerTpl:function(){return '<tpl if=\"icon.iconStr\"><div><span style=\"font-size:20px;\" "
+                       "class=\"{icon.iconStr}\"></span>&nbsp;&nbsp;{val}</div><tpl else><div><img style=\"margin-top:3px;"
+                       "width:24px;height:20px;\" src=\"{icon.iconUrl}\"/>&nbsp;&nbsp;{val}</div></tpl>';}}"))
+      << Lit;
+  // A later item carries its icon object too; the image list going away leaves no dangling reference.
+  NextAjaxRequest();
+  C->Items().Add("Fourth");
+  C->IconItems().Add().SetImageIndex(0);
+  Reply = EndRequest();
+  EXPECT_TRUE(Has(Reply, ".add({id:\"3\",val:\"Fourth\",icon:{}})")) << Reply;
+  EXPECT_TRUE(Has(Reply, ".setData([")) << "the image changed: " << Reply;
+  delete Images;
+  EXPECT_EQ(C->Images(), nullptr);
 }
 
 TEST_F(ComboBox, RemoteModeStartsWithAnEmptyStore) {

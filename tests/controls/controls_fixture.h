@@ -28,8 +28,6 @@ class ControlsTest : public ContainerTest {
   }
   // The JS name of a control's main twin.
   static std::string NameOf(TZebControl* Control) { return Control->GetThisJSName(); }
-  // The statements of a reply that address the twin Name (its config literal excluded).
-  static std::vector<std::string> Statements(const std::string& Reply, const std::string& Name);
   // The value of a JavaScript expression as JSON (node), or "<no node>".
   static std::string EvalJSON(const std::string& Expression);
   // Counts the occurrences of Part in Text.

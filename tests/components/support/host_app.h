@@ -36,8 +36,6 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
   std::string GetDefaultLayout() const override { return "absolute"; }
   // The host form runs the phases on every component itself.
   TComponent* GetComponentsOwner() override { return nullptr; }
-  // Children sit at the places the server aligned them to.
-  std::string GetDefaultLayout() const override { return "absolute"; }
 
   bool IsSealed() const override { return Sealed; }
   TExtObject* FieldContainerTwin() override { return GetJSControl(); }
@@ -99,6 +97,16 @@ class THostForm : public TZebFormBase {
  private:
   THostWebForm* FWebForm = nullptr;
 };
+
+// A control of class T made on the form, named and placed on its web form.
+template <class T>
+T* PlaceOnForm(THostForm& Form, const std::string& Name, int Left, int Top, int Width, int Height) {
+  auto* C = new T(&Form);
+  C->SetName(Name);
+  C->SetParent(Form.WebForm());
+  C->SetBounds(Left, Top, Width, Height);
+  return C;
+}
 
 // Scenarios by name; "" is the one used when the URL names none.
 using THostScenario = std::function<void(THostForm& Form)>;

@@ -19,17 +19,8 @@ namespace zeb::host {
 
 namespace {
 
-template <class T>
-T* Place(THostForm& Form, const std::string& Name, int L, int T_, int W, int H) {
-  auto* C = new T(&Form);
-  C->SetName(Name);
-  C->SetParent(Form.WebForm());
-  C->SetBounds(L, T_, W, H);
-  return C;
-}
-
 THostButton* AddButton(THostForm& Form, const std::string& Name, int Top, TNotifyEvent Click) {
-  auto* B = Place<THostButton>(Form, Name, 620, Top, 120, 28);
+  auto* B = PlaceOnForm<THostButton>(Form, Name, 620, Top, 120, 28);
   B->SetCaption(Name);
   B->OnClick = std::move(Click);
   return B;
@@ -70,41 +61,41 @@ std::vector<std::string> Report(THostForm& Form) {
 }
 
 void ValuesScenario(THostForm& Form) {
-  auto* Check = Place<TZebCheckBox>(Form, "ZebCheckBox1", 80, 16, 97, 17);
+  auto* Check = PlaceOnForm<TZebCheckBox>(Form, "ZebCheckBox1", 80, 16, 97, 17);
   Check->SetCaption("ZebCheckBox1");
-  auto* Combo1 = Place<TZebComboBox>(Form, "ZebComboBox1", 72, 67, 145, 22);
+  auto* Combo1 = PlaceOnForm<TZebComboBox>(Form, "ZebComboBox1", 72, 67, 145, 22);
   Combo1->SetText("ZebComboBox1");
-  auto* Edit = Place<TZebEdit>(Form, "ZebEdit1", 72, 39, 121, 22);
+  auto* Edit = PlaceOnForm<TZebEdit>(Form, "ZebEdit1", 72, 39, 121, 22);
   Edit->SetText("ZebEdit1");
-  auto* Memo = Place<TZebMemo>(Form, "ZebMemo1", 72, 95, 185, 89);
+  auto* Memo = PlaceOnForm<TZebMemo>(Form, "ZebMemo1", 72, 95, 185, 89);
   Memo->Lines().Add("ZebMemo1");
-  auto* Combo2 = Place<TZebComboBox>(Form, "ZebComboBox2", 72, 190, 145, 22);
+  auto* Combo2 = PlaceOnForm<TZebComboBox>(Form, "ZebComboBox2", 72, 190, 145, 22);
   for (const char* T : {"ALi", "Veli", "Selami"}) Combo2->Items().Add(T);
   Combo2->SetText("ZebComboBox2");
 
-  auto* Password = Place<TZebEdit>(Form, "PasswordEdit", 300, 39, 150, 22);
+  auto* Password = PlaceOnForm<TZebEdit>(Form, "PasswordEdit", 300, 39, 150, 22);
   Password->SetPasswordChar(U'*');
   Password->SetMaxLength(6);
-  auto* Upper = Place<TZebEdit>(Form, "UpperEdit", 300, 67, 150, 22);
+  auto* Upper = PlaceOnForm<TZebEdit>(Form, "UpperEdit", 300, 67, 150, 22);
   Upper->SetCharCase(ecUpperCase);
   Upper->SetUseJSCharCase(true);
-  auto* ReadOnly = Place<TZebEdit>(Form, "ReadOnlyEdit", 300, 95, 150, 22);
+  auto* ReadOnly = PlaceOnForm<TZebEdit>(Form, "ReadOnlyEdit", 300, 95, 150, 22);
   ReadOnly->SetText("fixed");
   ReadOnly->SetReadOnly(true);
-  auto* Pairs = Place<TZebComboBox>(Form, "PairCombo", 300, 123, 150, 22);
+  auto* Pairs = PlaceOnForm<TZebComboBox>(Form, "PairCombo", 300, 123, 150, 22);
   Pairs->SetMode(umNameValue);
   Pairs->SetStyle(csDropDownList);
   for (const char* T : {"one", "two", "three"}) Pairs->Items().Add(T);
   Pairs->SetItemIndex(1);
-  auto* Remote = Place<TZebComboBox>(Form, "RemoteCombo", 300, 151, 150, 22);
+  auto* Remote = PlaceOnForm<TZebComboBox>(Form, "RemoteCombo", 300, 151, 150, 22);
   for (const char* T : {"ALi", "Veli", "Selami"}) Remote->Items().Add(T);
   Remote->SetRemoteQuery(true);
   Remote->SetAnyMatch(true);
   Remote->SetRemoteQueryDelay(10);
-  auto* Echo = Place<TZebEdit>(Form, "EchoEdit", 300, 179, 150, 22);
+  auto* Echo = PlaceOnForm<TZebEdit>(Form, "EchoEdit", 300, 179, 150, 22);
 
   // What the server's handlers saw.
-  auto* Log = Place<TZebMemo>(Form, "Log", 72, 240, 500, 200);
+  auto* Log = PlaceOnForm<TZebMemo>(Form, "Log", 72, 240, 500, 200);
   Log->SetReadOnly(true);
   Combo2->OnSelect = [Combo2, Log](TObject*) {
     Log->Lines().Add("select " + Combo2->Text() + " " + std::to_string(Combo2->ItemIndex()));
