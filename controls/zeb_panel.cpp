@@ -5,6 +5,7 @@
 #include "controls/zeb_control_text.h"
 #include "controls/zeb_data_text.h"
 #include "controls/zeb_image_list.h"
+#include "forms/zeb_main_module_settings.h"
 #include "http/terminate_page.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -45,6 +46,7 @@ const TPublishedClass& TZebCustomPanel::StaticPublished() {
           .Component("Images", &C::Images, &C::SetImages)
           .Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex)
           .Str("BodyCls", &C::BodyCls, &C::SetBodyCls)
+          .Group("Background", [](C& Self) -> TZebPicture& { return Self.Background(); })
           .Event("OnCollapse", &C::OnCollapse)
           .Event("OnExpand", &C::OnExpand)
           .Ignore("ParentBackground")
@@ -59,6 +61,11 @@ TZebCustomPanel::TZebCustomPanel(TComponent* AOwner) : TZebCustomContainerPanel(
 }
 
 TZebCustomPanel::~TZebCustomPanel() = default;
+
+TZebPicture& TZebCustomPanel::Background() {
+  if (!FBackground) FBackground = std::make_unique<TZebPicture>();
+  return *FBackground;
+}
 
 void TZebCustomPanel::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
 
@@ -206,6 +213,10 @@ void TZebCustomPanel::H_JSOnCollapse(TExtObject*, const std::string& EventName, 
 void TZebCustomPanel::LoadCompleted() {
   TExtObject* Main = GetJSMainControl();
   if (Main) {
+    if (FBackground && !FBackground->Empty()) {
+      const std::string Url = FBackground->ImageUrl();
+      if (!Url.empty()) JSCall("setBodyStyle", {"background", "url(" + StrToJS(Url) + ")"}, Main);
+    }
     if (!GetIsMobile()) {
       JSConfig("bodyBorder", {false}, Main);
       if (IZebImageList* List = GetImageList(); List && FImageIndex >= 0) {

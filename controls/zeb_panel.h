@@ -13,6 +13,7 @@
 // Children are placed in the panel's body: its client area is the panel less
 // its border and, with a title bar, the theme's band.
 
+#include <memory>
 #include <string>
 
 #include "components/zeb_container.h"
@@ -21,6 +22,7 @@
 namespace zeb {
 
 class TZebCustomImageList;
+class TZebPicture;
 
 enum TZebTitlePostion { tpTop, tpLeft, tpRight, tpBottom };
 ZEB_ENUM_NAMES(TZebTitlePostion, "tpTop", "tpLeft", "tpRight", "tpBottom")
@@ -60,6 +62,8 @@ class TZebCustomPanel : public TZebCustomContainerPanel, public IZebImageHolder,
   void SetImages(TZebCustomImageList* Value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) override;
+  // A picture (or URL) behind the body; created on first use.
+  TZebPicture& Background();
   const std::string& BodyCls() const { return FJSBodyCls; }
   void SetBodyCls(const std::string& Value) { FJSBodyCls = Value; }
   // The caption's alignment in the body.
@@ -104,6 +108,7 @@ class TZebCustomPanel : public TZebCustomContainerPanel, public IZebImageHolder,
   TZebCollapseDirection FCollapseDirection = cdDefault;
   TZebCustomImageList* FImages = nullptr;
   int FImageIndex = -1;
+  std::unique_ptr<TZebPicture> FBackground;
 };
 
 class TZebPanel : public TZebCustomPanel {

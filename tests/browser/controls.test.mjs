@@ -121,6 +121,21 @@ test('labels, buttons, panel, group box and images show what the server set', { 
     });
     assert.deepEqual(colour, [[255, 0, 0, 255], [0, 0, 255, 255]]);
 
+    // An image list's picture: in the shared cache, centred in an image, the icon of a button.
+    const listed = await page.evaluate(() => {
+      const f = zebVars._forms.HostForm;
+      const img = f.ListImage.el.dom.querySelector('img');
+      const i = img.getBoundingClientRect(), c = f.ListImage.el.dom.getBoundingClientRect();
+      const icon = f.ListButton.el.dom.querySelector('.x-btn-icon-el');
+      return { natural: [img.naturalWidth, img.naturalHeight], offset: [i.left - c.left, i.top - c.top],
+        src: img.getAttribute('src'), icon: getComputedStyle(icon).backgroundImage, scale: f.ListButton.scale };
+    });
+    assert.deepEqual(listed.natural, [24, 24]);
+    assert.deepEqual(listed.offset, [18, 18]);
+    assert.match(listed.src, /\/cache\/.*\/res\//);
+    assert.ok(listed.icon.includes(listed.src), `${listed.icon} shows ${listed.src}`);
+    assert.equal(listed.scale, 'medium', 'a 24 pixel image makes a medium button');
+
     // Buttons: caption, scale.
     const buttons = await page.evaluate(() => {
       const f = zebVars._forms.HostForm;

@@ -8,6 +8,7 @@
 #include "controls/zeb_label.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
+#include "forms/zeb_main_module_settings.h"
 
 namespace zeb {
 namespace {
@@ -43,6 +44,16 @@ TEST_F(PanelTest, CaptionInTheBody) {
   EXPECT_NE(Later[0].find("text-align:right\\\">Next</td>"), std::string::npos) << Later[0];
 }
 
+TEST_F(PanelTest, BackgroundPicture) {
+  auto* P = Make<TZebPanel>("Panel1");
+  P->Background().Url = "img/back ground.png";
+  auto* Plain = Make<TZebPanel>("Panel2");
+  const auto Lines = Run();
+  EXPECT_TRUE(Contains(Of(Lines, P->GetThisJSName()), "T.setBodyStyle(\"background\",\"url(\\\"img/back ground.png\\\")\")"))
+      << Join(Lines);
+  for (const std::string& S : Of(Lines, Plain->GetThisJSName())) EXPECT_EQ(S.find("setBodyStyle"), std::string::npos) << S;
+}
+
 TEST_F(PanelTest, HeaderAndCollapsing) {
   struct Case {
     bool TitleVisible, Collapsible;
@@ -73,6 +84,23 @@ TEST_F(PanelTest, HeaderAndCollapsing) {
     for (const std::string& A : C.Absent) EXPECT_FALSE(Contains(Lines, A)) << A << "\n" << Join(Lines);
     NextAjaxRequest();
   }
+}
+
+TEST_F(PanelTest, InAnAccordionTheLayoutDrawsTheHeader) {
+  auto* Outer = Make<TZebPanel>("Outer");
+  Outer->SetAlignmentControl(zebAlignmentClient);
+  Outer->SetLayout("accordion");
+  auto* Inner = Make<TZebPanel>("Inner", Outer);
+  Inner->SetTitle("Section");
+  Inner->SetTitleVisible(true);
+  Inner->SetCollapsible(true);
+  Inner->SetTitlePosition(tpLeft);
+  const auto Lines = Of(Run(), Inner->GetThisJSName());
+  EXPECT_TRUE(Contains(Lines, "T.title=\"Section\"")) << Join(Lines);
+  for (const std::string& S : Lines)
+    for (const char* Option : {"T.header=", "T.headerPosition=", "T.collapsible=", "T.collapseDirection=", "T.on(\"collapse\""})
+      EXPECT_NE(S.rfind(Option, 0), 0u) << S;
+  EXPECT_FALSE(Inner->HasHeader());
 }
 
 TEST_F(PanelTest, CollapseDirectionExpressions) {

@@ -72,6 +72,21 @@ void StaticsScenario(THostForm& Form) {
   auto* Blank = Place<TZebImage>(Form, nullptr, "ImageBlank", 260, 240, 60, 60);
   Blank->SetStretch(true);
 
+  // An image list's picture on an image and on a button.
+  auto* Icons = new TZebNativeImageList(&Form);
+  Icons->SetName("Icons");
+  Icons->SetHeight(24);
+  Icons->SetWidth(24);
+  Icons->AddPicture(TwoColourPng(24, 24));
+  auto* ListImage = Place<TZebImage>(Form, nullptr, "ListImage", 20, 340, 60, 60);
+  ListImage->SetImages(Icons);
+  ListImage->SetImageIndex(0);
+  ListImage->SetCenter(true);
+  auto* ListButton = Place<TZebButton>(Form, nullptr, "ListButton", 100, 340, 110, 32);
+  ListButton->SetCaption("Listed");
+  ListButton->SetImages(Icons);
+  ListButton->SetImageIndex(0);
+
   auto* Clicker = Place<TZebButton>(Form, nullptr, "Clicker", 350, 240, 100, 25);
   Clicker->SetCaption("Click &me");
   Clicker->OnClick = [Label, Clicker](TObject*) {
