@@ -8,19 +8,13 @@
 //       handler changes a label.
 // Usage: bench_forms_sessions [seconds per phase, default 5]
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "bench/session_load.h"
 #include "forms/zeb_form.h"
@@ -109,48 +103,14 @@ class TBenchServerModule : public TZebGUIServerModule {
   std::string FFolder;
 };
 
-int FreePort() {
-  const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-  socklen_t Length = sizeof Address;
-  ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-  ::close(Socket);
-  return ntohs(Address.sin_port);
-}
-
-long ResidentKiB() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
-  return 0;
-}
-
 constexpr int kConnections = 50;
 
 void IdleMemory(int Port, TZebGUISessionManager& Manager) {
-  {
-    TConnection C(Port);
-    std::string Body;
-    C.Get("/", false, Body);
-  }
-  const long Before = ResidentKiB();
   constexpr int kSessions = 1000;
-  std::vector<std::thread> Clients;
-  for (int I = 0; I < 10; ++I)
-    Clients.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body;
-      for (int J = 0; J < kSessions / 10; ++J) C.Get("/", false, Body);
-    });
-  for (auto& T : Clients) T.join();
-  const long After = ResidentKiB();
+  const long Added = IdleSessionsKiB(Port, kSessions);
   std::printf("(a) resident memory: +%ld KiB for %d idle sessions with a ten-control form = %.1f KiB per session "
               "(live %d)\n",
-              After - Before, kSessions, (After - Before) / static_cast<double>(kSessions), Manager.Sessions().Count());
+              Added, kSessions, Added / static_cast<double>(kSessions), Manager.Sessions().Count());
 }
 
 }  // namespace

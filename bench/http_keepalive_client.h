@@ -1,7 +1,7 @@
 #pragma once
 // A kept-alive HTTP/1.1 client for the benchmarks: one connection to a
-// loopback port, GET requests one after the other, replies with a
-// Content-Length (as the server and HAProxy send them).
+// loopback port, GET or form POST requests one after the other, replies with
+// a Content-Length (as the server and HAProxy send them).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,9 +24,23 @@ class TConnection {
 
   // Sends a GET and reads one reply; returns the body and the session_id header.
   bool Get(const std::string& Target, bool Ajax, std::string& Body, std::string* SessionId = nullptr) {
-    std::string Request = "GET " + Target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    if (Ajax) Request += "X-Requested-With: XMLHttpRequest\r\n";
-    Request += "\r\n";
+    return Send("GET " + Target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (Ajax ? kAjax : "") + "\r\n", Body,
+                SessionId);
+  }
+
+  // Sends Form (application/x-www-form-urlencoded) as an Ajax POST, as the
+  // browser sends its events.
+  bool Post(const std::string& Target, const std::string& Form, std::string& Body) {
+    return Send("POST " + Target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kAjax +
+                    "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: " +
+                    std::to_string(Form.size()) + "\r\n\r\n" + Form,
+                Body, nullptr);
+  }
+
+ private:
+  static constexpr const char* kAjax = "X-Requested-With: XMLHttpRequest\r\n";
+
+  bool Send(const std::string& Request, std::string& Body, std::string* SessionId) {
     if (::send(FSocket, Request.data(), Request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(Request.size())) {
       Reopen();
       return false;
@@ -55,7 +69,6 @@ class TConnection {
     return Ok;
   }
 
- private:
   void Open() {
     FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     int One = 1;

@@ -1,12 +1,20 @@
 #pragma once
 // Session load on a loopback port, for the benchmarks: new sessions (start-up
 // pages) per second over kept-alive connections, and event round trips on
-// live sessions with their latency.
+// live sessions with their latency, the memory that idle sessions take.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -52,23 +60,33 @@ struct TEventResult {
   double PerSecond() const { return Seconds > 0 ? RoundTrips / Seconds : 0; }
 };
 
-// Opens Connections sessions, then clicks in each, one click after the other,
-// until Seconds have passed. Button finds the clicked twin's JS name in the
-// start-up page (first group); a reply without Expected counts as failed.
-inline TEventResult RunEventRoundTrips(int Port, double Seconds, int Connections, const std::regex& Button,
-                                       const std::string& Expected) {
+// What an event client knows of its session: the id, the start-up page and
+// the JS names of the twins it works with (found in the page once, by
+// RunEvents' Prepare).
+struct TEventSession {
+  std::string Id, Page;
+  std::vector<std::string> Twins;
+};
+
+// Sends one event of a session (Seq numbers them); returns the reply's body,
+// or false when the request failed.
+using TEventSender = std::function<bool(TConnection&, const TEventSession&, unsigned Seq, std::string& Body)>;
+
+// Opens Connections sessions, then sends events in each, one after the
+// other, until Seconds have passed; a reply without Expected counts as failed.
+inline TEventResult RunEvents(int Port, double Seconds, int Connections,
+                              const std::function<void(TEventSession&)>& Prepare, const TEventSender& Send,
+                              const std::string& Expected) {
   struct TClient {
-    std::string Id, Button;
+    TEventSession Session;
     std::vector<double> Latencies;
   };
   std::vector<TClient> Clients(static_cast<std::size_t>(Connections));
   {
     TConnection C(Port);
     for (TClient& Client : Clients) {
-      std::string Body;
-      C.Get("/", false, Body, &Client.Id);
-      std::smatch M;
-      if (std::regex_search(Body, M, Button)) Client.Button = M[1].str();
+      C.Get("/", false, Client.Session.Page, &Client.Session.Id);
+      Prepare(Client.Session);
     }
   }
   std::atomic<bool> Stop{false};
@@ -80,11 +98,8 @@ inline TEventResult RunEventRoundTrips(int Port, double Seconds, int Connections
       TConnection C(Port);
       std::string Body;
       for (unsigned Seq = 0; !Stop; ++Seq) {
-        char Target[256];
-        std::snprintf(Target, sizeof Target, "/HandleEvent?IsEvent=1&Obj=%s&Evt=click&_S_ID=%s&_seq_=%x",
-                      Client.Button.c_str(), Client.Id.c_str(), Seq);
         const auto T0 = std::chrono::steady_clock::now();
-        if (!C.Get(Target, true, Body) || Body.find(Expected) == std::string::npos) ++Failed;
+        if (!Send(C, Client.Session, Seq, Body) || Body.find(Expected) == std::string::npos) ++Failed;
         Client.Latencies.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - T0).count());
       }
@@ -103,6 +118,69 @@ inline TEventResult RunEventRoundTrips(int Port, double Seconds, int Connections
   Result.MedianUs = Pct(0.5);
   Result.P99Us = Pct(0.99);
   return Result;
+}
+
+// The first group of Pattern in a start-up page (a twin's JS name), or empty.
+inline std::string FindInPage(const std::string& Page, const std::regex& Pattern) {
+  std::smatch M;
+  return std::regex_search(Page, M, Pattern) ? M[1].str() : std::string();
+}
+
+// Clicks in each session: a GET of the event with no field values. Button
+// finds the clicked twin's JS name in the start-up page (first group).
+inline TEventResult RunEventRoundTrips(int Port, double Seconds, int Connections, const std::regex& Button,
+                                       const std::string& Expected) {
+  return RunEvents(
+      Port, Seconds, Connections, [&Button](TEventSession& S) { S.Twins = {FindInPage(S.Page, Button)}; },
+      [](TConnection& C, const TEventSession& S, unsigned Seq, std::string& Body) {
+        char Target[256];
+        std::snprintf(Target, sizeof Target, "/HandleEvent?IsEvent=1&Obj=%s&Evt=click&_S_ID=%s&_seq_=%x",
+                      S.Twins[0].c_str(), S.Id.c_str(), Seq);
+        return C.Get(Target, true, Body);
+      },
+      Expected);
+}
+
+// A free loopback port (for the in-process server).
+inline int FreePort() {
+  const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in Address{};
+  Address.sin_family = AF_INET;
+  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
+  socklen_t Length = sizeof Address;
+  ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
+  ::close(Socket);
+  return ntohs(Address.sin_port);
+}
+
+inline long ResidentKiB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
+  return 0;
+}
+
+// The resident memory (KiB) that Sessions new sessions add, each having
+// fetched its start-up page, over 10 connections. One session first, so
+// that one-time allocations do not count.
+inline long IdleSessionsKiB(int Port, int Sessions) {
+  {
+    TConnection C(Port);
+    std::string Body;
+    C.Get("/", false, Body);
+  }
+  const long Before = ResidentKiB();
+  std::vector<std::thread> Clients;
+  for (int I = 0; I < 10; ++I)
+    Clients.emplace_back([&] {
+      TConnection C(Port);
+      std::string Body;
+      for (int J = 0; J < Sessions / 10; ++J) C.Get("/", false, Body);
+    });
+  for (auto& T : Clients) T.join();
+  return ResidentKiB() - Before;
 }
 
 }  // namespace zeb

@@ -83,26 +83,6 @@ class TBenchServerModule : public TZebGUIServerModule {
   std::string FFolder;
 };
 
-int FreePort() {
-  const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-  socklen_t Length = sizeof Address;
-  ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-  ::close(Socket);
-  return ntohs(Address.sin_port);
-}
-
-long ResidentKiB() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
-  return 0;
-}
-
 constexpr int kConnections = 50;
 
 void NewSessions(int Port, double Seconds, TZebGUISessionManager& Manager) {
@@ -112,25 +92,10 @@ void NewSessions(int Port, double Seconds, TZebGUISessionManager& Manager) {
 }
 
 void IdleMemory(int Port, TZebGUISessionManager& Manager) {
-  // One session first, so that one-time allocations do not count.
-  {
-    TConnection C(Port);
-    std::string Body;
-    C.Get("/", false, Body);
-  }
-  const long Before = ResidentKiB();
   constexpr int kSessions = 2000;
-  std::vector<std::thread> Clients;
-  for (int I = 0; I < 10; ++I)
-    Clients.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body;
-      for (int J = 0; J < kSessions / 10; ++J) C.Get("/", false, Body);
-    });
-  for (auto& T : Clients) T.join();
-  const long After = ResidentKiB();
-  std::printf("(a) resident memory: +%ld KiB for %d idle sessions = %.0f KiB per 1,000 (live %d)\n", After - Before,
-              kSessions, (After - Before) * 1000.0 / kSessions, Manager.Sessions().Count());
+  const long Added = IdleSessionsKiB(Port, kSessions);
+  std::printf("(a) resident memory: +%ld KiB for %d idle sessions = %.0f KiB per 1,000 (live %d)\n", Added,
+              kSessions, Added * 1000.0 / kSessions, Manager.Sessions().Count());
 }
 
 void EventRoundTrips(int Port, double Seconds) {
