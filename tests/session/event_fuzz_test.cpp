@@ -55,6 +55,13 @@ TEST(Fuzz, EventParameters) {
   };
   ASSERT_TRUE(OpenPage());
   const std::string Counter = Buttons.at("counter"), Thrower = Buttons.at("thrower");
+  // The test application's modal button waits in the request until another
+  // event closes it: a mutated name that hits it goes to the counter instead.
+  const std::string Modal = Buttons.at("modal");
+  auto Scrubbed = [&](std::string Text) {
+    for (std::size_t At; (At = Text.find("Obj=" + Modal)) != std::string::npos;) Text.replace(At + 4, Modal.size(), Counter);
+    return Text;
+  };
 
   TFuzzMutator Mutator(
       {"IsEvent=1&Obj=" + Counter + "&Evt=click",
@@ -72,7 +79,7 @@ TEST(Fuzz, EventParameters) {
   const auto Until = std::chrono::steady_clock::now() + FuzzDuration(2);
   std::size_t Runs = 0, Reopened = 0;
   while (std::chrono::steady_clock::now() < Until) {
-    const std::string Params = "_S_ID=" + Id + "&" + WithoutSequence(Mutator.Next());
+    const std::string Params = "_S_ID=" + Id + "&" + Scrubbed(WithoutSequence(Mutator.Next()));
     TReply Reply;
     if (Runs % 2 == 0) {
       Reply = SendRaw(Server.Port(),
