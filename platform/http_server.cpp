@@ -237,6 +237,9 @@ public:
   asio::steady_timer Watchdog;
   std::unique_ptr<THttpContext> UserContext;
   std::thread Thread;
+  // Set first thing on the thread: Thread itself is assigned only after the
+  // thread has started, so a callback could otherwise not be recognised.
+  std::atomic<std::thread::id> RunningOn{};
   bool Secure;
   std::string Peer;  // "ip:port" for log lines
   std::string Address;  // HttpClientAddressKey of the client, counted in TImpl::PerAddress
@@ -749,6 +752,7 @@ asio::awaitable<void> THttpConnection::Start() {
 }
 
 void THttpConnection::Main() {
+  RunningOn = std::this_thread::get_id();
   try {
     UserContext = Options.OnCreateContext ? Options.OnCreateContext() : nullptr;
     if (!UserContext) UserContext = std::make_unique<THttpContext>();
@@ -998,7 +1002,7 @@ void THttpServer::Stop() {
     std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
     // A connection thread would wait for itself.
     for (const auto& connection : impl.Connections)
-      if (connection->Thread.get_id() == std::this_thread::get_id())
+      if (connection->RunningOn.load() == std::this_thread::get_id())
         throw std::logic_error("THttpServer::Stop must not be called on a connection thread");
     impl.Stopping = true;
   }
