@@ -134,7 +134,12 @@
       if (obj && typeof obj.ajxS === 'function') obj.ajxS(data);
       return data;
     }
-    (0, eval)(text);
+    global.zebVars._inReply++;
+    try {
+      (0, eval)(text);
+    } finally {
+      global.zebVars._inReply--;
+    }
     return undefined;
   };
 
@@ -242,14 +247,23 @@
           if (sync.errCount) { sync.errCount = 0; sync.hideErrMask(); }
           finish(req);
           global.AjaxSuccess(response, options);
+          done(req);
         } else if (retryable(response)) {
           scheduleRetry(req, response);
         } else {
           finish(req);
           global.AjaxFailure(response, options);
+          done(req);
         }
       }
     });
+  }
+
+  // After a request's reply ran (or failed): the twin's screen mask goes,
+  // and the twin's "afterajax" hook runs.
+  function done(req) {
+    if (req.unmask) req.unmask();
+    if (req.obj && req.isEvent) global.zebVars._hook(req.obj, 'afterajax', [req.obj, req.evt]);
   }
 
   function pump() {
@@ -265,6 +279,7 @@
   zebSyncObj.request = function (url, params, obj, evt, async, isEvent, sequenced) {
     if (this.stopped) return;
     if (!global.zebVars._zebAsync) async = false;
+    if (!eventWanted(obj, evt)) return;
     var req = {
       url: url,
       params: params,
@@ -275,7 +290,8 @@
       isEvent: isEvent !== false,
       sequenced: sequenced !== false,
       seq: -1,
-      tries: 0
+      tries: 0,
+      unmask: screenMask(obj)
     };
     if (!req.async || !req.sequenced) send(req);
     else {
@@ -284,23 +300,71 @@
     }
   };
 
+  // --- what a twin asks of an event request ----------------------------------------------------
+
+  // Events named in a twin's zebFMask are reported only while the twin's
+  // retfalse entry for them is 1 (the client cancels the event and asks the
+  // server); once the server sets it to 0 and acts itself, the event passes
+  // without a request. The "beforeajax" hook may cancel a request.
+  function eventWanted(obj, evt) {
+    if (!obj || obj === global || !evt) return true;
+    var fmask = obj.zebFMask;
+    if (fmask && fmask[evt] && !(obj.retfalse && obj.retfalse[evt] == 1)) return false;
+    return global.zebVars._hook(obj, 'beforeajax', [obj, evt]) !== false;
+  }
+
+  // What the generated listener returns: false cancels the client-library
+  // event when the twin's retfalse entry for it is 1.
+  function listenerResult(obj, evt) {
+    return obj && obj.retfalse && obj.retfalse[evt] == 1 ? false : undefined;
+  }
+
+  // The twin's screen mask (its zebMask settings) covers the target while
+  // its request runs; with maskWaitData also until the data requests that
+  // the reply started are done. Returns the function that removes it.
+  function screenMask(obj) {
+    var m = obj && obj.zebMask;
+    if (!m || !m.ldMask || typeof obj.showMask !== 'function') return null;
+    obj.showMask(m.maskUseMsg === false ? null : m.maskMsg, m.targetObj);
+    return function () {
+      var hide = function () { if (!obj.destroyed && !obj.isDestroyed) obj.hideMask(); };
+      if (m.maskWaitData) {
+        // Stores start their loads a moment after the reply ran.
+        var poll = function () {
+          if (Ext.Ajax.isLoading()) setTimeout(poll, 50);
+          else hide();
+        };
+        setTimeout(poll, 20);
+      } else {
+        hide();
+      }
+    };
+  }
+
   // Generated calls -------------------------------------------------------------------------------
 
   Ext.xR = function (params, obj, evt, async) {
     zebSyncObj.request(Ext.appUri, params, obj, evt, async, true, true);
+    return listenerResult(obj, evt);
   };
 
   Ext.xReq = function (url, params, obj, evt, async) {
     zebSyncObj.request(url, params, obj, evt, async, true, true);
+    return listenerResult(obj, evt);
   };
 
-  global.ajaxRequest = function (obj, evt, params) {
-    var notSeq = !!(params && typeof params === 'object' && !Array.isArray(params) && params.notSeq);
-    zebSyncObj.request(Ext.appUri, paramsText(params), obj, evt, true, true, !notSeq);
+  // ajaxRequest(object, event, params[, async[, notSeq]]): params as text,
+  // array of "name=value" or object; notSeq (also as a member of params)
+  // sends the request without a sequence number.
+  global.ajaxRequest = function (obj, evt, params, async, notSeq) {
+    var seqOff = notSeq === true || !!(params && typeof params === 'object' && !Array.isArray(params) && params.notSeq);
+    zebSyncObj.request(Ext.appUri, paramsText(params), obj, evt, async !== false, true, !seqOff);
+    return listenerResult(obj, evt);
   };
 
   global.ajaxRequestNoParams = function (obj, evt) {
     zebSyncObj.request(Ext.appUri, '', obj, evt, true, true, true);
+    return listenerResult(obj, evt);
   };
 
   // Only requests to this server may carry the session id.

@@ -1,12 +1,18 @@
 /*
  * Framework client, common part: the globals the start-up page and the
- * generated code assign, and small helpers that generated code calls.
+ * generated code assign, the client objects of forms, the value helpers that
+ * generated event parameters call, the transfer of field values, and the
+ * forms' activation and key handling.
  * Loaded after ext-all.js and before ext-sync-min.js.
  */
 (function (global) {
   'use strict';
 
-  // Variables the start-up page assigns (see its page settings).
+  // Marks of the field-value format the server reads: C2 frames a submit
+  // state prefix, C3 a typed value, C4 a real value (an id, not a text).
+  var C2 = '\x02', C3 = '\x03', C4 = '\x04';
+
+  // Variables the start-up page and the forms assign.
   var zebVars = global.zebVars || {};
   global.zebVars = zebVars;
   zebVars._extVer = zebVars._extVer || '';
@@ -14,12 +20,34 @@
   zebVars._maskScrollable = false;
   zebVars.fModernToolkitBig = false;
   zebVars._timers = zebVars._timers || {};
+  zebVars._mFrm_ = null;      // panel of the main (or master) form
+  zebVars._loginFrm = null;
+  zebVars._vport = null;      // the viewport of the main form
+  zebVars.gNavigate = null;   // navigate keys of the main module
+  zebVars.mKeys = null;       // monitored keys of the main module
+  zebVars._forms = zebVars._forms || {};
+  zebVars._inReply = 0;       // > 0 while a server reply runs
 
   // "_S_ID=" + session id: appended as it is to every request.
   global._S_ID = global._S_ID || '';
   global._showAjaxErr = false;
   global._ajxflerr = 'Communication Error';
   global.Download = global.Download || null;
+
+  function isFn(f) { return typeof f === 'function'; }
+  function alive(o) { return !!o && !o.destroyed && !o.isDestroyed; }
+
+  // Runs a client script of the application; its failure is reported
+  // without stopping the server's statements that follow.
+  function runClientScript(fn, scope, args) {
+    try {
+      return fn.apply(scope, args || []);
+    } catch (e) {
+      if (global.console) console.error('Client script failed: ' + (e && e.message));
+      return undefined;
+    }
+  }
+  zebVars._runScript = runClientScript;
 
   // The hidden frame that callbacks from external windows post into.
   global._ifrm_ = function (name) {
@@ -33,41 +61,563 @@
     document.body.appendChild(frame);
   };
 
+  // --- dates ---------------------------------------------------------------------------------
+
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+
+  // A date as the 14 digits yyyymmddhhnnss (local wall time, like the server's).
+  function dateDigits(d) {
+    var y = String(d.getFullYear());
+    while (y.length < 4) y = '0' + y;
+    return y + two(d.getMonth() + 1) + two(d.getDate()) + two(d.getHours()) + two(d.getMinutes()) + two(d.getSeconds());
+  }
+  zebVars._dateDigits = dateDigits;
+
+  // A date from the server: 14 digits (8 for a date alone); an empty text is
+  // no date. Impossible dates give null instead of rolling over.
+  global._pd_ = function (text) {
+    if (text instanceof Date) return text;
+    var s = text === null || text === undefined ? '' : String(text).trim();
+    if (!s) return null;
+    var m = /^(\d{4})(\d{2})(\d{2})(?:(\d{2})(\d{2})(\d{2}))?$/.exec(s);
+    if (m) {
+      var p = m.slice(1).map(function (v) { return v === undefined ? 0 : parseInt(v, 10); });
+      var d = new Date(2000, 0, 1, p[3], p[4], p[5]);
+      d.setFullYear(p[0], p[1] - 1, p[2]);
+      if (d.getFullYear() !== p[0] || d.getMonth() !== p[1] - 1 || d.getDate() !== p[2] ||
+          d.getHours() !== p[3] || d.getMinutes() !== p[4] || d.getSeconds() !== p[5]) return null;
+      return d;
+    }
+    // A display text (a grid cell that asks for raw data): the page's date format.
+    var parsed = global.Ext && Ext.Date ? Ext.Date.parse(s, Ext.Date.defaultFormat) : null;
+    if (parsed) return parsed;
+    parsed = new Date(s);
+    return isNaN(parsed.getTime()) ? null : parsed;
+  };
+
+  // --- values in event parameters ---------------------------------------------------------
+
+  // A value as text for the server: dates and booleans typed (C3, a type
+  // letter, C3, the text), objects as JSON.
+  function valueText(v) {
+    if (v === null || v === undefined) return '';
+    if (v instanceof Date) return isNaN(v.getTime()) ? '' : C3 + 'd' + C3 + dateDigits(v);
+    if (typeof v === 'boolean') return C3 + 'b' + C3 + (v ? 'true' : 'false');
+    if (typeof v === 'object') return global.obj2str(v);
+    return String(v);
+  }
+
+  // Generated parameters concatenate the result into the request text, so
+  // it comes URL-encoded.
+  global._xl_ = function (v) { return encodeURIComponent(valueText(v)); };
+
+  // An object (a record's values, a selection) as JSON; dates as their 14 digits.
+  global.obj2str = function (o) {
+    if (o === null || o === undefined) return '';
+    try {
+      return JSON.stringify(o, function (k, v) {
+        var raw = this[k];
+        return raw instanceof Date ? dateDigits(raw) : v;
+      });
+    } catch (e) {
+      return String(o);
+    }
+  };
+
+  // The values of a row editor that differ from the original ones, encoded.
+  global._o2s_ = function (newValues, originalValues) {
+    var out = {}, ov = originalValues || {};
+    for (var k in newValues || {}) {
+      if (!Object.prototype.hasOwnProperty.call(newValues, k)) continue;
+      var a = newValues[k], b = ov[k];
+      var same = a instanceof Date && b instanceof Date ? a.getTime() === b.getTime() : a === b;
+      if (!same) out[k] = a;
+    }
+    return encodeURIComponent(global.obj2str(out));
+  };
+
+  // --- keys --------------------------------------------------------------------------------
+
+  function caseOf(field, text) {
+    if (field && field.zebCase === 'up') return text.toUpperCase();
+    if (field && field.zebCase === 'low') return text.toLowerCase();
+    return text;
+  }
+
+  // The typed character of a key event, encoded ('' for none).
+  global._gkp_ = function (field, e) {
+    var code = e && isFn(e.getCharCode) ? e.getCharCode() : (e && (e.charCode || e.which)) || 0;
+    return code ? encodeURIComponent(caseOf(field, String.fromCharCode(code))) : '';
+  };
+
+  // The key code of a key event.
+  global._gkc_ = function (field, e) {
+    if (!e) return 0;
+    return isFn(e.getKey) ? e.getKey() : (e.keyCode || e.which || 0);
+  };
+
+  // The shift bits of a key event: 1 shift, 2 alt, 4 ctrl.
+  function shiftBits(e) {
+    if (!e) return 0;
+    return (e.shiftKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.ctrlKey ? 4 : 0);
+  }
+  global._pss_ = function (field, e) { return shiftBits(e); };
+  zebVars._shiftBits = shiftBits;
+
+  // The text typed into a combo box, as an extra parameter of its key events.
+  global._asst_ = function (combo) {
+    var text = combo && isFn(combo.getRawValue) ? combo.getRawValue() : '';
+    return '&text=' + encodeURIComponent(text === null || text === undefined ? '' : text);
+  };
+
+  // --- field values ----------------------------------------------------------------------
+
+  // Marks of the format never come from user text.
+  function clean(text) { return String(text).replace(/[\x02-\x04]/g, ''); }
+
+  function isX(f, xtype) { return isFn(f.isXType) && f.isXType(xtype); }
+
+  // A field's value as the server's value controls read it.
+  function fieldText(f) {
+    var v;
+    if (isX(f, 'checkboxfield')) return f.getValue() ? 'true' : 'false';
+    if (isX(f, 'datefield')) {
+      v = f.getValue();
+      return v instanceof Date ? dateDigits(v) : '';
+    }
+    if (isX(f, 'timefield')) {
+      v = f.getValue();
+      return v instanceof Date ? two(v.getHours()) + ':' + two(v.getMinutes()) + ':' + two(v.getSeconds()) : '';
+    }
+    if (isX(f, 'combobox')) {
+      // Name/value mode: a chosen item goes as its id, marked as a real value.
+      if (f.zebNameValue && f.valueField) {
+        v = f.getValue();
+        var rec = v === null || v === undefined ? null : f.findRecordByValue(v);
+        if (rec && rec.isModel) {
+          return C4 + clean(v) + C4;
+        }
+      }
+      v = f.getRawValue();
+      return v === null || v === undefined ? '' : clean(v);
+    }
+    if (isFn(f.getSubmitValue) && !isX(f, 'hiddenfield')) {
+      v = f.getSubmitValue();
+      if (v !== null && v !== undefined) return clean(v);
+    }
+    if (isX(f, 'hiddenfield')) v = f.getValue();
+    else v = isFn(f.getRawValue) ? f.getRawValue() : (isFn(f.getValue) ? f.getValue() : '');
+    if (v instanceof Date) return dateDigits(v);
+    return v === null || v === undefined ? '' : (isX(f, 'hiddenfield') ? String(v) : clean(v));
+  }
+  zebVars._fieldText = fieldText;
+
+  // A field whose value the user changed since the server last saw it
+  // carries its submit state (and the state text the server assigned).
+  function withState(f, text) {
+    var state = f.zebSubmitState || 0;
+    var sv = f.stateValue;
+    var hasSv = sv !== undefined && sv !== null && sv !== '';
+    if (!state && !hasSv && text.charAt(0) !== C2) return text;
+    return C2 + state.toString(16).toUpperCase() + C2 + (hasSv ? clean(sv) : '') + C2 + text;
+  }
+
   // Double encoding: the server decodes the whole block once, splits it at
   // "&", then decodes every value again.
   function encodeField(name, value) {
-    if (value === null || value === undefined) value = '';
-    if (value instanceof Date && Ext.Date) value = Ext.Date.format(value, 'c');
-    return encodeURIComponent(name) + '=' + encodeURIComponent(encodeURIComponent(String(value)));
-  }
-
-  function fieldValue(field) {
-    if (typeof field.getSubmitValue === 'function') {
-      var v = field.getSubmitValue();
-      if (v !== null && v !== undefined) return v;
-    }
-    if (typeof field.getRawValue === 'function') return field.getRawValue();
-    return typeof field.getValue === 'function' ? field.getValue() : '';
+    return encodeURIComponent(name) + '=' + encodeURIComponent(encodeURIComponent(value));
   }
 
   // The field values of a form's container: "&_fp_=" + the encoded block,
   // which ends with the session id so that the server finds the session in it.
   global._gv_ = function (container) {
     var parts = [];
-    if (container && typeof container.query === 'function') {
+    if (container && isFn(container.query)) {
       var fields = container.query('field');
       for (var i = 0; i < fields.length; i++) {
         var f = fields[i];
-        var name = typeof f.getName === 'function' ? f.getName() : f.name;
-        if (!name || f.isDestroyed || f.destroyed) continue;
-        parts.push(encodeField(name, fieldValue(f)));
+        var name = isFn(f.getName) ? f.getName() : f.name;
+        if (!name || !alive(f)) continue;
+        parts.push(encodeField(name, withState(f, fieldText(f))));
       }
     }
     parts.push(global._S_ID);
     return '&_fp_=' + parts.join('%26');
   };
 
-  // Client information: browser bits, os bits, browser version, window size.
+  function recordByValue(combo, value) {
+    var store = combo.getStore ? combo.getStore() : null;
+    if (!store || !combo.valueField) return null;
+    var idx = store.findBy(function (r) { return String(r.get(combo.valueField)) === String(value); });
+    return idx < 0 ? null : store.getAt(idx);
+  }
+
+  // Sets a field's value from the server without reporting it back.
+  function setFieldValue(f, value) {
+    var v = value;
+    if (isX(f, 'checkboxfield')) v = value === true || value === 'true' || value === 1 || value === '1';
+    else if (isX(f, 'datefield')) v = value instanceof Date ? value : global._pd_(value);
+    else if (isX(f, 'timefield')) v = value === '' || value === null || value === undefined ? null : value;
+    else if (isX(f, 'combobox')) {
+      var rec = value === '' || value === null || value === undefined ? null :
+        (f.zebNameValue ? recordByValue(f, value) : null);
+      v = rec ? rec.get(f.valueField) : (value === null || value === undefined ? '' : String(value));
+    } else if (value === null || value === undefined) v = '';
+    f.zebSettingValue = true;
+    f.suspendEvent('change');
+    try {
+      f.setValue(v);
+      if (f.zebInpMaskObj && isFn(zebVars._maskField)) zebVars._maskField(f);
+    } finally {
+      f.resumeEvent('change');
+      f.zebSettingValue = false;
+    }
+  }
+
+  // The server's value of a field (the unchanged value from now on). A value
+  // based on an older submit state than the field's own is not applied: the
+  // user changed the field since, and that change reaches the server next.
+  global._sfv_ = function (field, state, value) {
+    if (!alive(field) || !isFn(field.setValue)) return;
+    if (arguments.length < 3) value = '';
+    if ((field.zebSubmitState || 0) > (state || 0)) return;
+    setFieldValue(field, value);
+    if (isFn(field.resetOriginalValue)) field.resetOriginalValue();
+  };
+
+  // The server took the value the browser sent with that submit state.
+  global._rsov_ = function (field, state) {
+    if (!alive(field)) return;
+    if ((field.zebSubmitState || 0) === (state || 0) && isFn(field.resetOriginalValue)) field.resetOriginalValue();
+  };
+
+  // The next change of the field reports "edited" again.
+  global._rfes_ = function (field) {
+    if (field) field.zebEdited = false;
+  };
+
+  // --- client objects of forms -------------------------------------------------------------
+
+  var IDENT = /^[A-Za-z_$][A-Za-z0-9_$]*$/;
+
+  // The client object of a form by name (created on demand). It becomes a
+  // global of that name unless the name belongs to something else.
+  function formObject(owner, create) {
+    if (owner && typeof owner === 'object') return owner;
+    if (typeof owner !== 'string' || !owner) return null;
+    var o = zebVars._forms[owner];
+    if (o) return o;
+    var g = IDENT.test(owner) ? global[owner] : undefined;
+    if (g && typeof g === 'object' && g.zebIsForm) o = g;
+    if (!o) {
+      if (!create) return null;
+      o = { zebIsForm: true, zebName: owner, zebTwins: {}, zebPending: [] };
+      if (IDENT.test(owner) && (g === undefined || g === null)) {
+        try { global[owner] = o; } catch (e) { /* a read-only global keeps its value */ }
+      }
+    }
+    zebVars._forms[owner] = o;
+    return o;
+  }
+  zebVars._formObject = formObject;
+
+  function twinKey(name, sub) {
+    return (name === null || name === undefined ? '' : String(name)) + '|' + (sub === null || sub === undefined ? '' : String(sub));
+  }
+
+  function twinAlias(name, sub) {
+    var base = name === null || name === undefined || name === '' ? 'zebSelf' : String(name);
+    return sub === null || sub === undefined || sub === '' ? base : base + '_' + sub;
+  }
+
+  function lookupTwin(form, name, sub) {
+    return form && form.zebTwins ? form.zebTwins[twinKey(name, sub)] || null : null;
+  }
+
+  // Listeners (_coe_) and hooks (_coxe_) attached to a twin.
+  function attachListener(twin, event, fn) {
+    if (alive(twin) && isFn(twin.on) && isFn(fn)) twin.on(event, fn);
+  }
+  function attachHook(twin, event, fn) {
+    if (!twin || !isFn(fn)) return;
+    twin.zebHooks = twin.zebHooks || {};
+    twin.zebHooks[String(event).toLowerCase()] = fn;
+  }
+
+  // Runs a framework hook of a twin; returns what the hook returns.
+  zebVars._hook = function (twin, name, args) {
+    var fn = twin && twin.zebHooks && twin.zebHooks[name];
+    return isFn(fn) ? runClientScript(fn, twin, args || [twin]) : undefined;
+  };
+
+  function attachOrQueue(form, name, sub, event, fn, hook) {
+    if (!form || !isFn(fn)) return;
+    var twin = lookupTwin(form, name, sub);
+    if (twin) (hook ? attachHook : attachListener)(twin, event, fn);
+    else form.zebPending.push({ key: twinKey(name, sub), event: event, fn: fn, hook: hook });
+  }
+
+  // _cdo_(formName): the client object of a form.
+  // _cdo_(name, T, sub, owner[, fn]): makes the twin T reachable on its form's
+  // object: owner[name] for a main twin, owner[name + "_" + sub] for another
+  // twin of the control, owner.zebSelf for the form's own twin (name null).
+  // fn is the control's afterCreate script.
+  global._cdo_ = function (name, twin, sub, owner, fn) {
+    if (arguments.length < 2) return formObject(name, true);
+    var form = formObject(owner, true);
+    if (!form || !twin) return twin;
+    var key = twinKey(name, sub);
+    form.zebTwins[key] = twin;
+    form[twinAlias(name, sub)] = twin;
+    twin.zebTwinKey = key;
+    twin.zebTwinAlias = twinAlias(name, sub);
+    twin.zebForm = form;
+    twin.zebName = name === undefined ? null : name;
+    twin.zebSub = sub === undefined ? null : sub;
+    var rest = [];
+    for (var i = 0; i < form.zebPending.length; i++) {
+      var p = form.zebPending[i];
+      if (p.key === key) (p.hook ? attachHook : attachListener)(twin, p.event, p.fn);
+      else rest.push(p);
+    }
+    form.zebPending = rest;
+    if (isFn(fn)) runClientScript(fn, twin, [twin, form]);
+    return twin;
+  };
+
+  // A destroyed twin leaves its form's object.
+  zebVars._forgetTwin = function (twin) {
+    var form = twin.zebForm;
+    if (!form || !form.zebTwins) return;
+    if (form.zebTwins[twin.zebTwinKey] === twin) delete form.zebTwins[twin.zebTwinKey];
+    if (form[twin.zebTwinAlias] === twin) delete form[twin.zebTwinAlias];
+  };
+
+  // A listener of the application on a twin's client-library event.
+  global._coe_ = function (owner, name, sub, event, fn) {
+    attachOrQueue(formObject(owner, true), name, sub, String(event).toLowerCase(), fn, false);
+  };
+
+  // A hook of the application on the framework's client script, for example
+  // "beforeajax" (before an event request of the twin; false cancels it) and
+  // "afterajax" (after its reply ran).
+  global._coxe_ = function (owner, name, sub, event, fn) {
+    attachOrQueue(formObject(owner, true), name, sub, String(event).toLowerCase(), fn, true);
+  };
+
+  // The client object of the form a component belongs to.
+  zebVars._formOf = function (cmp) {
+    for (var c = cmp; c; c = c.ownerCt || (isFn(c.getRefOwner) ? c.getRefOwner() : null)) {
+      if (c.zebForm) return c.zebForm;
+    }
+    return null;
+  };
+
+  // Destroys a twin that is not a component (stores, task runners, objects).
+  global.zebDelete = function (obj) {
+    if (!obj) return;
+    var timers = zebVars._timers;
+    for (var k in timers) {
+      if (Object.prototype.hasOwnProperty.call(timers, k) && timers[k] === obj) delete timers[k];
+    }
+    if (isFn(obj.zebStop)) { try { obj.zebStop(); } catch (e) { /* already stopped */ } }
+    if (isFn(obj.destroy) && !obj.destroyed && !obj.isDestroyed) obj.destroy();
+    else if (isFn(obj.stopAll)) obj.stopAll();
+  };
+
+  // --- forms ----------------------------------------------------------------------------------
+
+  // The form panel of a window or form panel.
+  function formPanel(obj) {
+    if (!obj) return null;
+    if (obj.tabItems) return obj;
+    return isFn(obj.down) ? obj.down('[tabItems]') : null;
+  }
+
+  // Activation of a window or borderless form panel.
+  global._saf_ = function (form) {
+    var prev = zebVars._activeForm;
+    if (prev && prev !== form) {
+      prev.uActive = false;
+      var pp = formPanel(prev);
+      if (pp) pp.uActive = false;
+    }
+    zebVars._activeForm = form || null;
+    if (form) {
+      form.uActive = true;
+      var p = formPanel(form);
+      if (p) p.uActive = true;
+    }
+  };
+
+  global._sdf_ = function (form) {
+    if (!form) return;
+    form.uActive = false;
+    var p = formPanel(form);
+    if (p) p.uActive = false;
+    if (zebVars._activeForm === form) zebVars._activeForm = null;
+  };
+
+  // A shown window stays inside the browser's window.
+  global._axy_ = function (win) {
+    if (!alive(win) || !win.rendered || !win.isVisible()) return;
+    var box = win.getBox();
+    var vw = Ext.Element.getViewportWidth(), vh = Ext.Element.getViewportHeight();
+    var x = Math.max(0, Math.min(box.x, vw - box.width));
+    var y = Math.max(0, Math.min(box.y, vh - box.height));
+    if (x !== box.x || y !== box.y) win.setPagePosition(x, y);
+  };
+
+  // The login window stays centred when the browser window resizes.
+  global.addLoginResizeEvent = function (win) {
+    if (!alive(win)) return;
+    var fn = function () {
+      if (alive(win) && win.isVisible()) win.center();
+    };
+    Ext.on('resize', fn, null, { buffer: 50 });
+    win.on('destroy', function () { Ext.un('resize', fn); });
+  };
+
+  // The text is shown only where the client library's browser support ends.
+  global.showBrowserWarning = function (text) {
+    var supported = !(Ext.isIE && Ext.ieVersion < 11) && isFn(global.Promise) && !!document.querySelector;
+    if (!supported && text) Ext.Msg.alert('', text);
+  };
+
+  // --- keys -----------------------------------------------------------------------------------
+
+  var docKeys = {};     // the document key options (_dko_)
+
+  function editable(target) {
+    if (!target || !target.tagName) return false;
+    var tag = target.tagName.toLowerCase();
+    if (tag === 'textarea') return !target.readOnly;
+    if (tag === 'input') return !target.readOnly && !/^(button|submit|checkbox|radio|reset|image|file)$/i.test(target.type);
+    return !!target.isContentEditable;
+  }
+
+  function panelOf(target) {
+    var cmp = target ? Ext.Component.fromElement(target) : null;
+    var p = cmp ? (cmp.tabItems ? cmp : cmp.up('[tabItems]')) : null;
+    return p || formPanel(zebVars._activeForm);
+  }
+
+  // The form's focusable twins in tab order.
+  function tabOrder(panel) {
+    var list = [];
+    if (!panel || !panel.tabItems) return list;
+    panel.tabItems.eachKey(function (key, cmp) {
+      if (alive(cmp) && cmp.rendered && cmp.isVisible(true) && !cmp.disabled && (!isFn(cmp.isFocusable) || cmp.isFocusable())) {
+        list.push({ key: Number(key), cmp: cmp });
+      }
+    });
+    list.sort(function (a, b) { return a.key - b.key; });
+    return list.map(function (e) { return e.cmp; });
+  }
+
+  // Moves the focus to the next (step 1) or previous (-1) twin of the form.
+  function moveFocus(panel, step, nav) {
+    var order = tabOrder(panel);
+    if (!order.length) return false;
+    var cur = Ext.Component.fromElement(document.activeElement);
+    var idx = -1;
+    for (var c = cur; c && idx < 0; c = c.ownerCt) idx = order.indexOf(c);
+    var next = idx + step;
+    if (next < 0 || next >= order.length) {
+      if (nav && nav.c === false) return true;
+      next = (next + order.length) % order.length;
+    }
+    var target = order[next];
+    target.focus(nav && nav.st);
+    return true;
+  }
+
+  function keyMatches(spec, e) {
+    return !!spec && !!spec.k && spec.k === e.keyCode && (spec.s || 0) === zebVars._shiftBits(e);
+  }
+
+  // Navigate keys of a form (next, prior, submit, cancel, tabs).
+  function navigate(e, panel) {
+    var nav = (panel && panel.gNavigate && panel.gNavigate.e) ? panel.gNavigate : zebVars.gNavigate;
+    if (!nav || !nav.e) return false;
+    var handled = false, spec = null;
+    if (keyMatches(nav.gn, e)) { spec = nav.gn; handled = moveFocus(panel, 1, nav); }
+    else if (keyMatches(nav.gp, e)) { spec = nav.gp; handled = moveFocus(panel, -1, nav); }
+    else if (keyMatches(nav.gs, e)) { spec = nav.gs; handled = !!panel && panel.fireEvent('submit', panel) !== undefined; }
+    else if (keyMatches(nav.gc, e)) { spec = nav.gc; handled = !!panel && panel.fireEvent('cancel', panel) !== undefined; }
+    else if (nav.t && e.keyCode === 9 && !e.ctrlKey && !e.altKey) {
+      spec = { h: false };
+      handled = moveFocus(panel, e.shiftKey ? -1 : 1, nav);
+    }
+    if (handled && !spec.h) e.preventDefault();
+    return handled;
+  }
+
+  function inRange(v, a, b) {
+    if (a === undefined || a === null || a === '') return false;
+    if (b === undefined || b === null || b === '') b = a;
+    return v >= a && v <= b;
+  }
+
+  // Monitored keys (and key preview) of a form: the form panel reports them.
+  function monitor(e, panel, kind) {
+    if (!panel) return;
+    var mk = (panel.mKeys && panel.mKeys.e) ? panel.mKeys : zebVars.mKeys;
+    var preview = !!panel.keyprv;
+    if (!preview && (!mk || !mk.e)) return;
+    var item = null, all = preview || !!(mk && mk.ea);
+    if (mk && mk.e && mk.a) {
+      for (var i = 0; i < mk.a.length && !item; i++) {
+        var it = mk.a[i];
+        if (kind === 'keypress') {
+          var ch = String.fromCharCode(e.charCode || e.keyCode || 0);
+          if (inRange(ch, it.cs, it.ce)) item = it;
+        } else if (inRange(e.keyCode, it.ks, it.ke)) item = it;
+      }
+    }
+    if (!item && !all) return;
+    if (kind === 'keypress') {
+      var c = e.charCode || e.keyCode;
+      if (c) panel.fireEvent('keypress', panel, String.fromCharCode(c));
+    } else {
+      panel.fireEvent(kind, panel, e.keyCode, zebVars._shiftBits(e));
+    }
+    var browserToo = item ? item.h !== false : !(mk && mk.ha === false);
+    if (!browserToo) e.preventDefault();
+  }
+
+  function onKeyDown(e) {
+    var k = e.keyCode, all = !!docKeys.all;
+    if ((docKeys.BS || all) && k === 8 && !editable(e.target)) e.preventDefault();
+    if ((docKeys.ESC || all) && k === 27) e.preventDefault();
+    if ((docKeys.F5 || all) && k === 116) e.preventDefault();
+    var panel = panelOf(e.target);
+    var handled = navigate(e, panel);
+    if (!handled && (docKeys.tab || all) && k === 9) e.preventDefault();
+    monitor(e, panel, 'keydown');
+  }
+  function onKeyUp(e) { monitor(e, panelOf(e.target), 'keyup'); }
+  function onKeyPress(e) { monitor(e, panelOf(e.target), 'keypress'); }
+  function onContextMenu(e) {
+    if (docKeys.rClick) e.preventDefault();
+  }
+
+  // Clears the document key options (the master form sets them anew).
+  global._cwk_ = function () { docKeys = {}; };
+
+  // Document key options: BS, tab, ESC, F5, all (the browser does not act on
+  // them) and rClick (no context menu).
+  global._dko_ = function (opts) { docKeys = opts || {}; };
+
+  // Navigate and monitored keys of forms work from the start.
+  document.addEventListener('keydown', onKeyDown, true);
+  document.addEventListener('keyup', onKeyUp, true);
+  document.addEventListener('keypress', onKeyPress, true);
+  document.addEventListener('contextmenu', onContextMenu, true);
+
+  // --- client information ------------------------------------------------------------------
+
+  // Browser bits, os bits, browser version, window size.
   global._gci_ = function () {
     var ua = navigator.userAgent || '';
     var br = 0, os = 0, bv = 0, m;
@@ -85,39 +635,60 @@
     return 'br=' + br + ';os=' + os + ';bv=' + bv + ';ww=' + (window.innerWidth || 0) + ';wh=' + (window.innerHeight || 0);
   };
 
-  // A twin reachable by component name on its form's client object.
-  global._cdo_ = function (form, name, obj) {
-    if (form && name) form[name] = obj;
-    return obj;
-  };
+  // --- size, position, focus ----------------------------------------------------------------
 
-  global.zebDelete = function (obj) {
-    if (obj && typeof obj.destroy === 'function') obj.destroy();
-  };
-
-  global.setElProp = function (obj, prop, value) {
-    var el = obj && (obj.el || obj);
-    if (el && el.dom) el.dom.style[prop] = value;
-    else if (el && el.style) el.style[prop] = value;
-  };
-
+  // A size from the server; an undefined dimension keeps its value.
   global._ssz_ = function (obj, w, h) {
-    if (obj && typeof obj.setSize === 'function') obj.setSize(w, h);
+    if (!alive(obj) || !isFn(obj.setSize)) return;
+    if (w === null) w = undefined;
+    if (h === null) h = undefined;
+    if (w === undefined && h === undefined) return;
+    if (w === undefined && isFn(obj.setHeight)) obj.setHeight(h);
+    else if (h === undefined && isFn(obj.setWidth)) obj.setWidth(w);
+    else obj.setSize(w, h);
   };
 
-  global._sps_ = function (obj, x, y) {
-    if (obj && typeof obj.setPosition === 'function') obj.setPosition(x, y);
+  function pointOf(rel) {
+    if (!rel) return null;
+    if (rel.isComponent) return rel.rendered ? rel.getXY() : null;
+    if (rel.dom && isFn(rel.getXY)) return rel.getXY();
+    if (typeof rel.x === 'number' && typeof rel.y === 'number') return [rel.x, rel.y];
+    return null;
+  }
+
+  // A position from the server; null keeps a coordinate. With a relative
+  // object the position counts from that object's page position.
+  global._sps_ = function (obj, x, y, mobile, relative) {
+    if (!alive(obj)) return;
+    var cur = obj.rendered && isFn(obj.getPosition) ? obj.getPosition(!relative) : [obj.x || 0, obj.y || 0];
+    var origin = pointOf(relative);
+    if (origin) cur = [cur[0] - origin[0], cur[1] - origin[1]];
+    var nx = x === null || x === undefined ? cur[0] : x;
+    var ny = y === null || y === undefined ? cur[1] : y;
+    if (mobile && isFn(obj.setLeft) && isFn(obj.setTop)) {
+      obj.setLeft(nx);
+      obj.setTop(ny);
+    } else if (origin && isFn(obj.setPagePosition)) {
+      obj.setPagePosition(origin[0] + nx, origin[1] + ny);
+    } else if (isFn(obj.setPosition)) {
+      obj.setPosition(nx, ny);
+    }
+  };
+
+  // Focus from the server: after the reply, so that the twin is laid out.
+  global._ffc_ = function (obj) {
+    if (alive(obj) && isFn(obj.focus)) obj.focus(false, 10);
   };
 
   // Stops every timer of the page: before the document is replaced.
   global.zebStopTimers = function () {
     var t = zebVars._timers;
     for (var k in t) {
-      if (Object.prototype.hasOwnProperty.call(t, k) && t[k] && typeof t[k].zebStop === 'function') {
+      if (Object.prototype.hasOwnProperty.call(t, k) && t[k] && isFn(t[k].zebStop)) {
         try { t[k].zebStop(); } catch (e) { /* already stopped */ }
       }
     }
     zebVars._timers = {};
-    if (global.Ext && Ext.TaskManager && typeof Ext.TaskManager.stopAll === 'function') Ext.TaskManager.stopAll();
+    if (global.Ext && Ext.TaskManager && isFn(Ext.TaskManager.stopAll)) Ext.TaskManager.stopAll();
   };
 })(window);

@@ -1,6 +1,7 @@
 #include "http/compression_response.h"
 
 #include "http/compression.h"
+#include "platform/charset.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
 
@@ -21,7 +22,10 @@ void HandleCompression(TZebHTTPCompression& compression, const std::string& char
   const std::size_t characters = ZebCharacterCount(response.ContentText);
   const std::size_t minimum = compression.MinTextSize > 0 ? static_cast<std::size_t>(compression.MinTextSize) : 0;
   if (!response.ContentStream && characters > minimum) {
-    std::string text = std::move(response.ContentText);
+    // Compressed bytes are bytes of the reply's character set.
+    const std::string textCharSet = ReplyTextCharSet(response.ContentType, charSet);
+    std::string text =
+        textCharSet.empty() ? std::move(response.ContentText) : EncodeCharSet(response.ContentText, textCharSet);
     response.ContentText.clear();
     std::string encoding;
     response.ContentStream = compression.CompressText(flags, text, encoding);

@@ -19,7 +19,9 @@ std::size_t ZebCharacterCount(std::string_view text);
 // response left as it is (short text, or a stream already set) counts its
 // text length to both totals. Nothing happens (and nothing is counted) when
 // compression is off, coResponseText is not set or the request names neither
-// gzip nor deflate. Texts are UTF-8; charSet only names them.
+// gzip nor deflate. Texts are UTF-8; what is compressed is the text as bytes
+// of charSet ("?" for what charSet cannot hold), as the reply names charSet.
+// A text left uncompressed is converted when it is written.
 void HandleCompression(TZebHTTPCompression& compression, const std::string& charSet,
                        const THttpRequestInfo& request, THttpResponseInfo& response);
 

@@ -103,6 +103,7 @@ void TZebWebServer::Stop() {
   FServer->OnConnect = nullptr;
   FServer->OnDisconnect = nullptr;
   FServer->OnLog = nullptr;
+  FServer->OnParseAuthentication = nullptr;
 }
 
 bool TZebWebServer::Active() const { return FServer && FServer->Active(); }

@@ -15,7 +15,8 @@ namespace zeb {
 // - status line "HTTP/1.1 " + ResponseNo + " " + ResponseText, or the standard
 //   phrase of the code when ResponseText is empty;
 // - body: ContentStream when set (sent whole from its beginning, in 64 KiB
-//   pieces, never loaded whole), else ContentText as is (already UTF-8), else
+//   pieces, never loaded whole), else ContentText (UTF-8 text, converted to
+//   CharSet when the writer appends CharSet to the Content-Type), else
 //   the default body "<HTML><BODY><B>" + code + " " + phrase + "</B></BODY></HTML>"
 //   (not for HEAD, 1xx, 204 and 304, which never carry a body; nor when
 //   NoDefaultBody is set);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/charset.h"
 #include "platform/http_util.h"
 
 namespace zeb {
@@ -100,6 +101,9 @@ THttpResponseWire HttpBuildResponseWire(THttpResponseInfo& response, const THttp
     response.ContentStream->Seek(0);
     wire.BodyLength = response.ContentStream->Size();
   } else if (!response.ContentText.empty()) {
+    // The text goes out in the character set the header will name.
+    const std::string textCharSet = ReplyTextCharSet(response.ContentType, response.CharSet);
+    if (!textCharSet.empty()) response.ContentText = EncodeCharSet(response.ContentText, textCharSet);
     wire.Body = std::move(response.ContentText);
     response.ContentText.clear();
     wire.BodyLength = static_cast<int64_t>(wire.Body.size());

@@ -328,6 +328,7 @@ private:
   asio::awaitable<void> Start();
   bool FillRequest(http::request_parser<http::string_body>& parser, std::string&& rawHead, THttpRequestInfo& request);
   void Dispatch(THttpRequestInfo& request, THttpResponseInfo& response);
+  void ParseAuthentication(THttpRequestInfo& request);
 };
 
 // Reads until a complete request head is in the buffer. Returns false when the
@@ -563,10 +564,28 @@ bool THttpConnection::FillRequest(http::request_parser<http::string_body>& parse
   return true;
 }
 
+// Basic credentials are read while parsing; other schemes go to the application.
+void THttpConnection::ParseAuthentication(THttpRequestInfo& request) {
+  if (!request.HasHeader("Authorization")) return;
+  const std::string value = HttpTrim(request.Header("Authorization"));
+  const size_t blank = value.find_first_of(" \t");
+  const std::string scheme = value.substr(0, blank);
+  if (scheme.empty() || HttpEqualsNoCase(scheme, "Basic")) return;
+  const std::string data = blank == std::string::npos ? std::string() : HttpTrim(value.substr(blank + 1));
+  std::string userName, password;
+  bool handled = false;
+  Options.OnParseAuthentication(*UserContext, scheme, data, userName, password, handled);
+  if (handled) {
+    request.AuthUsername = std::move(userName);
+    request.AuthPassword = std::move(password);
+  }
+}
+
 void THttpConnection::Dispatch(THttpRequestInfo& request, THttpResponseInfo& response) {
   const std::string& method = request.Command;
   bool getLike = method == "GET" || method == "POST" || method == "HEAD";
   const auto& handler = getLike ? Options.OnCommandGet : Options.OnCommandOther;
+  if (Options.OnParseAuthentication) ParseAuthentication(request);
   if (handler) handler(*UserContext, request, response);
 }
 
@@ -800,6 +819,24 @@ void THttpConnection::Main() {
 
 // ---------------------------------------------------------------------------
 
+// Client certificates as the options ask; what OpenSSL cannot do throws.
+static void ApplyClientVerification(const TTlsOptions& options, SSL_CTX* context) {
+  if ((options.FailIfNoPeerCert || options.VerifyClientOnce) && !options.VerifyPeer)
+    throw std::runtime_error("TLS client verification flags need peer verification");
+  if (!options.VerifyPeer) return;
+  if (options.RootCertFile.empty())
+    throw std::runtime_error("TLS client certificates cannot be verified without a root certificate file");
+  int mode = SSL_VERIFY_PEER;
+  if (options.FailIfNoPeerCert) mode |= SSL_VERIFY_FAIL_IF_NO_PEER_CERT;
+  if (options.VerifyClientOnce) mode |= SSL_VERIFY_CLIENT_ONCE;
+  SSL_CTX_set_verify(context, mode, nullptr);
+  if (options.VerifyDepth >= 0) SSL_CTX_set_verify_depth(context, options.VerifyDepth);
+  // Clients choose their certificate by the authorities the server names.
+  STACK_OF(X509_NAME)* names = SSL_load_client_CA_file(options.RootCertFile.c_str());
+  if (!names) throw std::runtime_error("Cannot read TLS root certificate file \"" + options.RootCertFile + "\"");
+  SSL_CTX_set_client_CA_list(context, names);
+}
+
 void THttpServer::TImpl::CreateTlsContext() {
   const TTlsOptions& options = Owner.Tls;
   auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
@@ -821,6 +858,7 @@ void THttpServer::TImpl::CreateTlsContext() {
   load("key file", options.KeyFile, [&](error_code& ec) { context->use_private_key_file(options.KeyFile, ssl::context::pem, ec); });
   if (!options.RootCertFile.empty())
     load("root certificate file", options.RootCertFile, [&](error_code& ec) { context->load_verify_file(options.RootCertFile, ec); });
+  ApplyClientVerification(options, context->native_handle());
   TlsContext = std::move(context);
 }
 

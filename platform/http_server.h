@@ -40,6 +40,9 @@ public:
   // Content-Type. A larger body gets 413.
   using TBodyLimitHandler =
       std::function<size_t(std::string_view method, const std::string& path, std::string_view contentType)>;
+  using TParseAuthenticationHandler =
+      std::function<void(THttpContext&, const std::string& authType, const std::string& authData,
+                         std::string& userName, std::string& password, bool& handled)>;
 
   THttpServer();
   ~THttpServer();  // stops the server
@@ -90,6 +93,10 @@ public:
   // The server's own refusals (414, 431, 413, 400, time-outs, connection
   // limit), each with the client's address. Category "HTTP".
   TLogHandler OnLog;
+  // An "Authorization" header whose scheme is not Basic, before the command
+  // handler runs: the scheme ("Bearer") and the rest of the header. When the
+  // handler sets handled, its user name and password become the request's.
+  TParseAuthenticationHandler OnParseAuthentication;
 
   // Binds every binding and starts accepting. Throws std::runtime_error naming
   // the address and port when one cannot be bound (nothing stays open then),

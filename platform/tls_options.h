@@ -17,6 +17,15 @@ struct TTlsOptions {
   TTlsMinVersion MinVersion = TTlsMinVersion::Tls1_2;
   // Asked for the key file's pass phrase when the key is encrypted.
   std::function<std::string()> PassPhrase;
+  // Client certificates: VerifyPeer asks for one and refuses one that does
+  // not lead to a certificate of RootCertFile (which is then required);
+  // FailIfNoPeerCert also refuses a client that sends none; VerifyClientOnce
+  // does not ask again on renegotiation. Both need VerifyPeer.
+  bool VerifyPeer = false;
+  bool FailIfNoPeerCert = false;
+  bool VerifyClientOnce = false;
+  // Most intermediate certificates between a client's and the root; -1 = OpenSSL's default.
+  int VerifyDepth = -1;
 };
 
 // Maps a TLS method setting ("sslvTLSv1_1", "sslvTLSv1_2", "TLSv1.3", ...) to

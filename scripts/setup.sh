@@ -11,8 +11,12 @@ EXT_VERSION=6.2.0
 JQUERY_VERSION=1.11.2
 ZEB_FOLDER=zeb-0.99.95.1296
 
+# media-types: /etc/mime.types, read at start-up beside the built-in MIME table.
+# fonts-liberation2: the text font the pages and the theme measurements use.
 APT_PACKAGES=(g++ cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
-              libgtest-dev libgmock-dev libbenchmark-dev nodejs openssl wrk nginx-light chromium)
+              libgtest-dev libgmock-dev libbenchmark-dev
+              libsqlite3-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
+              media-types fonts-liberation2)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -59,6 +63,15 @@ if [ ! -f "$EXT_DIR/.complete" ]; then
     'package/build/packages/font-*'
   touch "$EXT_DIR/.complete"
 fi
+# The pages' text font (zeb-ext.css names it), from Debian's fonts-liberation2.
+FONTS=$RUNTIME/$ZEB_FOLDER/fonts
+for face in Regular Bold; do
+  src=/usr/share/fonts/truetype/liberation2/LiberationSans-$face.ttf
+  if ! cmp -s "$src" "$FONTS/LiberationSans-$face.ttf"; then
+    mkdir -p "$FONTS"
+    cp "$src" "$FONTS/"
+  fi
+done
 JQ=$RUNTIME/$ZEB_FOLDER/jQuery/jquery-$JQUERY_VERSION.min.js
 if [ ! -s "$JQ" ]; then
   mkdir -p "$(dirname "$JQ")"

@@ -1,5 +1,8 @@
 #include "server/mime_table.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "server/path_translation.h"
 
 namespace zeb {
@@ -64,8 +67,8 @@ constexpr TMimePair kBuiltInTypes[] = {
 }  // namespace
 
 TZebMimeTable::TZebMimeTable() {
-  // Font files are not in the built-in table: the framework adds them as
-  // text/plain (AddFrameworkTypes).
+  // Font files are not in the built-in table: the system's table types them,
+  // else the framework adds them as text/plain (AddFrameworkTypes).
   for (const TMimePair& Pair : kBuiltInTypes) FTypes.emplace(Pair.Extension, Pair.MimeType);
 }
 
@@ -92,6 +95,28 @@ std::string TZebMimeTable::GetFileMIMEType(const std::string& FileName) const {
   if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return "application/octet-stream";
   const std::string Type = GetMimeType(FileName.substr(Dot + 1));
   return Type.empty() ? std::string("application/octet-stream") : Type;
+}
+
+int TZebMimeTable::AddSystemTypes(const std::string& FileName) {
+  // Never served, whatever the system calls them.
+  static const char* const kWithheld[] = {"key", "sqlite", "sqlite3", "mmdb", "bak", "old", "sik", "o", "a", "~", "%"};
+  std::ifstream File(FileName);
+  int Added = 0;
+  std::string Line;
+  while (std::getline(File, Line)) {
+    const std::size_t Hash = Line.find('#');
+    if (Hash != std::string::npos) Line.erase(Hash);
+    std::istringstream Words(Line);
+    std::string Type, Extension;
+    if (!(Words >> Type) || Type.find('/') == std::string::npos) continue;
+    while (Words >> Extension) {
+      const std::string Key = KeyOf(Extension);
+      bool Withheld = false;
+      for (const char* W : kWithheld) Withheld = Withheld || Key == W;
+      if (!Withheld && AddMimeType(Key, Type)) ++Added;
+    }
+  }
+  return Added;
 }
 
 void TZebMimeTable::AddFrameworkTypes() {

@@ -1,6 +1,7 @@
 #pragma once
-// Extension-to-MIME-type table of the server: a built-in table of common types
-// plus the pairs the framework adds when the table lacks them.
+// Extension-to-MIME-type table of the server: a built-in table of common types,
+// the system's table for the extensions the built-in one lacks, then the pairs
+// the framework adds when the table still lacks them.
 
 #include <map>
 #include <string>
@@ -23,6 +24,14 @@ class TZebMimeTable {
 
   // The framework's own additions (json, csv, fonts, ...).
   void AddFrameworkTypes();
+
+  // The system's table (Debian's media-types package).
+  static constexpr const char* kSystemTypesFile = "/etc/mime.types";
+  // Adds the pairs of a mime.types file ("type ext ext ..." lines, "#"
+  // comments) that the table lacks; extensions of keys, databases, backups
+  // and object files are left out, so such files stay unknown and refused.
+  // Returns the number of pairs added; a missing or unreadable file adds none.
+  int AddSystemTypes(const std::string& FileName = kSystemTypesFile);
 
  private:
   static std::string KeyOf(const std::string& Extension);

@@ -20,12 +20,14 @@
 #include "http/static_files.h"
 #include "http/terminate_page.h"
 #include "http/web_server.h"
+#include "platform/charset.h"
 #include "platform/stored_reader.h"
 #include "platform/thread_value.h"
 #include "server/exit_procedures.h"
 #include "server/main_loop.h"
 #include "server/path_translation.h"
 #include "server/session_layer.h"
+#include "server/tls_settings.h"
 #include "server/version_resource.h"
 
 namespace zeb {
@@ -82,6 +84,7 @@ TZebGUIServerModule::TZebGUIServerModule(TComponent* AOwner)
       [this](const std::exception& E, const std::string& Source) { HandleException(this, &E, false, Source); });
   FServerLimits = std::make_unique<TZebGUIServerLimits>(*FStats, FResources.get(), FServerLock);
   FFloodList = std::make_unique<TZebFloodList>(FServerLock);
+  FGlobalFileList = std::make_unique<TZebGlobalFileList>(FGlobalListLock);
   FStartTime = std::time(nullptr);
   SetZebServerInstance(this);
   ReadCommandLine();
@@ -229,6 +232,7 @@ void TZebGUIServerModule::Startup() {
       FLogger->SetModuleName(FProcessName);
       FLogger->SetModuleNameInPath(true);
       FLogger->SetModuleId(-1);
+      FMimeTable.AddSystemTypes();
       FMimeTable.AddFrameworkTypes();
       ZebAddExitProcOnce("ZebTerminate", ZebTerminate);
     }
@@ -272,6 +276,10 @@ void TZebGUIServerModule::PostInit() {
   FExtJSURLSignature = "/ext-" + ExtJSVersion + "/";
   FServerRoot = TranslateFullPath(FStartPath, FServerRoot, true);
   FLogger->SetEnabled(ServerLogger.Enabled);
+  if (!CharSetSupported(CharSet)) {
+    AddLog("CharSet \"" + CharSet + "\" is not known to the system; replies are sent in utf-8.");
+    CharSet = "utf-8";
+  }
   if (Options.Contains(soAllowSessionRecording)) FMimeTable.AddMimeType("urc", "text/record");
   try {
     CreateFolderOrThrow(GetCacheFolderPath());
@@ -367,17 +375,11 @@ void TZebGUIServerModule::InitWebServer(bool Activate) {
       Listen.push_back(THttpBinding{Item.IP, Item.Port, Item.IPVersion == Id_IPv6, false});
     }
     if (Listen.empty()) Listen.push_back(THttpBinding{"", Port, false, false});
+    if (OnParseAuthentication) FWebServer->Server().OnParseAuthentication = OnParseAuthentication;
     if (SSL.Enabled) {
-      TTlsOptions Tls;
-      Tls.CertFile = TranslateFullPath(FStartPath, SSL.SSLOptions.CertFile, false);
-      // The root certificate is optional: the stored default names one that
-      // often is not there.
-      const std::string RootCert = TranslateFullPath(FStartPath, SSL.SSLOptions.RootCertFile, false);
-      if (!SSL.SSLOptions.RootCertFile.empty() && FileExists(RootCert)) Tls.RootCertFile = RootCert;
-      Tls.KeyFile = TranslateFullPath(FStartPath, SSL.SSLOptions.KeyFile, false);
-      const std::string Password = SSL.SSLPassword;
-      Tls.PassPhrase = [Password] { return Password; };
-      FWebServer->Tls = Tls;
+      std::vector<std::string> Notes;
+      FWebServer->Tls = ZebTlsOptionsFromSettings(SSL, FStartPath, Notes);
+      for (const std::string& Note : Notes) AddLog(Note);
       const bool NoSSLBindings = SSL.SSLBindings.Count() == 0;
       auto SpeaksTls = [&](uint16_t BindingPort) {
         if (NoSSLBindings) return SSL.SSLPort == 0 || SSL.SSLPort == BindingPort;
@@ -528,8 +530,32 @@ int TZebGUIServerModule::EmptyGlobalCache() {
   return Deleted;
 }
 
+TZebCacheFolders TZebGUIServerModule::CacheFolders() const {
+  return TZebCacheFolders(GetGlobalCachePath(), ProcessCacheName(), FExtJSURLSignature);
+}
+
+bool TZebGUIServerModule::AddSessionEraseJob(const std::string& SessionId) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::Session, SessionId);
+}
+
+bool TZebGUIServerModule::AddFileEraseJob(const std::string& FileName) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::File, FileName);
+}
+
+bool TZebGUIServerModule::AddFolderEraseJob(const std::string& Folder) {
+  return FSessionLayer && FSessionLayer->AddEraseJob(TZebEraseJobKind::Folder, Folder);
+}
+
+bool TZebGUIServerModule::ResourceLock(const std::string& FileName, bool AGlobal, bool AIgnoreLocal) {
+  return FGlobalFileList->ResourceLock(FileName, AGlobal, AIgnoreLocal);
+}
+
+void TZebGUIServerModule::ResourceUnlock(const std::string& FileName, bool AGlobal) {
+  FGlobalFileList->ResourceUnlock(FileName, AGlobal);
+}
+
 void TZebGUIServerModule::WriteFavicon() {
-  const std::string Icon = Favicon.empty() ? BuiltInFavicon() : Favicon;
+  const std::string Icon = Favicon.Empty() ? BuiltInFavicon() : Favicon.Data();
   std::ofstream File(GetGlobalCachePath() + "favicon.ico", std::ios::binary | std::ios::trunc);
   File.write(Icon.data(), static_cast<std::streamsize>(Icon.size()));
 }

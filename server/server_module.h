@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "http/cache_folders.h"
+#include "http/cache_resource_lock.h"
 #include "platform/collection.h"
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/critical_section.h"
+#include "platform/icon.h"
 #include "platform/published_properties.h"
 #include "platform/string_list.h"
 #include "server/logger.h"
@@ -132,7 +135,7 @@ class TZebGUIServerModule : public TComponent {
   std::string ExtLocale = "[Auto]";
   TColor BGColor = 0x804000;
   TColor BGColorLogin = 0xFFFFFF;  // stored and read back only
-  std::string Favicon;             // icon file bytes; empty = the built-in icon
+  TZebIcon Favicon;                // empty = the built-in icon
   TZebFaviconOptions FaviconOptions{foVisible, foLocalCache};
   TZebImageFormat DefaultImageFormat = cfJpeg;
   bool UseGlobalImageCache = true;
@@ -270,6 +273,19 @@ class TZebGUIServerModule : public TComponent {
   // --- cache folders ------------------------------------------------------------
   // Empties the global cache folder and "records"; returns the files deleted.
   int EmptyGlobalCache();
+  // The cache tree and its URLs (after Startup).
+  TZebCacheFolders CacheFolders() const;
+  // Deletions handed to the session manager's cache eraser, off the request
+  // path: an ended session's cache folder, a file, a folder. False when
+  // nothing was queued (see IZebSessionLayer::AddEraseJob).
+  bool AddSessionEraseJob(const std::string& SessionId);
+  bool AddFileEraseJob(const std::string& FileName);
+  bool AddFolderEraseJob(const std::string& Folder);
+  // The global file list: true when the caller must create FileName now and
+  // call ResourceUnlock afterwards (TZebGlobalFileList).
+  bool ResourceLock(const std::string& FileName, bool AGlobal, bool AIgnoreLocal = false);
+  void ResourceUnlock(const std::string& FileName, bool AGlobal);
+  TZebGlobalFileList& GlobalFileList() { return *FGlobalFileList; }
   void DoServerStartup();
 
   // Folders of the client libraries (after Startup).
@@ -350,6 +366,7 @@ class TZebGUIServerModule : public TComponent {
   mutable std::shared_mutex FStringCacheLock;  // many readers, one writer
   TZebCriticalSection FServerLock;
   TZebCriticalSection FGlobalListLock;
+  std::unique_ptr<TZebGlobalFileList> FGlobalFileList;
 };
 
 // The calling thread's server module, else the process-wide one.

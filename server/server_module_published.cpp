@@ -53,6 +53,7 @@ const TPublishedClass& TZebGUIServerModule::StaticPublished() {
           .Str("ExtLocale", &T::ExtLocale)
           .Color("BGColor", &T::BGColor)
           .Color("BGColorLogin", &T::BGColorLogin)
+          .Group("Favicon", [](T& M) -> TPersistent& { return M.Favicon; })
           .Set("FaviconOptions", &T::FaviconOptions)
           .Enum("DefaultImageFormat", &T::DefaultImageFormat)
           .Bool("UseGlobalImageCache", &T::UseGlobalImageCache)

@@ -39,8 +39,10 @@ enum TZebErrorType { errObjectNotFound, errAjax };
 ZEB_ENUM_NAMES(TZebErrorType, "errObjectNotFound", "errAjax")
 using TZebErrorTypes = TSet<TZebErrorType>;
 
-enum TZebSSLVersion { sslvSSLv2, sslvSSLv23, sslvSSLv3, sslvTLSv1, sslvTLSv1_1, sslvTLSv1_2 };
-ZEB_ENUM_NAMES(TZebSSLVersion, "sslvSSLv2", "sslvSSLv23", "sslvSSLv3", "sslvTLSv1", "sslvTLSv1_1", "sslvTLSv1_2")
+// sslvTLSv1_3 is ours: it lets a setting ask for TLS 1.3 only.
+enum TZebSSLVersion { sslvSSLv2, sslvSSLv23, sslvSSLv3, sslvTLSv1, sslvTLSv1_1, sslvTLSv1_2, sslvTLSv1_3 };
+ZEB_ENUM_NAMES(TZebSSLVersion, "sslvSSLv2", "sslvSSLv23", "sslvSSLv3", "sslvTLSv1", "sslvTLSv1_1", "sslvTLSv1_2",
+               "sslvTLSv1_3")
 using TZebSSLVersions = TSet<TZebSSLVersion>;
 
 enum TZebSSLMode { sslmUnassigned, sslmClient, sslmServer, sslmBoth };

@@ -23,6 +23,8 @@ class IZebSession {
   virtual void ClearSessionBusy() = 0;
 };
 
+enum class TZebEraseJobKind { Session, File, Folder };
+
 class IZebSessionLayer {
  public:
   virtual ~IZebSessionLayer() = default;
@@ -42,6 +44,11 @@ class IZebSessionLayer {
   // Runs Action with the calling thread switched to the session of the main
   // module Sender.
   virtual void RunInSessionContext(TObject* Sender, const std::function<void()>& Action) { Action(); }
+  // Queues a deletion for the session manager's cache eraser: the cache
+  // folder of an ended session (by id), a file or a folder (by path). False
+  // when nothing was queued (no manager, a blank name, an id that is not
+  // one or belongs to a live session).
+  virtual bool AddEraseJob(TZebEraseJobKind Kind, const std::string& Name) { return false; }
 };
 
 using TZebSessionLayerFactory = std::function<std::unique_ptr<IZebSessionLayer>(TZebGUIServerModule& Module)>;

@@ -300,6 +300,24 @@ void TZebSessionLayer::RunInSessionContext(TObject* Sender, const std::function<
   SetThreadScope(Saved);
 }
 
+bool TZebSessionLayer::AddEraseJob(TZebEraseJobKind Kind, const std::string& Name) {
+  if (!FManager || Name.find_first_not_of(' ') == std::string::npos) return false;
+  switch (Kind) {
+    case TZebEraseJobKind::Session:
+      // A live session keeps its folder, and its id stays taken.
+      if (!ZebIsWellFormedSessionId(Name) || FManager->Sessions().QuerySession(Name)) return false;
+      FManager->AddPurgedSessionFolder(Name);
+      return true;
+    case TZebEraseJobKind::File:
+      FManager->AddPurgedFile(Name);
+      return true;
+    case TZebEraseJobKind::Folder:
+      FManager->AddPurgedFolder(Name);
+      return true;
+  }
+  return false;
+}
+
 namespace {
 const bool kLayerRegistered = [] {
   RegisterSessionLayerFactory(

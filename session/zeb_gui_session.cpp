@@ -144,7 +144,9 @@ TZebGUISession::~TZebGUISession() {
   }
   if (FServerMonitor) FServer->Stats().AddStat(stServerMonitors, -1);
   FServer->Stats().AddStat(stActiveSessions, -1);
-  if (!FStressTest && FServer->Options.Contains(soTerminateOnSession)) FServer->SetTerminated(true);
+  // The server ends with its last session, not with the first one that ends.
+  if (!FStressTest && FServer->Options.Contains(soTerminateOnSession) && FServer->Stats().ActiveSessions() <= 0)
+    FServer->SetTerminated(true);
   // The registry's objects are freed by the base destructor with this
   // session still current, then the thread forgets it.
   if (Saved.CurrentThread == this) Saved = TZebThreadVarRecord{};

@@ -26,6 +26,13 @@ const extCandidates = [process.env.ZEB_RUNTIME_DIR, path.join(sourceDir, 'build/
 export const extDir = extCandidates.find((dir) => fs.existsSync(path.join(dir, 'build/ext-all.js'))) || extCandidates[0];
 export const extInstalled = fs.existsSync(path.join(extDir, 'build/ext-all.js'));
 export const cssDir = path.join(sourceDir, 'client/css');
+// The framework folder of the same runtime: its fonts/ holds the text font
+// that zeb-ext.css names (copied there by scripts/setup.sh).
+const runtimeDir = path.dirname(extDir);
+const zebDir = (fs.existsSync(runtimeDir) ? fs.readdirSync(runtimeDir) : [])
+  .filter((name) => /^zeb-\d/.test(name))
+  .map((name) => path.join(runtimeDir, name))[0];
+export const fontsDir = zebDir ? path.join(zebDir, 'fonts') : path.join(runtimeDir, 'fonts');
 
 // The installed classic themes; the framework's default theme is classic.
 export const THEMES = ['classic', 'crisp', 'crisp-touch', 'gray', 'neptune', 'neptune-touch', 'triton', 'aria'];
@@ -99,8 +106,9 @@ function startServer() {
       return;
     }
     const ours = url.pathname.startsWith('/zeb/');
-    const folder = ours ? path.resolve(cssDir, '..') : root;
-    const file = path.resolve(folder, '.' + decodeURIComponent(url.pathname.slice(ours ? 4 : 0)));
+    const font = url.pathname.startsWith('/zeb/fonts/');
+    const folder = font ? path.resolve(fontsDir) : ours ? path.resolve(cssDir, '..') : root;
+    const file = path.resolve(folder, '.' + decodeURIComponent(url.pathname.slice(font ? 10 : ours ? 4 : 0)));
     if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
@@ -254,8 +262,11 @@ export async function runInThemes(inPage, themes = THEMES) {
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
       await page.goto(`${base}/theme/${theme}.html`, { waitUntil: 'load' });
+      // Every face the style sheets declare is loaded before anything is
+      // measured: a face still loading would be measured as its fallback.
       await page.evaluate(async () => {
         await new Promise((resolve) => Ext.onReady(resolve));
+        await Promise.all([...document.fonts].map((face) => face.load().catch(() => null)));
         await document.fonts.ready;
       });
       if (Array.isArray(inPage)) {

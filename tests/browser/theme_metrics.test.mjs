@@ -7,8 +7,8 @@ import path from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import {
-  DEFAULT_THEME, THEMES, cssDir, expectedValues, extDir, extInstalled, measureInPage, readThemeFile, runInThemes,
-  themeFileName,
+  DEFAULT_THEME, THEMES, cssDir, expectedValues, extDir, extInstalled, fontsDir, measureInPage, readThemeFile,
+  runInThemes, themeFileName,
 } from './theme_metrics.mjs';
 
 // Runs in the page: our general and common style sheets do their part.
@@ -32,6 +32,11 @@ function probeOurStyles() {
   out.maskAbove = Number(getComputedStyle(mask).zIndex) > Number(getComputedStyle(win.el.dom).zIndex);
   win.destroy();
   mask.remove();
+  // The text font names of the themes stand for our pinned font, loaded.
+  const pinned = [...document.fonts].filter((face) =>
+    ['tahoma', 'helvetica', 'arial', 'verdana'].includes(face.family.replace(/["']/g, '').toLowerCase()));
+  out.pinnedFaces = pinned.length;
+  out.pinnedFailed = pinned.filter((face) => face.status !== 'loaded').map((face) => `${face.family} ${face.weight}`);
   return out;
 }
 
@@ -71,6 +76,14 @@ describe('theme metrics', { skip }, () => {
       assert.deepEqual(s.icons[64], { width: 64, height: 64, fits: true }, theme);
       assert.ok(s.maskCovers, `${theme}: the loading mask covers the page`);
       assert.ok(s.maskAbove, `${theme}: the loading mask lies above windows`);
+    }
+  });
+
+  test('every theme measures with the pinned text font, whatever the machine has', () => {
+    for (const theme of THEMES) {
+      const s = styles[theme];
+      assert.equal(s.pinnedFaces, 8, `${theme}: zeb-ext.css declares the pinned faces`);
+      assert.deepEqual(s.pinnedFailed, [], `${theme}: the pinned font loads from ${fontsDir} (run scripts/setup.sh)`);
     }
   });
 

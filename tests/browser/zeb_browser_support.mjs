@@ -107,3 +107,30 @@ export function parseParams(body) {
   }
   return out;
 }
+
+// The start-up page in the server's layout for a session id, with the page
+// settings and the script a test needs.
+export function fakeStartupPage(sid, settings, script) {
+  const J = `/ext-${EXT_VERSION}/`;
+  const F = `/zeb-${ZEB_VERSION}/`;
+  const css = staticFile(`${F}css/zeb-ext.css`) ? `<link rel=stylesheet href="${F}css/zeb-ext.css" />\r\n` : '';
+  return '<!DOCTYPE html>\r\n<html lang="en">\r\n<head>\r\n<title>Test</title>\r\n' + css +
+    `<link rel=stylesheet href="${J}build/classic/theme-classic/resources/theme-classic-all.css" />\r\n` +
+    `<script src="${J}build/ext-all.js"></script>\r\n` +
+    `<script src="${J}build/classic/theme-classic/theme-classic.js"></script>\r\n` +
+    `<script src="${F}ext-zebcommon-min.js"></script>\r\n` +
+    `<script src="${F}ext-sync-min.js"></script>\r\n` +
+    `<script src="${F}ext-zebgui-min.js"></script>\r\n` +
+    '</head>\r\n<script>\r\n' +
+    `zebVars._extVer="6.2.0";_S_ID="_S_ID=${sid}";Ext.appUri="/HandleEvent";Ext.Date.defaultDateFormat="m/d/Y";${settings}\r\n` +
+    'Ext.application({name:"zebApplication",launch: function(){setTimeout(function(){Ext.get("loading").remove();' +
+    'Ext.get("loading-mask").fadeOut({remove:true});},250);' +
+    `Ext.BLANK_IMAGE_URL="${J}build/classic/theme-classic/resources/images/tree/s.gif";\r\n` +
+    'TextMetrics=new Ext.util.TextMetrics(Ext.getBody());\r\n' +
+    `var _ajxerr=false;_ifrm_("FRM_${sid}");_ajxflerr="Communication Error";` +
+    'Download=Ext.DomHelper.append(document.body,{tag:"iframe",cls:"x-hidden"});' +
+    `try{${script}}catch(e){throw e;alert(e.message)}}});\r\n` +
+    'window.addEventListener("unload", function(){_cunld_()}, false);\r\n' +
+    '</script>\r\n<body>\r\n<div id="loading-mask"></div><div id="loading"><div class="loading-indicator">Loading...</div></div>\r\n' +
+    '<div id=body></div><noscript>This web application requires JavaScript enabled</noscript></body>\r\n</html>';
+}

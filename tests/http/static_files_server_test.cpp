@@ -202,6 +202,34 @@ TEST_F(StaticFilesServerTest, RefusalsAndTraversalThroughTheRouter) {
   EXPECT_NE(log.find("no-such-file.js"), std::string::npos);
 }
 
+// Types from the system's table are served; what it withholds stays refused.
+TEST_F(StaticFilesServerTest, FilesTypedByTheSystemTable) {
+  const std::string folder = kRuntime + "/files/";
+  ASSERT_TRUE(fs::is_directory(folder));
+  const struct Case {
+    const char* name;
+    int status;
+    const char* type;
+  } cases[] = {
+      {"captions.vtt", 200, "text/vtt; charset=utf-8"},
+      {"site.webmanifest", 200, "application/manifest+json"},
+      {"list.m3u8", 200, "application/vnd.apple.mpegurl"},
+      {"server.key", 401, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder + c.name) << "content";
+    const auto r = Server->Get(std::string("/files/") + c.name);
+    EXPECT_EQ(r.Status, c.status) << c.name;
+    if (c.type) {
+      EXPECT_EQ(r.Header("Content-Type"), c.type) << c.name;
+    }
+    if (c.status == 200) {
+      EXPECT_EQ(r.Body, "content") << c.name;
+    }
+    fs::remove(folder + c.name);
+  }
+}
+
 TEST_F(StaticFilesServerTest, DownloadRangeFromTheCache) {
   // A download written into the global cache, as a session does.
   std::string cacheRoot;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "http/server_stats.h"
@@ -18,6 +19,8 @@
 #include "server/server_module.h"
 #include "server/session_layer.h"
 #include "test_support.h"
+
+#include <openssl/ssl.h>
 
 namespace zeb {
 namespace {
@@ -64,6 +67,40 @@ TEST_F(Routing, ApplicationCommandAndRefusedMethods) {
   const test::THttpReply Put = test::SendRaw(Port, "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(Put.Status, 200);
   EXPECT_EQ(Put.Body, "<HTML><BODY><B>200 OK</B></BODY></HTML>");
+}
+
+TEST_F(Routing, AuthorizationSchemesOtherThanBasicReachOnParseAuthentication) {
+  std::mutex Lock;
+  std::vector<std::string> Seen;
+  M->OnParseAuthentication = [&](THttpContext&, const std::string& Type, const std::string& Data, std::string& User,
+                                 std::string& Password, bool& Handled) {
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Seen.push_back(Type + " " + Data);
+    }
+    if (Type != "Bearer") return;
+    User = "token-user";
+    Password = Data;
+    Handled = true;
+  };
+  M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
+    Rs.ContentText = Rq.AuthUsername + "|" + Rq.AuthPassword;
+    Handled = true;
+  };
+  M->Startup();
+  struct TCase {
+    const char* Header;
+    const char* Credentials;
+  };
+  const TCase Cases[] = {
+      {"Authorization: Bearer abc.def", "token-user|abc.def"},
+      {"Authorization: Negotiate  YII=", "|"},  // seen, not handled
+      {"Authorization: Basic dTpw", "u|p"},     // read by the listener itself
+      {"X-None: 1", "|"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(test::Get(M->BoundPort(), "/", {C.Header}).Body, C.Credentials) << C.Header;
+  std::lock_guard<std::mutex> Guard(Lock);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"Bearer abc.def", "Negotiate YII="}));
 }
 
 TEST_F(Routing, ApplicationDocumentGetsStrictlySplitDecodedParameters) {
@@ -265,6 +302,116 @@ TEST(Tls, MissingCertificateLeavesTheServerRunningWithoutListener) {
   EXPECT_NO_THROW(M.Startup());
   EXPECT_FALSE(M.GetActive());
   EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
+}
+
+// A module serving TLS on one port with the certificates of the folder.
+class TTlsModule : public TRoutingModule {
+ public:
+  explicit TTlsModule(const std::string& Folder) : TRoutingModule(Folder) {
+    SSL.Enabled = true;
+    SSL.SSLOptions.CertFile = "c.pem";
+    SSL.SSLOptions.KeyFile = "k.pem";
+    OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Rs, bool& Handled) {
+      Rs.ContentText = "hello";
+      Handled = true;
+    };
+  }
+  int Get(const test::TTlsClient& Client = {}) {
+    return test::SendRawTls(BoundPort(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", Client).Status;
+  }
+};
+
+class TlsSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::MakeSelfSignedCertificate(Folder.Path() + "c.pem", Folder.Path() + "k.pem"));
+  }
+  test::TTempFolder Folder;
+};
+
+TEST_F(TlsSettings, VersionsSetTheLowestProtocolAccepted) {
+  struct TCase {
+    const char* Versions;
+    int ClientMax;
+    int Status;
+  };
+  const TCase Cases[] = {
+      {"[sslvTLSv1_1]", TLS1_1_VERSION, 0},  // raised to TLS 1.2, logged
+      {"[sslvTLSv1_1]", TLS1_2_VERSION, 200},
+      {"[sslvTLSv1_2, sslvTLSv1_3]", TLS1_2_VERSION, 200},
+      {"[sslvTLSv1_3]", TLS1_2_VERSION, 0},
+      {"[sslvTLSv1_3]", TLS1_3_VERSION, 200},
+      {"[sslvSSLv23]", TLS1_2_VERSION, 200},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Versions) + " client " + std::to_string(C.ClientMax));
+    TTlsModule M(Folder.Path());
+    SetPropertyText(M, "SSL.SSLOptions.SSLVersions", C.Versions);
+    M.Startup();
+    ASSERT_TRUE(M.GetActive()) << M.Log();
+    EXPECT_EQ(M.Get({"", "", C.ClientMax}), C.Status);
+    if (std::string(C.Versions) == "[sslvTLSv1_1]") {
+      EXPECT_NE(M.Log().find("TLS: sslvTLSv1_1 is not offered; the listener accepts TLS 1.2 and later."),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(TlsSettings, ClientCertificatesAreVerifiedAgainstTheRootWithTheDepth) {
+  ASSERT_TRUE(test::MakeClientCertificates(Folder.Path()));
+  const std::string F = Folder.Path();
+  const test::TTlsClient None, Direct{F + "client.pem", F + "client.key"}, Chained{F + "chain.pem", F + "chain.key"},
+      Stranger{F + "stranger.pem", F + "stranger.key"};
+  struct TCase {
+    const char* VerifyMode;
+    int Depth;
+    int None, Direct, Chained, Stranger;  // statuses; 0 = refused
+  };
+  const TCase Cases[] = {
+      {"[]", 0, 200, 200, 200, 200},  // no client certificates asked for
+      {"[sslvrfPeer]", 1, 200, 200, 200, 0},
+      {"[sslvrfPeer, sslvrfFailIfNoPeerCert]", 1, 0, 200, 200, 0},
+      {"[sslvrfPeer, sslvrfFailIfNoPeerCert, sslvrfClientOnce]", 0, 0, 200, 0, 0},  // no intermediate allowed
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.VerifyMode) + " depth " + std::to_string(C.Depth));
+    TTlsModule M(F);
+    M.SSL.SSLOptions.RootCertFile = "root.pem";
+    SetPropertyText(M, "SSL.SSLOptions.VerifyMode", C.VerifyMode);
+    M.SSL.SSLOptions.VerifyDepth = C.Depth;
+    M.Startup();
+    ASSERT_TRUE(M.GetActive()) << M.Log();
+    EXPECT_EQ(M.Get(None), C.None);
+    EXPECT_EQ(M.Get(Direct), C.Direct);
+    EXPECT_EQ(M.Get(Chained), C.Chained);
+    EXPECT_EQ(M.Get(Stranger), C.Stranger);
+  }
+}
+
+TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheListenerWithALogLine) {
+  struct TCase {
+    const char* Property;
+    const char* Value;
+    const char* Logged;
+  };
+  const TCase Cases[] = {
+      {"SSL.SSLOptions.SSLVersions", "[sslvSSLv3]", "SSL.SSLOptions.SSLVersions = [sslvSSLv3]: OpenSSL has no SSL 2 or 3"},
+      {"SSL.SSLOptions.Method", "sslvSSLv2", "SSL.SSLOptions.SSLVersions = [sslvSSLv2]"},
+      {"SSL.SSLOptions.Mode", "sslmClient", "SSL.SSLOptions.Mode = sslmClient cannot serve a listener"},
+      {"SSL.SSLOptions.VerifyMode", "[sslvrfFailIfNoPeerCert]", "the flags need sslvrfPeer"},
+      {"SSL.SSLOptions.VerifyMode", "[sslvrfPeer]", "(RootCertFile) is missing"},
+      {"SSL.SSLOptions.VerifyDepth", "-1", "SSL.SSLOptions.VerifyDepth = -1 is negative"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Property) + " = " + C.Value);
+    TTlsModule M(Folder.Path());
+    if (std::string(C.Property) == "SSL.SSLOptions.Method") M.SSL.SSLOptions.SSLVersions = {};
+    SetPropertyText(M, C.Property, C.Value);
+    EXPECT_NO_THROW(M.Startup());
+    EXPECT_FALSE(M.GetActive());
+    EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
+    EXPECT_NE(M.Log().find(C.Logged), std::string::npos) << M.Log();
+  }
 }
 
 }  // namespace

@@ -157,6 +157,55 @@ TEST(ServerModuleStartup, StoredValuesThenBeforeInitThenFoldersAndLog) {
   EXPECT_EQ(TThreadValue<TZebGUIServerModule>::Global(), nullptr);
 }
 
+// A 1 x 1 icon: directory, one entry, and a 32-bit image with its mask.
+const char kStoredIcon[] =
+    "0000010001000101000001002000300000001600000028000000010000000200000001"
+    "002000000000000800000000000000000000000000000000000000804000FF00000000";
+
+class TIconModule : public TTestModule {
+  ZEB_PUBLISHED_CLASS(TIconModule)
+ public:
+  TIconModule(const std::string& Folder, std::string Data) : TTestModule(Folder), FData(std::move(Data)) {}
+  std::string StoredDescription() const override {
+    return "object ZebServerModule: TIconModule\n  Favicon.Data = {" + FData + "}\nend\n";
+  }
+
+ private:
+  std::string FData;
+};
+
+const TPublishedClass& TIconModule::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TIconModule>(TZebGUIServerModule::StaticPublished()).Build();
+  return Table;
+}
+
+std::string HexBytes(const std::string& Hex) {
+  std::string Bytes;
+  for (size_t I = 0; I + 1 < Hex.size(); I += 2) Bytes += static_cast<char>(std::stoi(Hex.substr(I, 2), nullptr, 16));
+  return Bytes;
+}
+
+TEST(ServerModuleStartup, StoredFaviconBecomesThePageIcon) {
+  test::TTempFolder Folder;
+  TIconModule M(Folder.Path(), kStoredIcon);
+  M.Enabled = false;
+  M.Startup();
+  EXPECT_EQ(M.Favicon.Data(), HexBytes(kStoredIcon));
+  EXPECT_EQ(GetPropertyText(M, "Favicon.Data"), kStoredIcon);
+  std::ifstream In(Folder.Path() + "cache/testserver/favicon.ico", std::ios::binary);
+  const std::string Written((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Written, HexBytes(kStoredIcon));
+}
+
+TEST(ServerModuleSettings, FaviconDataMustBeAnIconOrPng) {
+  TZebGUIServerModule M;
+  EXPECT_THROW(SetPropertyValue(M, "Favicon.Data", ParseStoredValue("{3C68746D6C3E}")), EPropertyError);
+  EXPECT_THROW(SetPropertyValue(M, "Favicon.Data", ParseStoredValue("'x.ico'")), EPropertyError);
+  EXPECT_TRUE(M.Favicon.Empty());
+  SetPropertyValue(M, "Favicon.Data", ParseStoredValue("{89504E470D0A1A0A0000}"));
+  EXPECT_EQ(M.Favicon.Data().size(), 10u);
+}
+
 TEST(ServerModuleStartup, ClientLibraryFolders) {
   test::TTempFolder Folder;
   std::filesystem::create_directories(Folder.Path() + "zebpackages-7.0.0");

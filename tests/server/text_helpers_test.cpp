@@ -2,6 +2,10 @@
 // the terminate page.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "http/request_routing.h"
 #include "http/terminate_page.h"
@@ -71,6 +75,48 @@ TEST(MimeTable, FrameworkPairsAndAdditions) {
   EXPECT_EQ(Table.GetFileMIMEType("/a/b.min.JS"), "text/javascript");
   EXPECT_EQ(Table.GetFileMIMEType("/a.b/noext"), "application/octet-stream");
   EXPECT_EQ(Table.GetMimeType("urc"), "");
+}
+
+TEST(MimeTable, SystemTableFillsGapsAndBuiltInPairsWin) {
+  const std::string File = ::testing::TempDir() + "zeb_mime_types_" + std::to_string(::getpid());
+  {
+    std::ofstream Out(File);
+    Out << "# comment line\n"
+           "text/vtt\t\t\tvtt\n"
+           "application/x-other js png   # built-in extensions keep their types\n"
+           "font/woff2 woff2\n"
+           "application/pgp-keys asc key\n"
+           "application/vnd.sqlite3 sqlite sqlite3\n"
+           "no-slash-here xyz\n"
+           "text/xml-external-parsed-entity\n";
+  }
+  TZebMimeTable Table;
+  const size_t Before = Table.Count();
+  EXPECT_EQ(Table.AddSystemTypes(File), 3);  // vtt, woff2, asc
+  Table.AddFrameworkTypes();
+  const std::pair<const char*, const char*> Expected[] = {
+      {"vtt", "text/vtt"}, {"js", "text/javascript"}, {"png", "image/x-png"}, {"woff2", "font/woff2"},
+      {"asc", "application/pgp-keys"}, {"key", ""}, {"sqlite", ""}, {"xyz", ""}, {"ttf", "text/plain"}};
+  for (const auto& [Extension, Type] : Expected) EXPECT_EQ(Table.GetMimeType(Extension), Type) << Extension;
+  std::remove(File.c_str());
+
+  TZebMimeTable Missing;
+  EXPECT_EQ(Missing.AddSystemTypes(File), 0);
+  EXPECT_EQ(Missing.Count(), Before);
+}
+
+// Debian's table (media-types, installed by setup) types what the built-in
+// one lacks, and changes nothing the framework's own files rely on.
+TEST(MimeTable, DebianTableTypesWebFormats) {
+  TZebMimeTable Table;
+  ASSERT_GT(Table.AddSystemTypes(), 250) << TZebMimeTable::kSystemTypesFile;
+  Table.AddFrameworkTypes();
+  EXPECT_GT(Table.Count(), 380u);
+  const std::pair<const char*, const char*> Expected[] = {
+      {"vtt", "text/vtt"}, {"webmanifest", "application/manifest+json"}, {"m3u8", "application/vnd.apple.mpegurl"},
+      {"js", "text/javascript"}, {"png", "image/x-png"}, {"ico", "image/x-icon"}, {"xml", "text/xml"},
+      {"exe", "application/octet-stream"}, {"dll", "application/octet-stream"}, {"key", ""}};
+  for (const auto& [Extension, Type] : Expected) EXPECT_EQ(Table.GetMimeType(Extension), Type) << Extension;
 }
 
 TEST(VersionResource, BuildVersionAndMissingValues) {

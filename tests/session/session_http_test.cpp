@@ -18,6 +18,7 @@
 #include "session/session_layer_impl.h"
 #include "session/session_manager.h"
 #include "session/zeb_gui_session.h"
+#include "session/support/browser.h"
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
 #include "support/inflate.h"
@@ -27,56 +28,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class F>
-bool WaitUntil(F Predicate, std::chrono::milliseconds Timeout = 15s) {
-  const auto Deadline = std::chrono::steady_clock::now() + Timeout;
-  while (std::chrono::steady_clock::now() < Deadline) {
-    if (Predicate()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return Predicate();
-}
-
-// A browser: opens the page, then sends numbered events.
-struct TBrowser {
-  TTestServer& Server;
-  std::string Source;
-  std::string Id;
-  std::map<std::string, std::string> Buttons;
-  int NextSeq = 0;
-
-  explicit TBrowser(TTestServer& S, std::string From = "") : Server(S), Source(std::move(From)) {}
-
-  TReply Open() {
-    TReply Page = HttpGet(Server.Port(), "/", false, Source);
-    Id = Page.Header("session_id");
-    Buttons = RegisteredButtons(Page.Body);
-    return Page;
-  }
-  std::string EventTarget(const std::string& Obj, const std::string& Evt, int Seq, const std::string& Extra = "") {
-    std::string Target = "/HandleEvent?IsEvent=1&Obj=" + Obj + "&Evt=" + Evt + "&_S_ID=" + Id;
-    if (Seq >= 0) {
-      char Hex[16];
-      std::snprintf(Hex, sizeof Hex, "%x", Seq);
-      Target += "&_seq_=" + std::string(Hex);
-    }
-    return Target + Extra;
-  }
-  TReply Event(const std::string& Obj, const std::string& Evt, const std::string& Extra = "") {
-    return HttpGet(Server.Port(), EventTarget(Obj, Evt, NextSeq++, Extra), true, Source);
-  }
-  TReply Click(const std::string& Button, const std::string& Extra = "") {
-    return Event(Buttons.at(Button), "click", Extra);
-  }
-};
-
 class SessionHttp : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppRecord().Reset();
-    AppSettings().SynchronousOps = false;
-    AppSettings().Theme = "classic";
-  }
+  void SetUp() override { ResetTestApp(); }
 };
 
 TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
@@ -91,7 +45,7 @@ TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
   EXPECT_TRUE(Page.HasHeader("Last-Modified"));
   EXPECT_NE(Page.Body.find("<html"), std::string::npos);
   EXPECT_NE(Page.Body.find("_S_ID=\"_S_ID=" + Browser.Id + "\";"), std::string::npos);
-  EXPECT_EQ(Browser.Buttons.size(), 7u);
+  EXPECT_EQ(Browser.Buttons.size(), 8u);
   EXPECT_EQ(Server.SessionCount(), 1);
   // Markers never reach the browser.
   EXPECT_EQ(Page.Body.find('\x03'), std::string::npos);

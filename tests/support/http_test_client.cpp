@@ -161,10 +161,23 @@ THttpReply Get(int Port, const std::string& Target, const std::vector<std::strin
   return SendRaw(Port, Request);
 }
 
-THttpReply SendRawTls(int Port, const std::string& RawRequest) {
+THttpReply SendRawTls(int Port, const std::string& RawRequest) { return SendRawTls(Port, RawRequest, TTlsClient{}); }
+
+THttpReply SendRawTls(int Port, const std::string& RawRequest, const TTlsClient& Client) {
   const int Socket = Connect(Port, "");
   if (Socket < 0) return {};
   SSL_CTX* Context = SSL_CTX_new(TLS_client_method());
+  if (Client.MaxVersion) {
+    SSL_CTX_set_security_level(Context, 0);  // so that old versions are offered at all
+    SSL_CTX_set_min_proto_version(Context, TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(Context, Client.MaxVersion);
+  }
+  if (!Client.CertFile.empty() && (SSL_CTX_use_certificate_chain_file(Context, Client.CertFile.c_str()) != 1 ||
+                                   SSL_CTX_use_PrivateKey_file(Context, Client.KeyFile.c_str(), SSL_FILETYPE_PEM) != 1)) {
+    SSL_CTX_free(Context);
+    ::close(Socket);
+    return {};
+  }
   SSL* Ssl = SSL_new(Context);
   SSL_set_fd(Ssl, Socket);
   THttpReply Reply;
@@ -182,6 +195,36 @@ bool MakeSelfSignedCertificate(const std::string& CertFile, const std::string& K
   const std::string Command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '" +
                               KeyFile + "' -out '" + CertFile + "' >/dev/null 2>&1";
   return std::system(Command.c_str()) == 0;
+}
+
+bool MakeClientCertificates(const std::string& F) {
+  {
+    std::ofstream(F + "ca.ext") << "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n";
+    std::ofstream(F + "leaf.ext") << "basicConstraints=critical,CA:FALSE\nextendedKeyUsage=clientAuth\n";
+  }
+  const std::string Key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  auto Request = [&](const std::string& Name, const std::string& Subject) {
+    return "openssl req" + Key + " -subj '/CN=" + Subject + "' -keyout '" + F + Name + ".key' -out '" + F + Name +
+           ".csr'";
+  };
+  auto Sign = [&](const std::string& Name, const std::string& Issuer, const std::string& Ext) {
+    return "openssl x509 -req -days 2 -in '" + F + Name + ".csr' -CA '" + F + Issuer + ".pem' -CAkey '" + F + Issuer +
+           ".key' -CAcreateserial -extfile '" + F + Ext + "' -out '" + F + Name + ".pem'";
+  };
+  const std::vector<std::string> Commands = {
+      "openssl req -x509 -days 2" + Key + " -subj '/CN=Test Root' -keyout '" + F + "root.key' -out '" + F +
+          "root.pem' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign",
+      Request("client", "Client"), Sign("client", "root", "leaf.ext"),
+      Request("inter", "Test Intermediate"), Sign("inter", "root", "ca.ext"),
+      Request("leaf", "Chained Client"), Sign("leaf", "inter", "leaf.ext"),
+      "cat '" + F + "leaf.pem' '" + F + "inter.pem' > '" + F + "chain.pem' && cp '" + F + "leaf.key' '" + F +
+          "chain.key'",
+      "openssl req -x509 -days 2" + Key + " -subj '/CN=Stranger' -keyout '" + F + "stranger.key' -out '" + F +
+          "stranger.pem'",
+  };
+  for (const std::string& Command : Commands)
+    if (std::system((Command + " >/dev/null 2>&1").c_str()) != 0) return false;
+  return true;
 }
 
 std::string ReadFile(const std::string& Path) {

@@ -41,13 +41,24 @@ int OpenConnection(int Port, const std::string& SourceAddress = "");
 // one reply. SourceAddress binds the client end (e.g. "127.0.0.2").
 THttpReply SendRaw(int Port, const std::string& RawRequest, const std::string& SourceAddress = "");
 THttpReply Get(int Port, const std::string& Target, const std::vector<std::string>& ExtraHeaders = {});
-// The same over TLS (no certificate check: the tests make their own).
+// The same over TLS (no certificate check: the tests make their own). A
+// failed handshake, or a server that closes without a reply, gives Status 0.
 THttpReply SendRawTls(int Port, const std::string& RawRequest);
+struct TTlsClient {
+  std::string CertFile, KeyFile;  // a client certificate (chain) to present
+  int MaxVersion = 0;             // highest protocol offered (TLS1_2_VERSION, ...); 0 = any
+};
+THttpReply SendRawTls(int Port, const std::string& RawRequest, const TTlsClient& Client);
 // Parses one reply from the text (for the clients above).
 THttpReply ParseReply(const std::string& Text, bool Closed);
 
 // A self-signed certificate and key (PEM files) made with the openssl tool.
 bool MakeSelfSignedCertificate(const std::string& CertFile, const std::string& KeyFile);
+// Client certificates in Folder (with a trailing "/"): root.pem (a CA);
+// client.pem/.key signed by it; chain.pem/.key signed by an intermediate CA
+// of the root (chain.pem holds both certificates); stranger.pem/.key signed by
+// nobody the root knows.
+bool MakeClientCertificates(const std::string& Folder);
 
 std::string ReadFile(const std::string& Path);
 // Every log file under Folder, in name order, joined.

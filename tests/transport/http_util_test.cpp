@@ -80,6 +80,30 @@ TEST(HttpResponseWire, CharSetIsAppendedOnce) {
   }
 }
 
+// Text goes out as bytes of the character set the header names.
+TEST(HttpResponseWire, TextIsSentInTheCharSetItIsNamedIn) {
+  struct TCase {
+    const char* Type;
+    const char* CharSet;
+    std::string Body;
+  } cases[] = {
+      {"text/html", "ISO-8859-1", "caf\xE9 ?"},
+      {"", "windows-1252", "caf\xE9 \x80"},
+      {"text/html; charset=utf-8", "ISO-8859-1", "caf\xC3\xA9 \xE2\x82\xAC"},  // named by the type itself
+      {"image/x-icon", "ISO-8859-1", "caf\xC3\xA9 \xE2\x82\xAC"},            // not text
+      {"text/html", "utf-8", "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    THttpResponseInfo response;
+    response.ContentText = "caf\xC3\xA9 \xE2\x82\xAC";
+    response.ContentType = c.Type;
+    response.CharSet = c.CharSet;
+    const THttpResponseWire wire = HttpBuildResponseWire(response, {});
+    EXPECT_EQ(wire.Body, c.Body) << c.Type << " " << c.CharSet;
+    EXPECT_NE(wire.Head.find("Content-Length: " + std::to_string(c.Body.size()) + "\r\n"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace zeb
 

@@ -41,6 +41,12 @@ TAppSettings& AppSettings() {
   return Settings;
 }
 
+void ResetTestApp() {
+  AppRecord().Reset();
+  AppSettings().SynchronousOps = false;
+  AppSettings().Theme = "classic";
+}
+
 // --- the twins ---------------------------------------------------------------------------------------
 
 class TTestButton : public TExtObject {
@@ -61,7 +67,7 @@ TTestMainModule::TTestMainModule(TComponent* AOwner) : TZebMainModuleBase(AOwner
 }
 
 TTestMainForm::TTestMainForm(TComponent* AOwner) : TZebFormBase(AOwner) {
-  for (const char* Name : {"counter", "thrower", "modal", "closer", "slow", "ender", "filler"}) {
+  for (const char* Name : {"counter", "thrower", "modal", "closer", "slow", "ender", "filler", "accent"}) {
     TTestButton* Button = TExtObject::New<TTestButton>();
     const std::string Label = Name;
     Button->OnEvent = [this, Label](const std::string& Event) { OnButton(Label, Event); };
@@ -114,6 +120,9 @@ void TTestMainForm::OnButton(const std::string& Name, const std::string& Event) 
     // A reply of exactly "len" characters: f("xx...x");
     const int Length = std::atoi(Session->GetQuery("len").c_str());
     Session->AddJS("f(\"" + std::string(static_cast<size_t>(std::max(Length - 6, 0)), 'x') + "\");");
+  } else if (Name == "accent") {
+    // Text beyond ASCII, written as is (UTF-8): one Latin-1 letter, one sign Latin-1 lacks.
+    Session->AddJS("accent(\"caf\u00e9 \u20ac\");");
   } else if (Name == "ender") {
     Session->Terminate("Good bye <b>");
   }

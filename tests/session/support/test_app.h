@@ -43,6 +43,8 @@ struct TAppSettings {
   std::string Theme = "classic";  // set before the server starts
 };
 TAppSettings& AppSettings();
+// Both back to their defaults (no record, no synchronous operations, classic).
+void ResetTestApp();
 
 class TTestMainModule : public TZebMainModuleBase {
  public:

@@ -1,0 +1,253 @@
+// The data set cursor, editing and notifications, on the in-memory store.
+
+#include <gtest/gtest.h>
+
+#include "platform/data_source.h"
+#include "platform/memory_data_set.h"
+
+namespace zeb {
+namespace {
+
+// The shape of the server monitor's session list.
+void DefineSessions(TMemoryDataSet& ds) {
+  ds.AddFieldDef("session_id", ftString, 30, true);
+  ds.AddFieldDef("ip_address", ftString, 20);
+  ds.AddFieldDef("active_time", ftDateTime);
+  ds.AddFieldDef("idle_secs", ftInteger);
+  ds.AddFieldDef("server_monitor", ftBoolean);
+  ds.AddIndex("sessIndex", "session_id", true);
+}
+
+void AddSession(TMemoryDataSet& ds, const std::string& id, int idle) {
+  ds.Append();
+  ds.FieldByName("session_id").SetValue(id);
+  ds.FieldByName("idle_secs").SetValue(idle);
+  ds.Post();
+}
+
+std::vector<std::string> Ids(TMemoryDataSet& ds) {
+  std::vector<std::string> out;
+  TBookmark here = ds.GetBookmark();
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName("session_id").AsString());
+  if (!here.Empty()) ds.GotoBookmark(here);
+  return out;
+}
+
+TEST(MemoryDataSet, CursorFlagsFollowTheDesktopRules) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  EXPECT_THROW(ds.First(), EDatabaseError);  // closed
+  ds.CreateDataSet();
+  EXPECT_TRUE(ds.Eof());
+  EXPECT_TRUE(ds.Bof());
+  EXPECT_EQ(ds.RecNo(), 0);
+  EXPECT_TRUE(ds.FieldByName("session_id").IsNull());
+  for (int i = 0; i < 3; ++i) AddSession(ds, "S" + std::to_string(i), i);
+  ASSERT_EQ(ds.RecordCount(), 3);
+  ds.First();
+  EXPECT_TRUE(ds.Bof());
+  EXPECT_FALSE(ds.Eof());
+  ds.Next();
+  EXPECT_FALSE(ds.Bof());
+  EXPECT_EQ(ds.RecNo(), 2);
+  ds.Next();
+  EXPECT_FALSE(ds.Eof());  // on the last record, not past it
+  ds.Next();
+  EXPECT_TRUE(ds.Eof());
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.MoveBy(-5), -2);
+  EXPECT_TRUE(ds.Bof());
+  EXPECT_EQ(ds.RecNo(), 1);
+  ds.SetRecNo(99);
+  EXPECT_EQ(ds.RecNo(), 3);
+  ds.Last();
+  EXPECT_TRUE(ds.Eof());
+  EXPECT_EQ(ds.FieldByName("SESSION_ID").AsString(), "S2");  // names ignore case
+  EXPECT_THROW(ds.FieldByName("nope"), EDatabaseError);
+}
+
+TEST(MemoryDataSet, AFailedPostKeepsTheStoreAndTheEdit) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.CreateDataSet();
+  AddSession(ds, "A", 1);
+  AddSession(ds, "B", 2);
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("session_id").SetValue("B");  // duplicate key of the unique index
+  ds.FieldByName("idle_secs").SetValue(99);
+  EXPECT_THROW(ds.Post(), EDatabaseError);
+  EXPECT_EQ(ds.State(), dsEdit);
+  EXPECT_EQ(ds.FieldByName("idle_secs").AsInteger(), 99);  // the edit is still there
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "A");
+  EXPECT_EQ(ds.FieldByName("idle_secs").AsInteger(), 1);
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"A", "B"}));
+
+  ds.Append();  // required field missing
+  EXPECT_THROW(ds.Post(), EDatabaseError);
+  EXPECT_EQ(ds.State(), dsInsert);
+  EXPECT_EQ(ds.RecNo(), -1);
+  ds.Cancel();
+  EXPECT_EQ(ds.RecordCount(), 2);
+}
+
+TEST(MemoryDataSet, ValuesAreCheckedAndConvertedForTheirField) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.AddFieldDef("n", ftAutoInc);
+  ds.CreateDataSet();
+  EXPECT_THROW(ds.FieldByName("idle_secs").SetValue(1), EDatabaseError);  // not editing
+  ds.Append();
+  ds.FieldByName("session_id").SetValue(std::string(40, 'x'));  // cut at the field's 30 characters
+  EXPECT_EQ(ds.FieldByName("session_id").AsString().size(), 30u);
+  ds.FieldByName("ip_address").SetValue("\xC3\xA9" + std::string(19, 'y') + "zz");  // 22 characters
+  EXPECT_EQ(ds.FieldByName("ip_address").AsString(), "\xC3\xA9" + std::string(19, 'y'));
+  ds.FieldByName("idle_secs").SetValue("42");
+  EXPECT_EQ(ds.FieldByName("idle_secs").Value(), TDataValue(int64_t{42}));
+  EXPECT_THROW(ds.FieldByName("idle_secs").SetValue("4x"), EDataValueError);
+  EXPECT_THROW(ds.FieldByName("n").SetValue(5), EDatabaseError);  // auto-increment is read-only
+  ds.FieldByName("active_time").SetValue("2024-02-29 13:45:10");
+  ds.FieldByName("server_monitor").SetValue("TRUE");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("n").AsInteger(), 1);
+  EXPECT_EQ(ds.FieldByName("active_time").DisplayText(), "2024-02-29 13:45:10");
+  EXPECT_EQ(ds.FieldByName("server_monitor").DisplayText(), "True");
+}
+
+TEST(MemoryDataSet, SortingAndIndexesKeepTheCurrentRecordAndBookmarks) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.CreateDataSet();
+  for (auto [id, idle] : std::vector<std::pair<std::string, int>>{{"C", 5}, {"A", 7}, {"D", 1}, {"B", 7}})
+    AddSession(ds, id, idle);
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"C", "A", "D", "B"}));
+  ds.Locate("session_id", "D");
+  const TBookmark d = ds.GetBookmark();
+  ds.SetIndexName("sessIndex");
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "D");
+  EXPECT_EQ(ds.RecNo(), 4);
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"A", "B", "C", "D"}));
+  ds.SetSort({{"idle_secs", true}});  // equal keys keep append order
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"A", "B", "C", "D"}));
+  ds.SetSort({{"idle_secs", false}, {"session_id", true}});
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"D", "C", "B", "A"}));
+  EXPECT_THROW(ds.SetSort({{"missing", false}}), EDatabaseError);
+  ds.GotoBookmark(d);
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "D");
+
+  // An edit moves the record to its sorted place and stays on it.
+  ds.Edit();
+  ds.FieldByName("idle_secs").SetValue(100);
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 4);
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "D");
+  ds.SetSort({});
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"C", "A", "D", "B"}));
+
+  ds.Delete();  // D
+  EXPECT_FALSE(ds.BookmarkValid(d));
+  EXPECT_THROW(ds.GotoBookmark(d), EDatabaseError);
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "B");  // the next record
+  EXPECT_FALSE(ds.Locate("session_id", "D"));
+  EXPECT_FALSE(ds.Locate("idle_secs", "not a number"));
+  EXPECT_EQ(ds.FieldByName("session_id").AsString(), "B");
+  ds.EmptyDataSet();
+  EXPECT_EQ(ds.RecordCount(), 0);
+  EXPECT_THROW(ds.Delete(), EDatabaseError);
+}
+
+TEST(MemoryDataSet, InsertGoesBeforeTheCurrentRecordWithoutAnOrder) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.CreateDataSet();
+  AddSession(ds, "A", 0);
+  AddSession(ds, "C", 0);
+  ds.Last();
+  ds.Insert();
+  ds.FieldByName("session_id").SetValue("B");
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 2);
+  EXPECT_EQ(Ids(ds), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+class TRecordingLink : public TDataLink {
+ public:
+  std::vector<std::string> Events;
+
+ protected:
+  void ActiveChanged() override { Events.push_back("active"); }
+  void DataSetChanged() override { Events.push_back("changed"); }
+  void DataSetScrolled(int distance) override { Events.push_back("scroll " + std::to_string(distance)); }
+  void RecordChanged(TField* f) override { Events.push_back("field " + (f ? f->FieldName() : "-")); }
+  void StateChanged() override { Events.push_back("state"); }
+};
+
+TEST(MemoryDataSet, DataSourcesHearEveryChangeUnlessControlsAreDisabled) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  TDataSource source(&ds);
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  int dataChanges = 0;
+  source.OnDataChange = [&](TDataSource&, TField*) { ++dataChanges; };
+  link.Events.clear();
+  ds.CreateDataSet();
+  EXPECT_TRUE(link.Active());
+  EXPECT_EQ(link.Events, (std::vector<std::string>{"active", "state"}));
+  link.Events.clear();
+  AddSession(ds, "A", 1);
+  EXPECT_EQ(link.Events, (std::vector<std::string>{"state", "changed", "field session_id", "field idle_secs",
+                                                   "state", "changed"}));
+  AddSession(ds, "B", 2);
+  link.Events.clear();
+  ds.First();
+  ds.Next();
+  ds.Next();  // already on the last record: no scroll
+  EXPECT_EQ(link.Events, (std::vector<std::string>{"scroll -1", "scroll 1"}));
+  link.Events.clear();
+  ds.DisableControls();
+  ds.DisableControls();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+  }
+  ds.EnableControls();
+  EXPECT_TRUE(link.Events.empty());
+  ds.EnableControls();
+  EXPECT_EQ(link.Events, (std::vector<std::string>{"changed"}));
+  EXPECT_GT(dataChanges, 0);
+
+  // Either side may go first.
+  {
+    TMemoryDataSet shortLived;
+    DefineSessions(shortLived);
+    source.SetDataSet(&shortLived);
+    shortLived.CreateDataSet();
+  }
+  EXPECT_EQ(source.DataSet(), nullptr);
+  EXPECT_FALSE(link.Active());
+  auto other = std::make_unique<TDataSource>(&ds);
+  TRecordingLink second;
+  second.SetDataSource(other.get());
+  other.reset();
+  EXPECT_EQ(second.DataSource(), nullptr);
+  ds.First();  // no source left to call
+}
+
+TEST(MemoryDataSet, ReopeningKeepsFieldObjectsAndTheirSettings) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.CreateDataSet();
+  TField* active = &ds.FieldByName("active_time");
+  active->SetDisplayLabel("Active Time");
+  active->OnGetText = [](const TField& f) { return f.IsNull() ? std::string("-") : std::string("set"); };
+  ds.Close();
+  EXPECT_TRUE(active->IsNull());
+  ds.CreateDataSet();
+  EXPECT_EQ(&ds.FieldByName("active_time"), active);
+  EXPECT_EQ(active->DisplayName(), "Active Time");
+  EXPECT_EQ(active->DisplayText(), "-");
+  EXPECT_EQ(ds.FieldByName("ip_address").DisplayName(), "ip_address");
+}
+
+}  // namespace
+}  // namespace zeb
