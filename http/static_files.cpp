@@ -261,9 +261,8 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
     AnswerPage(response, 401, "Access denied: " + displayName + ".");
     Log(request, "Access denied: " + localPath + ".");
   };
-  const std::string relative = localPath.substr(mapped.Folder.size());
-  if (ZebIsPrivateFileName(relative)) return notFound();
   if (IsRefused(localPath, mime)) return refuse();
+  const std::string relative = localPath.substr(mapped.Folder.size());
   // The file is opened once, without leaving its folder, and every check
   // below looks at that same descriptor: a link swapped in meanwhile cannot
   // change what is served.
@@ -281,10 +280,13 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   if (::fstat(fd, &st) != 0) return notFound();
   const auto realFolder = ZebRealPath(mapped.Folder);
   if (!realPath || !realFolder || !ZebPathIsWithin(*realPath, *realFolder)) return notFound();
-  if (ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
-      IsNeverServed(localPath, *realPath, mapped.Folder) || IsGuardedFile(st))
-    return notFound();
-  if (IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath))) return refuse();
+  if (IsNeverServed(localPath, *realPath, mapped.Folder)) return notFound();
+  // Keys, certificates, configuration and dot-files, by the name asked for
+  // and by the name the file really has.
+  if (ZebIsPrivateFileName(relative) ||
+      ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
+      IsGuardedFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)))
+    return refuse();
   const bool streamFile = EndsWith(FolderOf(localPath), "/$$$/");
   const std::int64_t modifiedSeconds = st.st_mtim.tv_sec;
   const std::int64_t modifiedNanos = st.st_mtim.tv_nsec;

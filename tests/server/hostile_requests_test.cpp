@@ -41,7 +41,7 @@ TEST(HostileRequests, KeysConfigurationAndDotFilesAreNeverServed) {
   EXPECT_EQ(Get(Server.Port(), "/public.txt").Body, "public");
   for (const char* Name : Private) {
     const THttpReply Reply = Get(Server.Port(), std::string("/") + Name);
-    EXPECT_EQ(Reply.Status, 404) << Name;
+    EXPECT_EQ(Reply.Status, 401) << Name;  // "Access denied", as for other refused files
     EXPECT_EQ(Reply.Body.find("secret"), std::string::npos) << Name;
     EXPECT_EQ(Reply.Body.find("PRIVATE"), std::string::npos) << Name;
   }
