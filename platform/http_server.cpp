@@ -93,6 +93,11 @@ struct TRefusal {
   std::string Reason;
 };
 
+template <class Text>
+std::string_view ViewOf(const Text& text) {
+  return std::string_view(text.data(), text.size());
+}
+
 // Absolute form ("http://host/path") carries the path after the authority.
 std::string_view OriginForm(std::string_view target) {
   if (!target.empty() && target.front() != '/') {
@@ -128,7 +133,7 @@ std::string FramingProblem(const Message& message) {
       contentLength = true;
     } else if (field.name() == http::field::transfer_encoding) {
       if (codings++) coding += ',';
-      coding.append(field.value().data(), field.value().size());
+      coding += ViewOf(field.value());
     }
   }
   if (hosts > 1) return "More than one Host header";
@@ -637,11 +642,10 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     }
     if (Options.OnBodyLimit && !parser.is_done()) {
       const auto& message = parser.get();
-      auto contentType = message[http::field::content_type];
-      size_t limit = std::min(Options.MaxBodyBytes,
-                              Options.OnBodyLimit(std::string_view(message.method_string().data(), message.method_string().size()),
-                                                  DocumentOf(OriginForm(std::string_view(target.data(), target.size()))),
-                                                  std::string_view(contentType.data(), contentType.size())));
+      const size_t limit =
+          std::min(Options.MaxBodyBytes, Options.OnBodyLimit(ViewOf(message.method_string()),
+                                                             DocumentOf(OriginForm(ViewOf(target))),
+                                                             ViewOf(message[http::field::content_type])));
       // The parser checks a Content-Length against its limit only while
       // reading the head; chunked bodies are checked as they come.
       auto length = parser.content_length();
