@@ -2,6 +2,7 @@
 // form shows two buttons; "Press" counts clicks on the server and changes its
 // text, "End" ends the session (the browser then shows the terminate page).
 //   ZEB_TEST_FOLDER=<copy of the runtime folder> bench_session_test_app <port>
+//   ZEB_TEST_FOLDER=... bench_session_test_app /port=<port> /tag=A /trustedproxy=127.0.0.1
 // Runs until SIGTERM/SIGINT or "/?action=terminate" from 127.0.0.1.
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "js/ext_object.h"
+#include "http/server_limits.h"
 #include "js/thread_scope.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
@@ -96,6 +98,15 @@ class TTestAppServerModule : public TZebGUIServerModule {
       SetFrameworkFilesRoot(Folder);
     }
     if (const char* PortText = std::getenv("ZEB_TEST_PORT")) Port = static_cast<uint16_t>(std::atoi(PortText));
+    // For the cluster tests and benchmarks: one session per browser by its
+    // cookie, and no session or request limits.
+    if (const char* Restrict = std::getenv("ZEB_TEST_ONE_SESSION_PER_PC"); Restrict && *Restrict == '1')
+      ServerLimits().SessionRestrict = srOnePerPC;
+    if (const char* Unlimited = std::getenv("ZEB_TEST_UNLIMITED"); Unlimited && *Unlimited == '1') {
+      ServerLimits().MaxSessions = 0;
+      ServerLimits().MaxRequests = 0;
+      ServerLimits().MaxConnections = 2000;
+    }
     Title = "Session Test Server";
     ExtJSVersion = "6.2.0";
     SetExtRoot("ext-6.2.0");
@@ -113,7 +124,9 @@ const TPublishedClass& TTestAppServerModule::StaticPublished() {
 }  // namespace zeb
 
 int main(int argc, char** argv) {
-  if (argc > 1) setenv("ZEB_TEST_PORT", argv[1], 1);
+  // A bare first argument is the port; "/port=N" and the other switches are
+  // read by the server module itself.
+  if (argc > 1 && argv[1][0] != '/') setenv("ZEB_TEST_PORT", argv[1], 1);
   zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::TTestAppServerModule>());
   zeb::RegisterMainModuleClass(zeb::ZebClassOf<zeb::TTestAppMainModule>());
   zeb::RegisterAppFormClass(zeb::ZebClassOf<zeb::TTestAppMainForm>());

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/session_load.h"
 #include "js/ext_object.h"
 #include "js/thread_scope.h"
 #include "http/server_limits.h"
@@ -37,7 +38,6 @@
 namespace zeb {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // --- a minimal application: one button whose click answers a statement ---------
 
@@ -83,70 +83,6 @@ class TBenchServerModule : public TZebGUIServerModule {
   std::string FFolder;
 };
 
-// --- a kept-alive HTTP client ----------------------------------------------------------
-
-class TConnection {
- public:
-  explicit TConnection(int Port) : FPort(Port) { Open(); }
-  ~TConnection() { ::close(FSocket); }
-
-  // Sends a GET and reads one reply; returns the body and the session_id header.
-  bool Get(const std::string& Target, bool Ajax, std::string& Body, std::string* SessionId = nullptr) {
-    std::string Request = "GET " + Target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    if (Ajax) Request += "X-Requested-With: XMLHttpRequest\r\n";
-    Request += "\r\n";
-    if (::send(FSocket, Request.data(), Request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(Request.size())) {
-      Reopen();
-      return false;
-    }
-    std::size_t HeadEnd;
-    while ((HeadEnd = FBuffer.find("\r\n\r\n")) == std::string::npos)
-      if (!Fill()) return Reopen(), false;
-    const std::string Head = FBuffer.substr(0, HeadEnd);
-    std::size_t Length = 0;
-    const std::size_t At = Head.find("Content-Length: ");
-    if (At != std::string::npos) Length = std::strtoul(Head.c_str() + At + 16, nullptr, 10);
-    if (SessionId) {
-      const std::size_t Id = Head.find("session_id: ");
-      *SessionId = Id == std::string::npos ? "" : Head.substr(Id + 12, Head.find("\r\n", Id) - Id - 12);
-    }
-    while (FBuffer.size() < HeadEnd + 4 + Length)
-      if (!Fill()) return Reopen(), false;
-    Body = FBuffer.substr(HeadEnd + 4, Length);
-    FBuffer.erase(0, HeadEnd + 4 + Length);
-    if (Head.find("Connection: close") != std::string::npos) Reopen();
-    return Head.compare(0, 12, "HTTP/1.1 200") == 0;
-  }
-
- private:
-  void Open() {
-    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    int One = 1;
-    ::setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_port = htons(static_cast<uint16_t>(FPort));
-    ::inet_pton(AF_INET, "127.0.0.1", &Address.sin_addr);
-    ::connect(FSocket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-    FBuffer.clear();
-  }
-  void Reopen() {
-    ::close(FSocket);
-    Open();
-  }
-  bool Fill() {
-    char Chunk[65536];
-    const ssize_t N = ::recv(FSocket, Chunk, sizeof Chunk, 0);
-    if (N <= 0) return false;
-    FBuffer.append(Chunk, static_cast<std::size_t>(N));
-    return true;
-  }
-
-  int FPort;
-  int FSocket = -1;
-  std::string FBuffer;
-};
-
 int FreePort() {
   const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in Address{};
@@ -170,28 +106,9 @@ long ResidentKiB() {
 constexpr int kConnections = 50;
 
 void NewSessions(int Port, double Seconds, TZebGUISessionManager& Manager) {
-  std::atomic<bool> Stop{false};
-  std::atomic<long> Created{0}, Failed{0};
-  std::vector<std::thread> Clients;
-  const auto Start = Clock::now();
-  for (int I = 0; I < kConnections; ++I)
-    Clients.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body, Id;
-      while (!Stop) {
-        if (C.Get("/", false, Body, &Id) && !Id.empty())
-          ++Created;
-        else
-          ++Failed;
-      }
-    });
-  std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
-  Stop = true;
-  for (auto& T : Clients) T.join();
-  const double Elapsed = std::chrono::duration<double>(Clock::now() - Start).count();
+  const TNewSessionsResult R = RunNewSessions(Port, Seconds, kConnections);
   std::printf("(a) new sessions: %ld in %.2f s = %.0f sessions/s over %d connections (failed %ld), live %d\n",
-              Created.load(), Elapsed, Created.load() / Elapsed, kConnections, Failed.load(),
-              Manager.Sessions().Count());
+              R.Created, R.Seconds, R.PerSecond(), kConnections, R.Failed, Manager.Sessions().Count());
 }
 
 void IdleMemory(int Port, TZebGUISessionManager& Manager) {
@@ -217,49 +134,11 @@ void IdleMemory(int Port, TZebGUISessionManager& Manager) {
 }
 
 void EventRoundTrips(int Port, double Seconds) {
-  struct TClient {
-    std::string Id, Button;
-    std::vector<double> Latencies;
-  };
-  std::vector<TClient> Clients(kConnections);
-  {
-    TConnection C(Port);
-    const std::regex Button(R"re(button\((O[0-9A-F]+)\))re");
-    for (TClient& Client : Clients) {
-      std::string Body;
-      C.Get("/", false, Body, &Client.Id);
-      std::smatch M;
-      if (std::regex_search(Body, M, Button)) Client.Button = M[1].str();
-    }
-  }
-  std::atomic<bool> Stop{false};
-  std::atomic<long> Failed{0};
-  std::vector<std::thread> Threads;
-  const auto Start = Clock::now();
-  for (TClient& Client : Clients)
-    Threads.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body;
-      for (unsigned Seq = 0; !Stop; ++Seq) {
-        char Target[256];
-        std::snprintf(Target, sizeof Target, "/HandleEvent?IsEvent=1&Obj=%s&Evt=click&_S_ID=%s&_seq_=%x",
-                      Client.Button.c_str(), Client.Id.c_str(), Seq);
-        const auto T0 = Clock::now();
-        if (!C.Get(Target, true, Body) || Body != "ok();") ++Failed;
-        Client.Latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - T0).count());
-      }
-    });
-  std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
-  Stop = true;
-  for (auto& T : Threads) T.join();
-  const double Elapsed = std::chrono::duration<double>(Clock::now() - Start).count();
-  std::vector<double> All;
-  for (const TClient& Client : Clients) All.insert(All.end(), Client.Latencies.begin(), Client.Latencies.end());
-  std::sort(All.begin(), All.end());
-  const auto Pct = [&All](double P) { return All.empty() ? 0.0 : All[static_cast<std::size_t>(P * (All.size() - 1))]; };
-  std::printf("(b) events: %zu round trips in %.2f s = %.0f/s on %d sessions (failed %ld); latency median %.0f us, "
+  const TEventResult R = RunEventRoundTrips(Port, Seconds, kConnections, std::regex(R"re(button\((O[0-9A-F]+)\))re"),
+                                            "ok();");
+  std::printf("(b) events: %ld round trips in %.2f s = %.0f/s on %d sessions (failed %ld); latency median %.0f us, "
               "p99 %.0f us\n",
-              All.size(), Elapsed, All.size() / Elapsed, kConnections, Failed.load(), Pct(0.5), Pct(0.99));
+              R.RoundTrips, R.Seconds, R.PerSecond(), kConnections, R.Failed, R.MedianUs, R.P99Us);
 }
 
 }  // namespace

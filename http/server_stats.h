@@ -62,6 +62,10 @@ class TZebGUIServerStats {
   std::uint64_t BytesSent() const;
   std::uint64_t BytesReceived() const;
   double CompressionRate() const { return FCompressionRate.load(); }
+  // Requests the listener has routed since start, whatever their answer; a
+  // reader takes the difference of two readings for a rate.
+  void CountRequest() { FRequestsRouted.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t RequestsRouted() const { return FRequestsRouted.load(std::memory_order_relaxed); }
 
  private:
   using Counter = std::atomic<std::int32_t>;
@@ -83,6 +87,7 @@ class TZebGUIServerStats {
   std::uint64_t FBytesSent = 0;
   std::uint64_t FBytesReceived = 0;
   std::atomic<double> FCompressionRate{0};
+  std::atomic<std::uint64_t> FRequestsRouted{0};
 };
 
 }  // namespace zeb

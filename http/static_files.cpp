@@ -236,6 +236,9 @@ bool TZebFileServer::IsNeverServed(const std::string& localPath, const std::stri
   const bool recordsSignature =
       FSettings.AllowSessionRecording && WithSlash(FSettings.RecordsPath) == folder;
   if (!recordsSignature && within(FSettings.RecordsPath)) return true;
+  // The whole records tree too: beside a tagged process's folder lie those
+  // of the other processes.
+  if (!recordsSignature && !FSettings.StartPath.empty() && within(FSettings.StartPath + "records/")) return true;
   return false;
 }
 

@@ -34,7 +34,7 @@ struct TZebFileServerSettings {
   std::string CacheRootPath;     // served under "/cache/" when not empty (CacheFolder set)
   std::string TempFolderPath;    // served under "/temp/"
   std::string FilesFolderPath;   // served under "/files/"
-  std::string RecordsPath;       // "records/" under the start path
+  std::string RecordsPath;       // "records/" under the start path (its process tag's folder inside when tagged)
   std::string LogPath;           // the log folder: never served
   bool AllowSessionRecording = false;  // soAllowSessionRecording: "/records/" is served
   bool DontCompressDownloads = true;   // soDontCompressDownloads

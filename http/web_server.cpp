@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "http/file_request_dispatch.h"
+#include "http/forwarded_client.h"
 #include "http/request_routing.h"
 #include "http/router_marks.h"
 #include "http/server_limits.h"
@@ -113,6 +114,8 @@ std::vector<uint16_t> TZebWebServer::BoundPorts() const { return FServer->BoundP
 void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
+  ZebApplyForwardedClient(ARequest, Module.TrustedProxyList);
+  Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;
@@ -202,6 +205,8 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
 void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
+  ZebApplyForwardedClient(ARequest, Module.TrustedProxyList);
+  Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
     return;

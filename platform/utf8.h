@@ -1,8 +1,10 @@
 #pragma once
-// UTF-8 encoding of one Unicode code point.
+// UTF-8 encoding and decoding of one Unicode code point.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -30,6 +32,43 @@ inline std::string Utf8Of(uint32_t cp) {
   std::string out;
   AppendUtf8(out, cp);
   return out;
+}
+
+// Decodes the code point that starts at Pos and moves Pos past it. A byte that
+// does not start a well-formed sequence (overlong, surrogate, beyond U+10FFFF,
+// cut short) yields U+FFFD and moves Pos by one byte only.
+inline uint32_t NextUtf8CodePoint(std::string_view s, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b = byte(pos);
+  std::size_t length = 0;
+  uint32_t cp = 0, least = 0;
+  if (b < 0x80) {
+    ++pos;
+    return b;
+  } else if ((b & 0xE0) == 0xC0) {
+    length = 2, cp = b & 0x1F, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    length = 3, cp = b & 0x0F, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    length = 4, cp = b & 0x07, least = 0x10000;
+  }
+  if (length == 0 || pos + length > s.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += length;
+  return cp;
 }
 
 }  // namespace zeb

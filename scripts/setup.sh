@@ -16,7 +16,7 @@ ZEB_FOLDER=zeb-0.99.95.1296
 APT_PACKAGES=(g++ cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
               libgtest-dev libgmock-dev libbenchmark-dev
               libsqlite3-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
-              media-types fonts-liberation2)
+              media-types fonts-liberation2 haproxy)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 

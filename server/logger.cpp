@@ -48,7 +48,7 @@ std::string TZebLogger::ModuleFolderName(const std::string& ModuleName) {
 
 std::string TZebLogger::FullPath() const {
   std::string Folder = IncludeTrailingPathDelimiter(FRootPath) + FPath;
-  if (FModuleNameInPath) Folder += ModuleFolderName(FModuleName) + "/";
+  if (FModuleNameInPath) Folder += ModuleFolderName(FModuleName) + FModuleFolderSuffix + "/";
   if (FModuleId >= 0) Folder += FModuleIdPrefix + std::to_string(FModuleId) + "/";
   return Folder;
 }
@@ -108,7 +108,7 @@ void TZebLogger::AddLog(const std::string& Category, const std::string& Message,
   std::string Folder = IncludeTrailingPathDelimiter(FRootPath) + FPath;
   if (!ForceDirectories(Folder)) return;
   if (FModuleNameInPath) {
-    Folder += ModuleFolderName(FModuleName) + "/";
+    Folder += ModuleFolderName(FModuleName) + FModuleFolderSuffix + "/";
     if (!MakeFolder(Folder)) return;
   }
   if (FModuleId >= 0) {

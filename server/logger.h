@@ -21,6 +21,13 @@ class TZebLogger {
   void SetModuleName(const std::string& Value) { FModuleName = Value; }
   bool GetModuleNameInPath() const { return FModuleNameInPath; }
   void SetModuleNameInPath(bool Value) { FModuleNameInPath = Value; }
+  // Appended to the module-name folder ("-A": log/zebserver-A/), so that
+  // processes of one executable keep their own logs.
+  const std::string& GetModuleFolderSuffix() const { return FModuleFolderSuffix; }
+  void SetModuleFolderSuffix(const std::string& Value) {
+    std::lock_guard<std::mutex> Guard(FLock);  // other threads may be writing lines
+    FModuleFolderSuffix = Value;
+  }
   int GetModuleId() const { return FModuleId; }
   void SetModuleId(int Value) { FModuleId = Value; }
   const std::string& GetModuleIdPrefix() const { return FModuleIdPrefix; }
@@ -48,6 +55,7 @@ class TZebLogger {
   std::string FPath = "log/";
   std::string FModuleName;
   bool FModuleNameInPath = false;
+  std::string FModuleFolderSuffix;
   int FModuleId = -1;
   std::string FModuleIdPrefix = "n";
   std::string FFileNamePrefix;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
 
 namespace zeb {
 
@@ -93,6 +94,15 @@ std::string ExecutableFileName() {
   if (Length <= 0) return "";
   std::string Path(Buffer, static_cast<size_t>(Length));
   return Path.substr(Path.rfind('/') + 1);
+}
+
+std::vector<std::string> ProcessArguments() {
+  std::vector<std::string> Arguments;
+  std::ifstream File("/proc/self/cmdline", std::ios::binary);
+  std::string Argument;
+  while (std::getline(File, Argument, '\0')) Arguments.push_back(Argument);
+  if (!Arguments.empty()) Arguments.erase(Arguments.begin());
+  return Arguments;
 }
 
 bool DirectoryExists(const std::string& Path) {

@@ -3,6 +3,7 @@
 // against a root, and the "[mark]" root templates of the client library folders.
 
 #include <string>
+#include <vector>
 
 namespace zeb {
 
@@ -24,6 +25,9 @@ std::string TranslateXRoot(const std::string& RootText, const std::string& Mark,
 // The folder of the running executable (with a trailing "/") and its file name.
 std::string ExecutableFolder();
 std::string ExecutableFileName();
+// The process's command-line arguments (without the program itself), as the
+// kernel holds them.
+std::vector<std::string> ProcessArguments();
 
 bool ForceDirectories(const std::string& Path);
 bool DirectoryExists(const std::string& Path);

@@ -13,6 +13,7 @@
 #include "server/exit_procedures.h"
 #include "server/main_loop.h"
 #include "server/registration.h"
+#include "server/server_console.h"
 #include "server/server_module.h"
 
 namespace zeb {
@@ -70,7 +71,11 @@ int ZebRunApplication() {
   SetZebGlobalServerInstance(Module);
   if (gStopSignalled) Module->SetTerminated(true);
   ZebAddExitProc("ZebDoneApplication", ZebDoneApplication);
+  // Runs before ZebDoneApplication when a halt comes from elsewhere.
+  ZebAddExitProc("ZebDoneConsole", [](int) { ZebStopServerConsole(); });
+  ZebStartServerConsole(*Module);
   ZebRunMainLoop();
+  ZebStopServerConsole();
   const int ExitCode = 0;
   ZebExitGuard(ExitCode);  // terminated: the halt goes on
   ZebRunExitProcedures(ExitCode);

@@ -1,7 +1,8 @@
 #pragma once
-// The program entry: creates the registered server module, runs the main loop
-// until the module is terminated (window, remote command, SIGTERM, SIGINT),
-// then halts through the exit procedures.
+// The program entry: creates the registered server module, shows the console
+// when standard output is a terminal, runs the main loop until the module is
+// terminated (console, remote command, SIGTERM, SIGINT), then halts through
+// the exit procedures.
 
 namespace zeb {
 

@@ -29,6 +29,7 @@
 #include "server/session_layer.h"
 #include "server/tls_settings.h"
 #include "server/version_resource.h"
+#include "session/session_id.h"
 
 namespace zeb {
 
@@ -49,15 +50,6 @@ bool DebuggerAttached() {
   return false;
 }
 
-// The process's command line, as the kernel holds it.
-std::vector<std::string> ProcessArguments() {
-  std::vector<std::string> Arguments;
-  std::ifstream File("/proc/self/cmdline", std::ios::binary);
-  std::string Argument;
-  while (std::getline(File, Argument, '\0')) Arguments.push_back(Argument);
-  if (!Arguments.empty()) Arguments.erase(Arguments.begin());
-  return Arguments;
-}
 
 void CreateFolderOrThrow(const std::string& Path) {
   if (!ForceDirectories(Path)) throw std::runtime_error("Can not create folder: " + Path);
@@ -116,6 +108,26 @@ void TZebGUIServerModule::ReadCommandLine() {
     const long Value = std::strtol(PortText.c_str(), &End, 10);
     if (End && *End == '\0' && Value > 0 && Value <= 65535) FPortOverride = static_cast<int>(Value);
   }
+}
+
+void TZebGUIServerModule::ApplyClusterSwitches() {
+  const std::string Tag = TrimText(FCommandLine.Values("tag"));
+  if (!Tag.empty()) ProcessTag = Tag;
+  const std::string Proxies = FCommandLine.Values("trustedproxy");
+  std::size_t From = 0;
+  while (From <= Proxies.size()) {
+    std::size_t To = Proxies.find(',', From);
+    if (To == std::string::npos) To = Proxies.size();
+    const std::string Address = TrimText(Proxies.substr(From, To - From));
+    if (!Address.empty() && TrustedProxyList.IndexOf(Address) < 0) TrustedProxyList.Add(Address);
+    From = To + 1;
+  }
+  ProcessTag = TrimText(ProcessTag);
+  if (ProcessTag.empty()) return;
+  if (!ZebIsValidProcessTag(ProcessTag))
+    throw std::runtime_error("Invalid process tag \"" + ProcessTag.substr(0, 16) +
+                             "\": one or two letters or digits from 1 to 9");
+  FLogger->SetModuleFolderSuffix("-" + ProcessTag);
 }
 
 // --- setters --------------------------------------------------------------------------
@@ -186,7 +198,13 @@ void TZebGUIServerModule::SetProcessName(const std::string& Value) { FProcessNam
 
 void TZebGUIServerModule::DeriveStartPath() { FStartPath = FProcessPath.empty() ? ExecutableFolder() : FProcessPath; }
 
-std::string TZebGUIServerModule::ProcessCacheName() const { return TZebLogger::ModuleFolderName(FProcessName); }
+std::string TZebGUIServerModule::ProcessCacheName() const {
+  return TZebLogger::ModuleFolderName(FProcessName) + (ProcessTag.empty() ? "" : "-" + ProcessTag);
+}
+
+std::string TZebGUIServerModule::GetRecordsPath() const {
+  return IncludeTrailingPathDelimiter(FStartPath) + "records/" + (ProcessTag.empty() ? "" : ProcessTag + "/");
+}
 
 void TZebGUIServerModule::SetSessionLayer(std::unique_ptr<IZebSessionLayer> Layer) { FSessionLayer = std::move(Layer); }
 
@@ -242,6 +260,7 @@ void TZebGUIServerModule::Startup() {
       if (OnBeforeInit) OnBeforeInit(this);
       // The command-line switch /port=N wins over stored and start-up values.
       if (FPortOverride > 0) Port = static_cast<uint16_t>(FPortOverride);
+      ApplyClusterSwitches();
       FServerEnabled = Enabled;
       if (!FSessionLayer) {
         if (TZebSessionLayerFactory Factory = SessionLayerFactory()) FSessionLayer = Factory(*this);
@@ -346,7 +365,7 @@ void TZebGUIServerModule::BuildFileServer() {
   Settings.CacheRootPath = FCacheFolder.empty() ? std::string() : GetGlobalCacheRootPath();
   Settings.TempFolderPath = GetTempFolderPath();
   Settings.FilesFolderPath = GetFilesFolderPath();
-  Settings.RecordsPath = Settings.StartPath + "records/";
+  Settings.RecordsPath = GetRecordsPath();
   Settings.LogPath = Settings.StartPath + GetLogPath();
   Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
   Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
@@ -422,14 +441,16 @@ void TZebGUIServerModule::ShutDownWebServer() {
   AddLog("HTTP Server Stopped.");
 }
 
-bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active(); }
+bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active() && ServesRequests(); }
 
 void TZebGUIServerModule::SetActive(bool Value) {
   FNotActive = !Value;
   if (!FWebServer) return;
   if (!Value) {
+    // Paused, the listener keeps its port and answers every new request with
+    // 503: clients and proxies see a server that is busy rather than gone,
+    // and no other program can take the port before the listener resumes.
     FWebServer->WaitRequests();
-    if (FWebServer->Active()) FWebServer->Stop();
   } else if (!FWebServer->Active()) {
     FWebServer->Activate();
   }
@@ -526,7 +547,7 @@ int TZebGUIServerModule::EmptyFolder(const std::string& Folder, bool SessionFold
 
 int TZebGUIServerModule::EmptyGlobalCache() {
   int Deleted = EmptyFolder(GetGlobalCachePath(), EraseSessionFoldersOnly, false);
-  Deleted += EmptyFolder(IncludeTrailingPathDelimiter(FStartPath) + "records/", false, false);
+  Deleted += EmptyFolder(GetRecordsPath(), false, false);
   return Deleted;
 }
 

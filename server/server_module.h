@@ -105,6 +105,10 @@ class TZebGUIServerModule : public TComponent {
   TZebHTTPCompression& Compression() { return *FCompression; }
   TStringList BlockedIPList;
   TStringList WhiteIPList;
+  // Load balancers in front of this process: a request from one of these
+  // addresses counts as coming from the client that its X-Forwarded-For
+  // header names (addresses, limits, logs). "/trustedproxy=a,b" adds to it.
+  TStringList TrustedProxyList;
   const std::string& GetUrlPath() const { return FUrlPath; }
   void SetUrlPath(const std::string& Value);
   const std::string& GetUrlReferer() const { return FUrlReferer; }
@@ -128,6 +132,10 @@ class TZebGUIServerModule : public TComponent {
   TZebConnectionFailureRecovery ConnectionFailureRecovery;
   TZebErrorTypes SuppressErrors;
   bool Enabled = true;
+  // When several processes serve one site: one or two characters that begin
+  // every session id of this process (the balancer routes by them) and name
+  // its own cache, log and records folders. "/tag=X" sets it.
+  std::string ProcessTag;
 
   // --- client page ------------------------------------------------------------
   std::string Title;
@@ -169,8 +177,11 @@ class TZebGUIServerModule : public TComponent {
   const std::string& GetStartPath() const { return FStartPath; }
   // The start path: the process path when set, else the executable's folder.
   void DeriveStartPath();
-  // Lower-cased process name with "." replaced by "_" (zebserver, tesvan1_exe).
+  // Lower-cased process name with "." replaced by "_" (zebserver, tesvan1_exe),
+  // followed by "-" and the process tag when there is one (zebserver-A).
   std::string ProcessCacheName() const;
+  // The "records" folder under the start path (its tag's sub-folder when tagged).
+  std::string GetRecordsPath() const;
   const std::string& GetExtJSURLSignature() const { return FExtJSURLSignature; }
   const std::string& GetThemeVersion() const { return FThemeVersion; }
   bool GetDebugMode() const { return FDebugMode; }
@@ -232,9 +243,11 @@ class TZebGUIServerModule : public TComponent {
   void AddLog(const std::string& Message) { FLogger->AddLog(FClassName.empty() ? ClassName() : FClassName, Message); }
 
   // --- activity and termination ----------------------------------------------
+  // Listening and not paused.
   bool GetActive() const;
-  // Not active: every new request gets 503; waits for requests in progress,
-  // then stops (or starts) listening.
+  // Not active (paused): every new request gets 503 and the call returns once
+  // the requests in progress have finished; the port stays bound. Active:
+  // requests are served again, and a listener that was not listening starts.
   void SetActive(bool Value);
   // The module answers requests (not paused, not shutting down).
   bool ServesRequests() const { return !FNotActive.load(std::memory_order_relaxed); }
@@ -302,6 +315,9 @@ class TZebGUIServerModule : public TComponent {
   void LogLine(TObject* Sender, const std::string& Src, const std::string& Message);
   std::string FolderSetting(const std::string& Value, const std::string& Default) const;
   void ReadCommandLine();
+  // The switches /tag and /trustedproxy over stored and start-up values; a
+  // tag that cannot lead session ids stops the start.
+  void ApplyClusterSwitches();
   int EmptyFolder(const std::string& Folder, bool SessionFoldersOnly, bool RemoveSelf);
   void WriteFavicon();
   void BuildFileServer();

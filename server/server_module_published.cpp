@@ -29,6 +29,7 @@ const TPublishedClass& TZebGUIServerModule::StaticPublished() {
           .Group("Compression", [](T& M) -> TPersistent& { return M.Compression(); })
           .Strings("BlockedIPList", [](T& M) -> TStringList& { return M.BlockedIPList; })
           .Strings("WhiteIPList", [](T& M) -> TStringList& { return M.WhiteIPList; })
+          .Strings("TrustedProxyList", [](T& M) -> TStringList& { return M.TrustedProxyList; })
           .Str("UrlPath", &T::GetUrlPath, &T::SetUrlPath)
           .Str("UrlReferer", &T::GetUrlReferer, &T::SetUrlReferer)
           .Str("CharSet", &T::CharSet)
@@ -47,6 +48,7 @@ const TPublishedClass& TZebGUIServerModule::StaticPublished() {
           .Group("ConnectionFailureRecovery", [](T& M) -> TPersistent& { return M.ConnectionFailureRecovery; })
           .Set("SuppressErrors", &T::SuppressErrors)
           .Bool("Enabled", &T::Enabled)
+          .Str("ProcessTag", &T::ProcessTag)
           // client page
           .Str("Title", &T::Title)
           .Str("ExtJSVersion", &T::ExtJSVersion)

@@ -38,9 +38,17 @@ std::string ZebSessionTimeStamp() {
   return IntToHex(Stamp);
 }
 
-std::string ZebNewSessionIdCandidate() {
+bool ZebIsValidProcessTag(std::string_view Tag) {
+  if (Tag.empty() || Tag.size() > kMaxProcessTagLength) return false;
+  for (char C : Tag)
+    if (kSessionIdTable.substr(0, 61).find(C) == std::string_view::npos) return false;
+  return true;
+}
+
+std::string ZebNewSessionIdCandidate(std::string_view Tag) {
+  if (!Tag.empty() && !ZebIsValidProcessTag(Tag)) throw std::invalid_argument("Invalid process tag");
   // Indexes 0..60: rejection sampling keeps every character equally likely.
-  std::string Id;
+  std::string Id(Tag);
   Id.reserve(kSessionIdRandomLength + 12);
   uint8_t Bytes[32];
   while (Id.size() < kSessionIdRandomLength) {

@@ -112,6 +112,7 @@ std::string GetSessionCookike(const THttpRequestInfo& Request) { return Request.
 
 TZebSessionLayer::TZebSessionLayer(TZebGUIServerModule& Module) : FModule(Module) {
   FManager = std::make_unique<TZebGUISessionManager>(&Module, Module.SessionTimeout);
+  FManager->Sessions().SetIdTag(Module.ProcessTag);
   FManager->Start();
 }
 

@@ -161,7 +161,7 @@ TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& Remot
   {
     TZebLock Guard(FIdListCS);
     do {
-      Id = ZebNewSessionIdCandidate();
+      Id = ZebNewSessionIdCandidate(FIdTag);
     } while (FSessionIdList.IndexOf(Id) >= 0);
     FSessionIdList.Add(Id);
   }

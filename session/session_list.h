@@ -43,6 +43,10 @@ class TZebGUISessions {
   bool PurgeShadowSession();
   void Clear();
 
+  // The process tag that new ids begin with (empty: none); set before the
+  // first session is created.
+  void SetIdTag(const std::string& Tag) { FIdTag = Tag; }
+  const std::string& IdTag() const { return FIdTag; }
   // A new unique id and a session of that class with it, busy.
   TZebGUISession* zebCreateUniqueSession(const std::string& RemoteIP, TZebSessionClassFactory SessionClass);
   TZebGUISession* zebCreateSession(const std::string& RemoteIP, const std::string& SessionID,
@@ -71,6 +75,7 @@ class TZebGUISessions {
   std::vector<TZebGUISession*> FPurgedSessions;
   TZebGUISessionManager* FOwner;
   TStringList FSessionIdList;
+  std::string FIdTag;
   std::vector<TZebGUISession*> FSessionsList;
   // The same sessions by exact id, so that a lookup does not walk the list.
   std::unordered_map<std::string, TZebGUISession*> FById;

@@ -61,8 +61,18 @@ const GRID =
 async function selectText(page, id) {
   await page.click('#' + id);
   await page.waitForFunction((i) => document.activeElement && document.activeElement.id === i, id);
-  await page.evaluate((i) => document.getElementById(i).select(), id);
-  await page.waitForFunction((i) => { const d = document.getElementById(i); return d.selectionStart === 0 && d.selectionEnd === d.value.length; }, id);
+  // Focus handling may still place the caret a moment after the click, so the
+  // selection counts only once it has held for a while.
+  for (let i = 0; i < 50; i++) {
+    await page.evaluate((i) => document.getElementById(i).select(), id);
+    await page.waitForTimeout(150);
+    const whole = await page.evaluate((i) => {
+      const d = document.getElementById(i);
+      return document.activeElement === d && d.selectionStart === 0 && d.selectionEnd === d.value.length;
+    }, id);
+    if (whole) return;
+  }
+  throw new Error(`the text of ${id} could not be selected`);
 }
 
 async function cellBox(page, row, col) {

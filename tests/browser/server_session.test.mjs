@@ -6,43 +6,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import net from 'node:net';
-import { spawn, spawnSync } from 'node:child_process';
-import { launchBrowser, watchPage, RUNTIME_DIR, SOURCE_DIR, ZEB_FOLDER, EXT_VERSION } from './zeb_browser_support.mjs';
+import { spawn } from 'node:child_process';
+import { launchBrowser, watchPage, freePort, canConnect, makeRuntimeCopy, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = process.env.ZEB_SESSION_APP || path.join(BUILD_DIR, 'bench', 'bench_session_test_app');
 const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-    s.on('error', reject);
-  });
-}
-
-function canConnect(port) {
-  return new Promise((resolve) => {
-    const c = net.connect(port, '127.0.0.1');
-    c.on('connect', () => { c.destroy(); resolve(true); });
-    c.on('error', () => resolve(false));
-  });
-}
-
-// Ext JS hard-linked (read-only use), the framework folder copied with the
-// current client sources on top.
-function makeRuntimeCopy() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zebbrowser-'));
-  const ext = `ext-${EXT_VERSION}`;
-  const linked = spawnSync('cp', ['-al', path.join(RUNTIME_DIR, ext), path.join(dir, ext)]);
-  if (linked.status !== 0) fs.cpSync(path.join(RUNTIME_DIR, ext), path.join(dir, ext), { recursive: true });
-  fs.cpSync(path.join(RUNTIME_DIR, ZEB_FOLDER), path.join(dir, ZEB_FOLDER), { recursive: true });
-  fs.cpSync(path.join(SOURCE_DIR, 'client'), path.join(dir, ZEB_FOLDER), { recursive: true });
-  return dir;
-}
 
 let browser, server, folder, baseUrl, serverLog = '';
 

@@ -2,7 +2,10 @@
 // and a small HTTP server that serves the runtime files and scripted replies.
 import http from 'node:http';
 import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
@@ -18,6 +21,55 @@ export async function launchBrowser() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+    s.on('error', reject);
+  });
+}
+
+function canListen(port) {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.once('error', () => resolve(false));
+    s.listen(port, '0.0.0.0', () => s.close(() => resolve(true)));
+  });
+}
+
+// Count consecutive ports that could be bound a moment ago, taken below the
+// kernel's ephemeral range (32768 and up), so that the local ends of outgoing
+// connections made meanwhile by other tests cannot take them.
+export async function freePortRange(count) {
+  for (let attempt = 0; attempt < 200; attempt++) {
+    const base = 20000 + Math.floor(Math.random() * (12000 - count));
+    let free = true;
+    for (let i = 0; i < count && free; i++) free = await canListen(base + i);
+    if (free) return base;
+  }
+  throw new Error('no free ports');
+}
+
+export function canConnect(port) {
+  return new Promise((resolve) => {
+    const c = net.connect(port, '127.0.0.1');
+    c.on('connect', () => { c.destroy(); resolve(true); });
+    c.on('error', () => resolve(false));
+  });
+}
+
+// A server folder for the real server: Ext JS hard-linked (read-only use),
+// the framework folder copied with the current client sources on top.
+export function makeRuntimeCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zebbrowser-'));
+  const ext = `ext-${EXT_VERSION}`;
+  const linked = spawnSync('cp', ['-al', path.join(RUNTIME_DIR, ext), path.join(dir, ext)]);
+  if (linked.status !== 0) fs.cpSync(path.join(RUNTIME_DIR, ext), path.join(dir, ext), { recursive: true });
+  fs.cpSync(path.join(RUNTIME_DIR, ZEB_FOLDER), path.join(dir, ZEB_FOLDER), { recursive: true });
+  fs.cpSync(path.join(SOURCE_DIR, 'client'), path.join(dir, ZEB_FOLDER), { recursive: true });
+  return dir;
 }
 
 // Watches a page: failed requests, HTTP errors, console errors, page errors.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -12,44 +13,11 @@
 namespace zeb::test {
 namespace {
 
-// Messages of the log in order, each with its category.
-std::vector<std::string> LogEntries(const std::string& Text) {
-  std::vector<std::string> Entries;
-  std::istringstream Lines(Text);
-  std::string Line;
-  // zebserver: 0000ABCD: hh:nn:ss [Category]:Message
-  const std::regex Format(R"(^zebserver: [0-9A-F]{8}: \d\d:\d\d:\d\d \[([^\]]*)\]:(.*)$)");
-  while (std::getline(Lines, Line)) {
-    std::smatch Match;
-    if (std::regex_match(Line, Match, Format))
-      Entries.push_back("[" + Match[1].str() + "]" + Match[2].str());
-    else
-      Entries.push_back("MALFORMED: " + Line);
-  }
-  return Entries;
-}
-
-// Expected appear in this order (others may stand between them).
-void ExpectInOrder(const std::vector<std::string>& Entries, const std::vector<std::string>& Expected) {
-  size_t At = 0;
-  for (const std::string& Entry : Entries)
-    if (At < Expected.size() && Entry == Expected[At]) ++At;
-  EXPECT_EQ(At, Expected.size()) << "missing from the log: " << (At < Expected.size() ? Expected[At] : "");
-}
-
 std::vector<std::string> StartupLines(const TServerProcess& Server) {
-  const std::string Port = std::to_string(Server.Port());
-  return {"[]>--------------------------------------------------------------<",
-          "[TZebServerModule]Server First Init.",
-          "[TZebServerModule]Start Path = " + Server.Folder(),
-          "[TZebServerModule]Starting HTTP Server on Port: " + Port + "...",
-          "[TZebServerModule]HTTP Server Started on Port: " + Port};
+  return StartupLogLines(Server.Folder(), Server.Port());
 }
 
-const std::vector<std::string> kShutdownLines = {
-    "[TZebServerModule]Shutting Down Server.",   "[TZebServerModule]Stopping HTTP Server.",
-    "[TZebServerModule]HTTP Server Stopped.",    "[TZebServerModule]Server Shutdown Completed.",
-    "[]<-------------------------------------------------------------->", "[Terminated]Exit Code: 0"};
+const std::vector<std::string>& kShutdownLines = ShutdownLogLines();
 
 TEST(ServerProcess, StartsServesAndStopsOnTheLocalTerminateCommand) {
   TServerProcess Server;
@@ -113,6 +81,40 @@ TEST(ServerProcess, TerminateCommandIsRefusedFromOtherAddressesAndThroughProxies
   EXPECT_EQ(Get(Server.Port(), "/?action=killsessionall").Status, 200);
   EXPECT_EQ(Server.WaitExit(), 0);
   EXPECT_NE(Server.LogText().find("Server Terminated. Command: <killsessionall>"), std::string::npos);
+}
+
+TEST(ServerProcess, AProcessTagGivesTheProcessItsOwnFolders) {
+  TServerProcess Server({"/tag=Q7"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Server.Folder() + "cache/zebserver-Q7/favicon.ico"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "cache/zebserver"));
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "log/zebserver"));
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+  EXPECT_NE(Server.LogText().find("Server Shutdown Completed."), std::string::npos);
+}
+
+TEST(ServerProcess, ATrustedBalancerNamesTheClientInTheLog) {
+  TServerProcess Server({"/trustedproxy=10.9.9.9, 127.0.0.1"});
+  ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
+  // An unknown path is logged with the client's address as its category.
+  const std::string Request =
+      "GET /nosuchpage HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100.7\r\nConnection: close\r\n\r\n";
+  EXPECT_EQ(SendRaw(Server.Port(), Request).Status, 200);
+  EXPECT_EQ(SendRaw(Server.Port(), Request, "127.0.0.2").Status, 200);
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string Log = Server.LogText();
+    return Log.find("[198.51.100.7]:") != std::string::npos && Log.find("[127.0.0.2]:") != std::string::npos;
+  })) << Server.LogText();
+  Server.Signal(SIGTERM);
+  EXPECT_EQ(Server.WaitExit(), 0);
+}
+
+TEST(ServerProcess, ATagThatCannotLeadSessionIdsStopsTheStart) {
+  for (const char* Tag : {"/tag=0", "/tag=ABC", "/tag=A-"}) {
+    TServerProcess Server({Tag});
+    EXPECT_EQ(Server.WaitExit(), 1) << Tag;
+  }
 }
 
 TEST(ServerProcess, MalformedRequestsGetA4xxAndALogLine) {

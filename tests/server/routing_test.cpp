@@ -197,6 +197,24 @@ TEST_F(Routing, RequestsWhileInactiveGet503AndRunningOnesFinish) {
   EXPECT_TRUE(M->GetActive());
 }
 
+TEST_F(Routing, APausedListenerKeepsItsPortAndAnswers503UntilResumed) {
+  M->OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Rs, bool& Handled) {
+    Rs.ContentText = "served";
+    Handled = true;
+  };
+  M->Startup();
+  const int Port = M->BoundPort();
+  M->SetActive(false);
+  EXPECT_FALSE(M->GetActive());
+  // New connections after the pause are answered, not refused.
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(test::Get(Port, "/x").Status, 503);
+  M->SetActive(true);
+  EXPECT_TRUE(M->GetActive());
+  const test::THttpReply Reply = test::Get(Port, "/x");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_EQ(Reply.Body, "served");
+}
+
 TEST_F(Routing, SessionPathWithoutSessionLayerIs503) {
   M->Startup();
   M->SetSessionLayer(nullptr);

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <signal.h>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -23,9 +27,18 @@ TServerProcess::TServerProcess(const std::vector<std::string>& Arguments) : FPor
   fs::copy_file(std::string(ZEB_RUNTIME_DIR) + "/zebserver", Folder() + "zebserver");
   std::vector<std::string> Args{Folder() + "zebserver", "/port=" + std::to_string(FPort)};
   Args.insert(Args.end(), Arguments.begin(), Arguments.end());
+  for (const std::string& A : Arguments)
+    if (A.rfind("/tag=", 0) == 0) FLogName = "zebserver-" + A.substr(5);
   FPid = ::fork();
   if (FPid == 0) {
     ::chdir(Folder().c_str());
+    // No terminal: a test run from a shell must not hand the server its tty.
+    const int In = ::open("/dev/null", O_RDONLY);
+    const int Out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(In, 0);
+    ::dup2(Out, 1);
+    if (In > 2) ::close(In);
+    if (Out > 2) ::close(Out);
     std::vector<char*> Argv;
     for (std::string& A : Args) Argv.push_back(A.data());
     Argv.push_back(nullptr);
@@ -64,5 +77,46 @@ int TServerProcess::WaitExit(std::chrono::milliseconds Timeout) {
 }
 
 void TServerProcess::Signal(int SignalNumber) { ::kill(FPid, SignalNumber); }
+
+std::vector<std::string> LogEntries(const std::string& Text) {
+  std::vector<std::string> Entries;
+  std::istringstream Lines(Text);
+  std::string Line;
+  // zebserver: 0000ABCD: hh:nn:ss [Category]:Message
+  // The category may hold brackets itself ("HandleFileRequest[127.0.0.1]").
+  const std::regex Format(R"(^zebserver: [0-9A-F]{8}: \d\d:\d\d:\d\d \[(.*?)\]:(.*)$)");
+  while (std::getline(Lines, Line)) {
+    std::smatch Match;
+    if (std::regex_match(Line, Match, Format))
+      Entries.push_back("[" + Match[1].str() + "]" + Match[2].str());
+    else
+      Entries.push_back("MALFORMED: " + Line);
+  }
+  return Entries;
+}
+
+void ExpectInOrder(const std::vector<std::string>& Entries, const std::vector<std::string>& Expected) {
+  size_t At = 0;
+  for (const std::string& Entry : Entries)
+    if (At < Expected.size() && Entry == Expected[At]) ++At;
+  EXPECT_EQ(At, Expected.size()) << "missing from the log: " << (At < Expected.size() ? Expected[At] : "");
+}
+
+std::vector<std::string> StartupLogLines(const std::string& Folder, int Port) {
+  const std::string PortText = std::to_string(Port);
+  return {"[]>--------------------------------------------------------------<",
+          "[TZebServerModule]Server First Init.",
+          "[TZebServerModule]Start Path = " + Folder,
+          "[TZebServerModule]Starting HTTP Server on Port: " + PortText + "...",
+          "[TZebServerModule]HTTP Server Started on Port: " + PortText};
+}
+
+const std::vector<std::string>& ShutdownLogLines() {
+  static const std::vector<std::string> Lines = {
+      "[TZebServerModule]Shutting Down Server.",   "[TZebServerModule]Stopping HTTP Server.",
+      "[TZebServerModule]HTTP Server Stopped.",    "[TZebServerModule]Server Shutdown Completed.",
+      "[]<-------------------------------------------------------------->", "[Terminated]Exit Code: 0"};
+  return Lines;
+}
 
 }  // namespace zeb::test

@@ -19,7 +19,11 @@ class TServerProcess {
   ~TServerProcess();  // kills the process when it still runs
   int Port() const { return FPort; }
   const std::string& Folder() const { return FFolder.Path(); }
-  std::string LogText() const { return ReadLogs(Folder() + "log/zebserver/"); }
+  // The log folder: log/zebserver/, or log/zebserver-<tag>/ when run with /tag=<tag>.
+  std::string LogText() const { return ReadLogs(Folder() + "log/" + FLogName + "/"); }
+  // What the server wrote to its standard output (a file, not a terminal;
+  // standard input is /dev/null).
+  std::string StdoutText() const { return ReadFile(Folder() + "stdout.txt"); }
   // Waits until the log shows the listener started; false on time-out or exit.
   bool WaitStarted();
   // Waits for the exit; returns the exit code, or -1 (time-out), -2 (killed by a signal).
@@ -29,9 +33,20 @@ class TServerProcess {
  private:
   TTempFolder FFolder;
   int FPort;
+  std::string FLogName = "zebserver";
   pid_t FPid = -1;
   bool FExited = false;
 };
+
+// Messages of a server log in order, each as "[Category]Message"; a line not
+// in the log's format becomes "MALFORMED: " + the line.
+std::vector<std::string> LogEntries(const std::string& Text);
+// Expected appear in Entries in this order (others may stand between them).
+void ExpectInOrder(const std::vector<std::string>& Entries, const std::vector<std::string>& Expected);
+// The start-up lines of the template application run in Folder on Port, and
+// the lines of an orderly shutdown.
+std::vector<std::string> StartupLogLines(const std::string& Folder, int Port);
+const std::vector<std::string>& ShutdownLogLines();
 
 }  // namespace zeb::test
 

@@ -1,5 +1,5 @@
 // Path translation, root templates, the MIME table, the version resource and
-// the terminate page.
+// the terminate page, and the client a trusted balancer names.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "http/forwarded_client.h"
 #include "http/request_routing.h"
 #include "http/terminate_page.h"
 #include "platform/http_request_info.h"
+#include "platform/string_list.h"
 #include "server/mime_table.h"
 #include "server/path_translation.h"
 #include "server/version_resource.h"
@@ -175,6 +177,52 @@ TEST(RequestRouting, TerminateCommandOnlyFromLocalUnforwardedRequests) {
   EXPECT_FALSE(ZebIsTerminateCommand(Request("::1", "terminate")));
   for (const char* Header : {"X-Forwarded-For", "x-real-ip", "Forwarded"})
     EXPECT_FALSE(ZebIsTerminateCommand(Request("127.0.0.1", "terminate", Header))) << Header;
+}
+
+TEST(ForwardedClient, CanonicalAddresses) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"203.0.113.9", "203.0.113.9"}, {" 10.0.0.1 ", "10.0.0.1"},   {"2001:DB8::1", "2001:db8::1"},
+      {"::ffff:10.0.0.1", "10.0.0.1"}, {"::1", "::1"},               {"", ""},
+      {"unknown", ""},                 {"10.0.0.1:8080", ""},        {"[::1]", ""},
+      {"10.0.0.256", ""},              {"10.0.0.1\r\nX: y", ""}};
+  for (const auto& [Text, Canonical] : Cases) EXPECT_EQ(ZebCanonicalAddress(Text), Canonical) << Text;
+}
+
+TEST(ForwardedClient, OnlyATrustedBalancerNamesTheClient) {
+  TStringList Trusted;
+  Trusted.Add("127.0.0.1");
+  Trusted.Add("::ffff:10.0.0.5");
+  const struct {
+    const char* Peer;
+    std::vector<std::pair<std::string, std::string>> Headers;
+    const char* Client;  // RemoteIP afterwards
+  } Cases[] = {
+      {"127.0.0.1", {{"X-Forwarded-For", "203.0.113.9"}}, "203.0.113.9"},
+      {"10.0.0.5", {{"x-forwarded-for", "203.0.113.9"}}, "203.0.113.9"},
+      // What the client sent itself comes first; the balancer's entry is last.
+      {"127.0.0.1", {{"X-Forwarded-For", "198.51.100.1, 203.0.113.9"}}, "203.0.113.9"},
+      {"127.0.0.1", {{"X-Forwarded-For", "198.51.100.1"}, {"X-Forwarded-For", "203.0.113.9"}}, "203.0.113.9"},
+      {"127.0.0.1", {{"X-Forwarded-For", "2001:db8::7"}}, "2001:db8::7"},
+      {"127.0.0.1", {{"X-Forwarded-For", "203.0.113.9, garbage"}}, "127.0.0.1"},
+      {"127.0.0.1", {{"X-Real-IP", "203.0.113.9"}}, "127.0.0.1"},
+      {"127.0.0.1", {}, "127.0.0.1"},
+      // Anyone else's header proves nothing.
+      {"127.0.0.2", {{"X-Forwarded-For", "203.0.113.9"}}, "127.0.0.2"},
+      {"198.51.100.1", {{"X-Forwarded-For", "127.0.0.1"}}, "198.51.100.1"},
+  };
+  for (const auto& Case : Cases) {
+    THttpRequestInfo R;
+    R.RemoteIP = Case.Peer;
+    R.RawHeaders = Case.Headers;
+    const bool Changed = ZebApplyForwardedClient(R, Trusted);
+    EXPECT_EQ(R.RemoteIP, Case.Client) << Case.Peer;
+    EXPECT_EQ(Changed, std::string(Case.Client) != Case.Peer) << Case.Peer;
+  }
+  THttpRequestInfo R;
+  R.RemoteIP = "127.0.0.1";
+  R.RawHeaders = {{"X-Forwarded-For", "203.0.113.9"}};
+  EXPECT_FALSE(ZebApplyForwardedClient(R, TStringList()));
+  EXPECT_EQ(R.RemoteIP, "127.0.0.1");
 }
 
 TEST(RequestRouting, AjaxAndRestartUrl) {

@@ -139,6 +139,38 @@ TEST_F(SessionHttp, OneSessionPerAddress) {
   EXPECT_NE(Server.FindSession(Elsewhere.Id), nullptr);
 }
 
+TEST_F(SessionHttp, BehindATrustedBalancerEveryClientCountsByItsOwnAddress) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    M.TrustedProxyList.Add("127.0.0.1");
+    M.ServerLimits().AntiFloodPerIP = 60000;
+    M.AllowMultiIP = false;
+    M.ProcessTag = "K";
+  });
+  auto Via = [](const std::string& Client) { return std::vector<std::string>{"X-Forwarded-For: " + Client}; };
+  const TReply First = HttpGet(Server.Port(), "/", false, "", Via("203.0.113.1"));
+  const std::string Id = First.Header("session_id");
+  ASSERT_EQ(Id.substr(0, 1), "K") << First.Body;
+  ASSERT_NE(Server.FindSession(Id), nullptr);
+  EXPECT_EQ(Server.FindSession(Id)->RemoteHost(), "203.0.113.1");
+  // Another client through the same balancer is not a flood of the balancer.
+  EXPECT_FALSE(HttpGet(Server.Port(), "/", false, "", Via("203.0.113.2")).Header("session_id").empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "", Via("203.0.113.1")).Body.find(
+                "Session flood detected, IP: 203.0.113.1"),
+            std::string::npos);
+  // The session belongs to its client, not to the balancer.
+  const std::string Counter = RegisteredButtons(First.Body).at("counter");
+  const std::string Event = "/HandleEvent?IsEvent=1&Obj=" + Counter + "&Evt=click&_S_ID=" + Id + "&_seq_=0";
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, "", Via("203.0.113.2")).Body.find("(Session IP Address Mismatch)"),
+            std::string::npos);
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, "", Via("203.0.113.1")).Body.find("counter(1);"), std::string::npos);
+  // A header from an address that is not trusted proves nothing.
+  EXPECT_FALSE(HttpGet(Server.Port(), "/", false, "127.0.0.2", Via("203.0.113.3")).Header("session_id").empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.2", Via("203.0.113.4")).Body.find(
+                "Session flood detected, IP: 127.0.0.2"),
+            std::string::npos);
+  EXPECT_EQ(Server.SessionCount(), 3);
+}
+
 TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
   {
     TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().AntiFloodPerIP = 2000; });

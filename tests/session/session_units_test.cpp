@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -35,6 +36,39 @@ TEST(SessionIds, FormatRandomPartAndUniqueness) {
     Seen.insert(Id);
   }
   EXPECT_EQ(Seen.size(), 2000u);
+}
+
+TEST(SessionIds, ProcessTagLeadsTheIdAndTheRestStaysRandom) {
+  for (const std::string Tag : {"A", "z", "9", "Q7"}) {
+    std::set<std::string> Seen;
+    std::map<char, int> Drawn;  // characters of the random part
+    const std::regex Format("[A-Za-z1-9]{10}[0-9A-F]{8,10}");
+    constexpr int kIds = 3000;
+    for (int I = 0; I < kIds; ++I) {
+      const std::string Id = ZebNewSessionIdCandidate(Tag);
+      ASSERT_TRUE(std::regex_match(Id, Format)) << Id;
+      ASSERT_EQ(Id.substr(0, Tag.size()), Tag) << Id;
+      for (std::size_t At = Tag.size(); At < kSessionIdRandomLength; ++At) ++Drawn[Id[At]];
+      Seen.insert(Id);
+    }
+    EXPECT_EQ(Seen.size(), static_cast<std::size_t>(kIds)) << Tag;
+    // Every one of the 61 characters turns up behind the tag, each about
+    // equally often (some 400 to 450 draws; 30 % is six standard deviations).
+    EXPECT_EQ(Drawn.size(), 61u) << Tag;
+    EXPECT_EQ(Drawn.count('0'), 0u) << Tag;
+    const double Expected = kIds * (kSessionIdRandomLength - Tag.size()) / 61.0;
+    for (const auto& [C, N] : Drawn) EXPECT_NEAR(N, Expected, Expected * 0.3) << Tag << " " << C;
+  }
+}
+
+TEST(SessionIds, ProcessTags) {
+  const std::pair<const char*, bool> Cases[] = {
+      {"A", true},    {"z", true},   {"9", true},  {"AB", true}, {"x1", true},  {"", false},
+      {"0", false},   {"A0", false}, {"ABC", false}, {"-", false}, {"A/", false}, {"\xc3\xa9", false},
+      {" A", false}};
+  for (const auto& [Tag, Ok] : Cases) EXPECT_EQ(ZebIsValidProcessTag(Tag), Ok) << Tag;
+  EXPECT_THROW(ZebNewSessionIdCandidate("0"), std::invalid_argument);
+  EXPECT_THROW(ZebNewSessionIdCandidate("ABC"), std::invalid_argument);
 }
 
 TEST(SessionIds, OnlyWellFormedTextsAreLookedUp) {
