@@ -73,6 +73,11 @@ void TZebWebServer::Activate() {
   };
   FServer->OnDisconnect = [Module](THttpContext&) { Module->Stats().AddStat(stHTTPConnections, -1); };
   FServer->MaxConnectionsPerIP = std::max(0, Module->ServerLimits().MaxConnectionsPerIP);
+  // A trusted balancer brings the connections of all its clients.
+  FServer->UnlimitedAddresses.clear();
+  for (int I = 0; I < Module->TrustedProxyList.Count(); ++I)
+    if (std::string Address = ZebCanonicalAddress(Module->TrustedProxyList[I]); !Address.empty())
+      FServer->UnlimitedAddresses.push_back(Address);
   FServer->MinBodyRate = static_cast<size_t>(std::max(1, Module->HTTPServerOptions.MinBodyRate));
   // Events carry field values, not files: they get a limit of their own.
   const int EventBodyLimit = Module->HTTPServerOptions.MaxEventBodySize;

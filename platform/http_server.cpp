@@ -887,11 +887,15 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
   }
   error_code ignored;
   auto remote = connection->Socket.remote_endpoint(ignored);
-  connection->Address = HttpClientAddressKey(AddressText(remote.address()));
+  const std::string address = AddressText(remote.address());
+  connection->Address = HttpClientAddressKey(address);
+  const bool limited = Owner.MaxConnectionsPerIP > 0 &&
+                       std::find(Owner.UnlimitedAddresses.begin(), Owner.UnlimitedAddresses.end(), address) ==
+                           Owner.UnlimitedAddresses.end();
   auto refuse = [&](const std::string& what) {
     ++Refused;
     connection->Socket.close(ignored);
-    LogRefusal("Connection refused: " + what + " (" + AddressText(remote.address()) + ":" +
+    LogRefusal("Connection refused: " + what + " (" + address + ":" +
                std::to_string(remote.port()));
     Accept(index);
   };
@@ -902,7 +906,7 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
     // Only this thread accepts, so the count cannot grow between check and add.
     std::lock_guard<std::mutex> guard(ConnectionsLock);
     size_t& ofAddress = PerAddress[connection->Address];
-    if (Owner.MaxConnectionsPerIP > 0 && ofAddress >= static_cast<size_t>(Owner.MaxConnectionsPerIP)) {
+    if (limited && ofAddress >= static_cast<size_t>(Owner.MaxConnectionsPerIP)) {
       if (ofAddress == 0) PerAddress.erase(connection->Address);
       return refuse("maximum of " + std::to_string(Owner.MaxConnectionsPerIP) + " connections per address reached");
     }

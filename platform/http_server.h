@@ -57,6 +57,9 @@ public:
   // Open connections of one client address at most (an IPv6 client counts by
   // its /64 prefix); 0 = unlimited. Keeps one address from taking them all.
   int MaxConnectionsPerIP = 0;
+  // Client addresses MaxConnectionsPerIP does not apply to (load balancers
+  // that bring the connections of many clients), as AddressText writes them.
+  std::vector<std::string> UnlimitedAddresses;
   bool KeepAlive = true;
   std::string ServerSoftware;          // "Server" header; empty = none
   size_t MaxRequestLineLength = 65536; // longer request line: 414

@@ -180,6 +180,26 @@ TEST_F(HostileClients, SlowBodiesFromOneAddressDoNotShutOutAnother) {
   EXPECT_NE(Server.LogText().find("connections per address reached (127.0.0.1:"), std::string::npos);
 }
 
+TEST_F(HostileClients, TrustedBalancerMayHoldMoreThanOneAddressesShare) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    SetPropertyText(M, "ServerLimits.MaxConnectionsPerIP", "3");
+    M.TrustedProxyList.Add("127.0.0.1");
+  });
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  TSlowBodies Balanced(Server.Port(), Listener, 8);
+  const auto Until = TClock::now() + 5s;
+  while (Listener.ConnectionCount() < 8 && TClock::now() < Until) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Listener.ConnectionCount(), 8u);
+  // Any other address still counts against the limit.
+  std::vector<int> Others;
+  for (int I = 0; I < 5; ++I) Others.push_back(OpenConnection(Server.Port(), "127.0.0.2"));
+  const auto Until2 = TClock::now() + 5s;
+  while (Listener.RefusedConnections() < 2 && TClock::now() < Until2) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Listener.RefusedConnections(), 2u);
+  for (int Socket : Others)
+    if (Socket >= 0) ::close(Socket);
+}
+
 TEST_F(HostileClients, SessionFloodFromOneAddressLeavesSessionsForOthers) {
   TTestServer Server;
   std::atomic<bool> Stop{false};

@@ -105,5 +105,19 @@ TEST(HttpServerSlowClients, OneAddressHoldsAtMostItsShareOfConnections) {
   EXPECT_EQ(again.ReadResponse().Body, "quick");
 }
 
+TEST(HttpServerSlowClients, TrustedBalancerIsNotHeldToThePerAddressLimit) {
+  TTestServer server;
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
+  server.Server.MaxConnectionsPerIP = 2;
+  server.Server.UnlimitedAddresses = {"127.0.0.1"};
+  uint16_t port = server.Start();
+  std::vector<std::unique_ptr<TTestClient>> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(std::make_unique<TTestClient>(port));
+  for (auto& client : clients) {
+    client->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_EQ(client->ReadResponse().Body, "quick");
+  }
+}
+
 }  // namespace
 }  // namespace zeb
