@@ -107,7 +107,9 @@ TEST(HostileRequests, AmbiguousFramingIsRefusedAndClosesTheConnection) {
   for (const TCase& Case : Cases) {
     const THttpReply Reply = SendRaw(Server.Port(), Case.Request);
     EXPECT_EQ(Reply.Status, Case.Status) << Case.Name;
-    if (Case.Status == 400) EXPECT_TRUE(Reply.ConnectionClosed) << Case.Name;
+    if (Case.Status == 400) {
+      EXPECT_TRUE(Reply.ConnectionClosed) << Case.Name;
+    }
   }
 }
 
