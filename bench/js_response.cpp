@@ -8,25 +8,14 @@
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
+#include "bench_session.h"
 
 namespace {
 
 using namespace zeb;
 
-class BenchRequest : public IExtRequest {
- public:
-  std::string RawQuery() const override { return ""; }
-  std::string Document() const override { return "/"; }
-  std::string RawHeader(std::string_view) const override { return ""; }
-  std::string Cookie(std::string_view) const override { return ""; }
-  std::string RemoteAddress() const override { return "127.0.0.1"; }
-};
-
-class BenchSession : public TExtThread {
- public:
-  void OnError(const std::string&, const std::exception*) override {}
-  void Home() override {}
-};
+using bench::BenchRequest;
+using bench::BenchSession;
 
 void SetOptions(TExtObject* obj, int i) {
   obj->JSCode("width:" + std::to_string(100 + i % 50), obj->FJSName);

@@ -402,10 +402,14 @@
     if (typeof global.zebStopTimers === 'function') global.zebStopTimers();
   };
 
-  // The browser window closes: tell the server to end the session.
+  // The browser window closes: the main form's "bclose" event tells the
+  // server (its handler runs, then the session ends); without a main form
+  // the session is ended directly.
   global._cunld_ = function () {
     if (zebSyncObj.stopped || !global._S_ID || !Ext.appUri) return;
-    var body = joinParams(global._S_ID, 'Ajax=1&X_PLAYBACK_TERM=1');
+    var mf = global.zebVars && global.zebVars._mfn;
+    var body = mf ? joinParams(global._S_ID, 'Ajax=1&IsEvent=1&Obj=' + enc(mf) + '&Evt=bclose')
+                  : joinParams(global._S_ID, 'Ajax=1&X_PLAYBACK_TERM=1');
     if (navigator.sendBeacon) {
       navigator.sendBeacon(Ext.appUri, new Blob([body], { type: 'application/x-www-form-urlencoded' }));
     }

@@ -11,6 +11,7 @@
 #include "js/js_markers.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/date_time.h"
 
 namespace zeb {
 
@@ -18,32 +19,7 @@ namespace {
 
 const std::string kQ = "\"";
 
-// yyyymmddhhnnss of a date-time given as days since 1899-12-30.
-std::string DateTimeDigits(double Value) {
-  double days = std::floor(Value);
-  long long seconds = std::llround((Value - days) * 86400.0);
-  if (seconds >= 86400) {
-    days += 1;
-    seconds -= 86400;
-  }
-  // Civil date from days since 1970-01-01 (1899-12-30 is day -25569).
-  long long z = static_cast<long long>(days) - 25569 + 719468;
-  long long era = (z >= 0 ? z : z - 146096) / 146097;
-  long long doe = z - era * 146097;
-  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long long mp = (5 * doy + 2) / 153;
-  long long d = doy - (153 * mp + 2) / 5 + 1;
-  long long m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lld%02lld%02lld%02lld", y, m, d, seconds / 3600,
-                (seconds / 60) % 60, seconds % 60);
-  return buffer;
-}
-
-std::string PdDate(double Value) { return "_pd_(" + kQ + DateTimeDigits(Value) + kQ + ")"; }
+std::string PdDate(double Value) { return "_pd_(" + kQ + DateTimeDigits(TDateTime{Value}) + kQ + ")"; }
 
 std::string VariantText(const TJSVariant& V, bool Quoted) {
   switch (V.kind) {
@@ -52,7 +28,7 @@ std::string VariantText(const TJSVariant& V, bool Quoted) {
     case TJSVariant::Kind::Integer: return std::to_string(V.integer);
     case TJSVariant::Kind::Float: return FloatToStrx(V.number);
     case TJSVariant::Kind::String: return Quoted ? StrToJS(V.text) : ConvertSpecialChars(V.text);
-    case TJSVariant::Kind::Date: return Quoted ? PdDate(V.number) : DateTimeDigits(V.number);
+    case TJSVariant::Kind::Date: return Quoted ? PdDate(V.number) : DateTimeDigits(TDateTime{V.number});
   }
   return "";
 }

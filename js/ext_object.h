@@ -32,7 +32,7 @@ namespace zeb {
 class TExtThread;
 class TExtObjectList;
 class TExtFunction;
-class TZebComponent;
+class TComponent;
 
 using TExtHandleEventIntercept = std::function<void(TExtObject* Sender, const std::string& EventName)>;
 
@@ -207,7 +207,8 @@ class TExtObject {
   IExtObjectOwnerList* FOwnerJSObjects = nullptr;
   bool FNoOwner = false;
   bool FIsMobile = false;
-  TZebComponent* FAttachedComponent = nullptr;
+  // The server component (control or component) the object belongs to.
+  TComponent* FAttachedComponent = nullptr;
   bool FLocal = false;
   bool FCreated = false;
   bool FJSForceDestroy = false;

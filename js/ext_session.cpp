@@ -194,6 +194,9 @@ void TIdExtSession::FreeGarbage() {
         break;
       }
     if (!last) break;
+    // Its component's object list may already be gone: the object must not
+    // try to take itself out of it.
+    last->FOwnerJSObjects = nullptr;
     delete last;
     // An object that did not unregister itself must not be freed twice.
     if (FGarbageOwners.count(last)) {
@@ -226,9 +229,11 @@ void TExtThread::SetPaths() {
 
 void TExtThread::ObjectHandler(TExtObject* Obj, const std::string& Event) {
   if (!Obj) return;
-  if (Obj->FHandleEventIntercept)
-    Obj->FHandleEventIntercept(Obj, Event);
-  else
+  if (Obj->FHandleEventIntercept) {
+    // A copy: the handler may free the object, and with it its interceptor.
+    const TExtHandleEventIntercept Intercept = Obj->FHandleEventIntercept;
+    Intercept(Obj, Event);
+  } else
     Obj->HandleEvent(Event);
 }
 

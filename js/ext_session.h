@@ -26,6 +26,7 @@
 #include "js/ext_request.h"
 #include "js/js_response.h"
 #include "js/js_string_utils.h"
+#include "platform/format_settings.h"
 
 namespace zeb {
 
@@ -120,6 +121,8 @@ class TExtThread : public TIdExtSession {
   // The session layer links these to the concrete session and its application.
   virtual TZebGUISession* AsZebGUISession() { return nullptr; }
   virtual TZebGUIApplication* GetZebApplication() { return nullptr; }
+  // The number and date formats of the session (the process-wide ones here).
+  virtual const TFormatSettings& GetFormatSettings() { return ZebDefaultFormatSettings(); }
 
   void SetPaths() override;
   bool BeforeHandleRequest() override;

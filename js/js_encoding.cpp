@@ -110,6 +110,8 @@ bool C1MayEscape(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+std::string ConvertSpecialCharsSQ(std::string_view S) { return ReplaceAll(ConvertSpecialChars(S), "'", "\\x27"); }
+
 std::string HtmlEncode(std::string_view S) {
   std::string out;
   out.reserve(S.size() + 16);

@@ -20,6 +20,8 @@ inline constexpr char C2 = '\x02';
 // Escaped text without surrounding quotes. With ANewLineOnly, backslashes and
 // angle brackets are left alone (the text is already JavaScript).
 std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly = false);
+// Text for a single-quoted JS string: ConvertSpecialChars with "'" escaped too.
+std::string ConvertSpecialCharsSQ(std::string_view S);
 // A JS string literal, a regular expression literal or a concatenation with a placeholder.
 std::string StrToJS(std::string_view S);
 // Text for HTML content and quoted attribute values: & < > " ' as entities.

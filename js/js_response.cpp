@@ -174,25 +174,51 @@ std::size_t TJSResponse::rfind(std::string_view what) const {
 
 // Editing ----------------------------------------------------------------------------
 
+void TJSResponse::AddChunk(std::size_t index, std::string text) {
+  chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(index), std::move(text));
+  chunkIds_.insert(chunkIds_.begin() + static_cast<std::ptrdiff_t>(index), nextChunkId_++);
+}
+
+void TJSResponse::RemoveChunk(std::size_t index) {
+  chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(index));
+  chunkIds_.erase(chunkIds_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+TJSResponse::Home TJSResponse::HomeAt(std::size_t pos) const {
+  std::size_t offset, start;
+  const std::size_t c = Locate(pos, offset, start);
+  return {chunkIds_[c], static_cast<uint32_t>(offset)};
+}
+
+std::size_t TJSResponse::ChunkStart(uint32_t id) const {
+  std::size_t start = 0;
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    if (chunkIds_[c] == id) return start;
+    start += chunks_[c].size();
+  }
+  return npos;
+}
+
 void TJSResponse::SplitIfLarge(std::size_t c) {
   if (chunks_[c].size() <= 2 * kChunk) return;
+  // The first part keeps the chunk's id: markers of the later parts are found
+  // by searching on from it.
   std::string big = std::move(chunks_[c]);
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < big.size(); i += kChunk) parts.push_back(big.substr(i, kChunk));
-  chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
-  chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c), std::make_move_iterator(parts.begin()),
-                 std::make_move_iterator(parts.end()));
+  chunks_[c] = big.substr(0, kChunk);
+  std::size_t at = c + 1;
+  for (std::size_t i = kChunk; i < big.size(); i += kChunk) AddChunk(at++, big.substr(i, kChunk));
 }
 
 void TJSResponse::assign(std::string text) {
   chunks_.clear();
+  chunkIds_.clear();
   counts_.clear();
-  hints_.clear();
+  homes_.clear();
   size_ = 0;
   Changed();
   if (!text.empty()) {
     size_ = text.size();
-    for (std::size_t i = 0; i < text.size(); i += kChunk) chunks_.push_back(text.substr(i, kChunk));
+    for (std::size_t i = 0; i < text.size(); i += kChunk) AddChunk(chunks_.size(), text.substr(i, kChunk));
   }
   Count(0, size_, +1);
 }
@@ -202,13 +228,15 @@ void TJSResponse::clear() {
   constexpr std::size_t kKeep = 64 * 1024;
   if (size_ > kKeep || flat_.capacity() > kKeep) {
     std::vector<std::string>().swap(chunks_);
+    std::vector<uint32_t>().swap(chunkIds_);
     decltype(counts_)().swap(counts_);
-    decltype(hints_)().swap(hints_);
+    decltype(homes_)().swap(homes_);
     std::string().swap(flat_);
   } else {
     chunks_.clear();
+    chunkIds_.clear();
     counts_.clear();
-    hints_.clear();
+    homes_.clear();
     flat_.clear();
   }
   size_ = 0;
@@ -223,7 +251,7 @@ void TJSResponse::insert(std::size_t pos, std::string_view text) {
   // Markers that straddle the insertion point are broken by it.
   Count(pos, pos, -1);
   if (chunks_.empty()) {
-    chunks_.emplace_back(text);
+    AddChunk(0, std::string(text));
     SplitIfLarge(0);
   } else {
     std::size_t offset, start;
@@ -233,7 +261,6 @@ void TJSResponse::insert(std::size_t pos, std::string_view text) {
   }
   size_ += text.size();
   Changed();
-  ShiftHints(pos, text.size(), 0);
   Count(pos, pos + text.size(), +1);
 }
 
@@ -248,12 +275,11 @@ void TJSResponse::erase(std::size_t pos, std::size_t count) {
     std::size_t c = Locate(pos, offset, start);
     std::size_t take = std::min(left, chunks_[c].size() - offset);
     chunks_[c].erase(offset, take);
-    if (chunks_[c].empty()) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+    if (chunks_[c].empty()) RemoveChunk(c);
     size_ -= take;
     left -= take;
   }
   Changed();
-  ShiftHints(pos, 0, count);
   // Markers formed across the junction.
   Count(pos, pos, +1);
 }
@@ -271,50 +297,14 @@ void TJSResponse::Count(std::size_t from, std::size_t to, int delta) {
     if (length && windowStart + p + length > from) {
       int& n = counts_[key];
       n += delta;
-      if (n <= 0) counts_.erase(key);
+      if (n <= 0) {
+        counts_.erase(key);
+        homes_.erase(key);
+      } else if (delta > 0) {
+        homes_[key] = HomeAt(windowStart + p);
+      }
     }
     p = window.find("/*", p + 1);
-  }
-}
-
-std::size_t TJSResponse::FromHint(const std::string& marker) const {
-  for (auto& hint : hints_)
-    if (hint.pos != npos && hint.marker == marker && matches(hint.pos, marker)) {
-      hint.used = ++hintClock_;
-      return hint.pos;
-    }
-  return npos;
-}
-
-void TJSResponse::RememberHint(const std::string& marker, std::size_t pos) const {
-  // The container being filled is asked for with every child: keep the most recently used.
-  constexpr std::size_t kHints = 16;
-  for (auto& hint : hints_)
-    if (hint.marker == marker) {
-      hint.pos = pos;
-      hint.used = ++hintClock_;
-      return;
-    }
-  if (hints_.size() < kHints) {
-    hints_.push_back({marker, pos, ++hintClock_});
-    return;
-  }
-  auto oldest = std::min_element(hints_.begin(), hints_.end(),
-                                 [](const Hint& a, const Hint& b) { return a.used < b.used; });
-  *oldest = {marker, pos, ++hintClock_};
-}
-
-void TJSResponse::ShiftHints(std::size_t pos, std::size_t inserted, std::size_t erased) const {
-  for (auto& hint : hints_) {
-    if (hint.pos == npos) continue;
-    if (erased) {
-      if (hint.pos >= pos + erased)
-        hint.pos -= erased;
-      else if (hint.pos + hint.marker.size() > pos)
-        hint.pos = npos;
-    } else if (hint.pos >= pos) {
-      hint.pos += inserted;
-    }
   }
 }
 
@@ -325,13 +315,15 @@ std::size_t TJSResponse::FindIndexed(char kind, std::string_view JSName, const s
   auto it = counts_.find(key);
   if (it == counts_.end()) return npos;
   if (it->second != 1) return find(text);
-  // A unique marker: its first occurrence is its last, and the last is near the end
-  // unless a recent lookup knows better.
-  std::size_t pos = FromHint(text);
-  if (pos == npos) {
-    pos = rfind(text);
-    RememberHint(text, pos);
+  // A unique marker: searched for from the chunk it was written in.
+  auto home = homes_.find(key);
+  if (home != homes_.end()) {
+    std::size_t start = ChunkStart(home->second.chunk);
+    std::size_t pos = start == npos ? npos : find(text, std::min(size_, start + home->second.offset));
+    if (pos != npos) return pos;
   }
+  std::size_t pos = rfind(text);
+  if (pos != npos) homes_[key] = HomeAt(pos);
   return pos;
 }
 

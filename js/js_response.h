@@ -5,10 +5,11 @@
 // costs the size of one chunk, not the size of the reply.
 //
 // It also keeps a count of the markers of generated names (config markers
-// "/*O<4>hex<4>*/" and declarations "/*var*/ O<4>hex<4>=new") and the places of
-// the few it looked up last, so that the first occurrence of a unique marker is
-// found without a scan over the whole reply.
+// "/*O<4>hex<4>*/" and declarations "/*var*/ O<4>hex<4>=new") and, for each
+// marker that occurs once, the chunk it was written in, so that it is found
+// by a search from that chunk on instead of a scan over the whole reply.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,32 +68,37 @@ class TJSResponse {
 
  private:
   enum : char { kMarker = 'M', kDeclaration = 'D' };
-  struct Hint {
-    std::string marker;
-    std::size_t pos;
-    unsigned long long used;
-  };
 
   // Chunk holding position pos (pos == size gives the last chunk) and pos's offset in it.
   std::size_t Locate(std::size_t pos, std::size_t& offset, std::size_t& start) const;
   void SplitIfLarge(std::size_t chunk);
+  void AddChunk(std::size_t index, std::string text);
+  void RemoveChunk(std::size_t index);
+  // Start of the chunk with that id, npos when it is gone.
+  std::size_t ChunkStart(uint32_t id) const;
   void Changed() { flatValid_ = false; }
 
   std::size_t FindIndexed(char kind, std::string_view JSName, const std::string& text) const;
   // Adds (delta +1) or removes (delta -1) the indexed markers with start < to and
   // end > from; with from == to, those that straddle that position.
   void Count(std::size_t from, std::size_t to, int delta);
-  std::size_t FromHint(const std::string& marker) const;
-  void RememberHint(const std::string& marker, std::size_t pos) const;
-  void ShiftHints(std::size_t pos, std::size_t inserted, std::size_t erased) const;
 
   std::vector<std::string> chunks_;
+  std::vector<uint32_t> chunkIds_;  // parallel to chunks_, never reused
+  uint32_t nextChunkId_ = 0;
   std::size_t size_ = 0;
   mutable std::string flat_;
   mutable bool flatValid_ = true;
   std::unordered_map<std::string, int> counts_;
-  mutable std::vector<Hint> hints_;
-  mutable unsigned long long hintClock_ = 0;
+  // Unique marker key -> the chunk it was written in and its offset there
+  // then. Text inserted in front only moves a marker forward; a search from
+  // that place finds it, and a marker that moved back is looked up afresh.
+  struct Home {
+    uint32_t chunk;
+    uint32_t offset;
+  };
+  mutable std::unordered_map<std::string, Home> homes_;
+  Home HomeAt(std::size_t pos) const;
 };
 
 }  // namespace zeb

@@ -29,7 +29,8 @@ std::size_t SequenceLength(unsigned char Lead) {
 
 class TConverter {
  public:
-  explicit TConverter(const std::string& CharSet) : FHandle(iconv_open(CharSet.c_str(), "UTF-8")) {}
+  explicit TConverter(const std::string& CharSet, const char* From = "UTF-8")
+      : FHandle(iconv_open(CharSet.c_str(), From)) {}
   ~TConverter() {
     if (Valid()) iconv_close(FHandle);
   }
@@ -40,6 +41,40 @@ class TConverter {
 
  private:
   iconv_t FHandle;
+};
+
+// Converter output that grows as iconv asks for room.
+class TConverterOutput {
+ public:
+  explicit TConverterOutput(std::size_t Room) { FOut.resize(Room + 16); }
+  // Converts all of *In (all pending shift state when In is null), growing
+  // the output as needed; 0 when done, else EILSEQ or EINVAL with *In at the
+  // bytes that stopped it.
+  int Feed(iconv_t Handle, char** In, std::size_t* InLeft) {
+    for (;;) {
+      char* OutPtr = FOut.data() + FUsed;
+      std::size_t OutLeft = FOut.size() - FUsed;
+      const std::size_t Result = iconv(Handle, In, InLeft, &OutPtr, &OutLeft);
+      const int Error = errno;
+      FUsed = FOut.size() - OutLeft;
+      if (Result != static_cast<std::size_t>(-1)) return 0;
+      if (Error != E2BIG) return Error;
+      FOut.resize(FOut.size() * 2 + 16);
+    }
+  }
+  void Append(std::string_view Bytes) {
+    if (FOut.size() - FUsed < Bytes.size()) FOut.resize(FOut.size() * 2 + Bytes.size());
+    FOut.replace(FUsed, Bytes.size(), Bytes);
+    FUsed += Bytes.size();
+  }
+  std::string Take() {
+    FOut.resize(FUsed);
+    return std::move(FOut);
+  }
+
+ private:
+  std::string FOut;
+  std::size_t FUsed = 0;
 };
 
 }  // namespace
@@ -73,57 +108,54 @@ std::string EncodeCharSet(std::string_view Text, const std::string& CharSet) {
   if (IsUtf8CharSet(CharSet) || Text.empty()) return std::string(Text);
   TConverter Converter(CharSet);
   if (!Converter.Valid()) return std::string(Text);
-  std::string Out;
-  Out.resize(Text.size() + 16);
+  TConverterOutput Out(Text.size());
   char* In = const_cast<char*>(Text.data());
   std::size_t InLeft = Text.size();
-  std::size_t Used = 0;
   while (InLeft > 0) {
-    char* OutPtr = Out.data() + Used;
-    std::size_t OutLeft = Out.size() - Used;
-    const std::size_t Result = iconv(Converter.Handle(), &In, &InLeft, &OutPtr, &OutLeft);
-    Used = Out.size() - OutLeft;
-    if (Result != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      Out.resize(Out.size() * 2 + 16);
-      continue;
-    }
+    const int Error = Out.Feed(Converter.Handle(), &In, &InLeft);
+    if (Error == 0) break;
     // EILSEQ: a character the set lacks, or bytes that are not UTF-8;
     // EINVAL: a sequence cut off at the end. Either way one "?" stands for it.
     std::size_t Skip = InLeft;
-    if (errno != EINVAL) {
+    if (Error != EINVAL) {
       const std::size_t Length = SequenceLength(static_cast<unsigned char>(*In));
       Skip = 1;
       while (Skip < Length && Skip < InLeft && (static_cast<unsigned char>(In[Skip]) & 0xC0) == 0x80) ++Skip;
     }
     In += Skip;
     InLeft -= Skip;
-    // The "?" goes through the converter too, so that sets with shift states stay right.
+    // The "?" goes through the converter too, so that sets with shift states
+    // stay right; a set without "?" leaves it out.
     char Question[] = "?";
     char* QuestionPtr = Question;
     std::size_t QuestionLeft = 1;
-    while (QuestionLeft > 0) {
-      if (Out.size() - Used < 16) Out.resize(Out.size() * 2 + 16);
-      char* QOut = Out.data() + Used;
-      std::size_t QOutLeft = Out.size() - Used;
-      const std::size_t QResult = iconv(Converter.Handle(), &QuestionPtr, &QuestionLeft, &QOut, &QOutLeft);
-      Used = Out.size() - QOutLeft;
-      if (QResult != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) Out.resize(Out.size() * 2 + 16);
-      else break;  // the set has no "?" either
-    }
+    Out.Feed(Converter.Handle(), &QuestionPtr, &QuestionLeft);
   }
   // Sets with shift states end in the initial one.
-  for (;;) {
-    char* OutPtr = Out.data() + Used;
-    std::size_t OutLeft = Out.size() - Used;
-    const std::size_t Result = iconv(Converter.Handle(), nullptr, nullptr, &OutPtr, &OutLeft);
-    Used = Out.size() - OutLeft;
-    if (Result != static_cast<std::size_t>(-1) || errno != E2BIG) break;
-    Out.resize(Out.size() * 2 + 16);
+  Out.Feed(Converter.Handle(), nullptr, nullptr);
+  return Out.Take();
+}
+
+std::string DecodeCharSet(std::string_view Bytes, const std::string& CharSet) {
+  if (IsUtf8CharSet(CharSet) || Bytes.empty()) return std::string(Bytes);
+  TConverter Converter("UTF-8", CharSet.c_str());
+  if (!Converter.Valid()) return std::string(Bytes);
+  TConverterOutput Out(Bytes.size() * 2);
+  char* In = const_cast<char*>(Bytes.data());
+  std::size_t InLeft = Bytes.size();
+  while (InLeft > 0) {
+    const int Error = Out.Feed(Converter.Handle(), &In, &InLeft);
+    if (Error == 0) break;
+    // EILSEQ: a byte the set does not define, skipped with one U+FFFD so that
+    // the loop always moves on; EINVAL: a sequence cut off at the end, one
+    // U+FFFD for all of it.
+    const std::size_t Skip = Error == EINVAL ? InLeft : 1;
+    In += Skip;
+    InLeft -= Skip;
+    Out.Append("\xEF\xBF\xBD");
   }
-  Out.resize(Used);
-  return Out;
+  Out.Feed(Converter.Handle(), nullptr, nullptr);
+  return Out.Take();
 }
 
 }  // namespace zeb

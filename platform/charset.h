@@ -24,5 +24,9 @@ std::string ReplyTextCharSet(std::string_view ContentType, const std::string& Ch
 // byte that is not part of valid UTF-8, becomes "?". Text comes back unchanged
 // for UTF-8 and for a set iconv does not know.
 std::string EncodeCharSet(std::string_view Text, const std::string& CharSet);
+// Bytes of CharSet as UTF-8 text; a byte sequence the set does not define
+// becomes U+FFFD. Bytes come back unchanged for UTF-8 and for a set iconv does
+// not know.
+std::string DecodeCharSet(std::string_view Bytes, const std::string& CharSet);
 
 }  // namespace zeb

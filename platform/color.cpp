@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "platform/string_list.h"
@@ -84,6 +85,21 @@ std::string ColorToString(TColor color) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "$%08X", static_cast<unsigned>(color));
   return buf;
+}
+
+uint32_t ColorToRGB(TColor color) {
+  // Default system colours of a desktop, as 0x00BBGGRR, by index.
+  static const uint32_t kSystemColors[] = {
+      0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
+      0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
+      0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
+      0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0};
+  const auto value = static_cast<uint32_t>(color);
+  if ((value & 0xFF000000u) == 0xFF000000u) {
+    const uint32_t index = value & 0xFFu;
+    return index < std::size(kSystemColors) ? kSystemColors[index] : 0;
+  }
+  return value & 0x00FFFFFFu;
 }
 
 std::optional<TColor> StringToColor(std::string_view text) {

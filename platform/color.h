@@ -75,4 +75,11 @@ std::string ColorToString(TColor color);
 // A name, "$hex" or decimal (negative allowed); nullopt when not a colour.
 std::optional<TColor> StringToColor(std::string_view text);
 
+// The 0x00BBGGRR value of a colour: system colours through the system colour
+// table (the usual desktop defaults), other colours with their high byte cleared.
+uint32_t ColorToRGB(TColor color);
+inline uint8_t GetRValue(uint32_t rgb) { return static_cast<uint8_t>(rgb & 0xFF); }
+inline uint8_t GetGValue(uint32_t rgb) { return static_cast<uint8_t>((rgb >> 8) & 0xFF); }
+inline uint8_t GetBValue(uint32_t rgb) { return static_cast<uint8_t>((rgb >> 16) & 0xFF); }
+
 }  // namespace zeb

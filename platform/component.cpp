@@ -112,6 +112,7 @@ void TComponent::DestroyComponents() {
   // Last created first; each deletion removes itself from the list.
   while (!FComponents.empty()) {
     TComponent* last = FComponents.back();
+    last->BeforeDestruction();
     Remove(last);
     Notification(last, opRemove);
     delete last;

@@ -89,6 +89,16 @@ class TComponent : public TPersistent {
   void SetLoading(bool value) noexcept;
   void SetReading(bool value) noexcept;
 
+  // Runs before the component is freed by its owner or by Free(), while the
+  // whole object still exists (an override may use virtual calls). A plain
+  // `delete` skips it.
+  virtual void BeforeDestruction() {}
+  // BeforeDestruction, then delete.
+  void Free() {
+    BeforeDestruction();
+    delete this;
+  }
+
   // Called after a stored description was applied (after every reference was
   // resolved). The base clears csLoading; overrides call it.
   virtual void Loaded();

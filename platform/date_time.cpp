@@ -160,4 +160,37 @@ std::optional<TDateTime> ISOToDateTime(std::string_view text) {
   }
 }
 
+std::string DateTimeDigits(TDateTime value) {
+  const TDateTimeParts p = DecodeDateTime(value);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
+  return buffer;
+}
+
+namespace {
+
+std::optional<int> DigitsValue(std::string_view text) {
+  int value = 0;
+  const std::size_t start = text.size() > 1 && text[0] == '+' ? 1 : 0;
+  auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+TDateTime zebStringToDateTime(const std::string& text) {
+  if (text.size() != 14) return TDateTime{};
+  const std::string_view t(text);
+  const auto year = DigitsValue(t.substr(0, 4));
+  const auto month = DigitsValue(t.substr(4, 2));
+  const auto day = DigitsValue(t.substr(6, 2));
+  if (!year || !month || !day) return TDateTime{};
+  const auto hour = DigitsValue(t.substr(8, 2));
+  const auto minute = DigitsValue(t.substr(10, 2));
+  const auto second = DigitsValue(t.substr(12, 2));
+  if (!(hour && minute && second)) return EncodeDateTime(*year, *month, *day);
+  return EncodeDateTime(*year, *month, *day, *hour, *minute, *second);
+}
+
 }  // namespace zeb

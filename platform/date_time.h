@@ -34,4 +34,13 @@ std::string DateTimeToISO(TDateTime value);
 // nothing else (no zone suffix). nullopt for anything malformed.
 std::optional<TDateTime> ISOToDateTime(std::string_view text);
 
+// "yyyymmddhhnnss": four-digit year, then month, day, 24-hour hour, minute and
+// second; the fourteen-digit text that carries dates between browser and server.
+std::string DateTimeDigits(TDateTime value);
+inline std::string zebDateTimeToString(TDateTime value) { return DateTimeDigits(value); }
+// Exactly 14 characters, else 0. Year, month and day must parse (else 0); the
+// time of day is added when hour, minute and second all parse. An impossible
+// date or time throws std::invalid_argument (EncodeDateTime).
+TDateTime zebStringToDateTime(const std::string& text);
+
 }  // namespace zeb

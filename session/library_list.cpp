@@ -65,6 +65,11 @@ TZebGlobalLibraries& ZebGlobalLibraries() {
   return Instance;
 }
 
+TZebGlobalLibraries& ZebGlobalDependencies() {
+  static TZebGlobalLibraries Instance;
+  return Instance;
+}
+
 void ZebRegisterServerLibraries(TZebGlobalLibraries& Libraries, bool IncludeFontAwesome4, bool LoadJQuery,
                                 const std::string& ExtFullPath) {
   const TZebLibraryFileOptions ExtOptions{upoFolderJS, upoPlatformBoth, uopAddFirst};

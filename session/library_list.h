@@ -73,6 +73,9 @@ class TZebGlobalLibraries {
   TZebLibraryList FList;
 };
 TZebGlobalLibraries& ZebGlobalLibraries();
+// The process-wide dependency list (class requires, loader scripts and paths)
+// that components register into and every new session copies.
+TZebGlobalLibraries& ZebGlobalDependencies();
 
 // The libraries the server registers at start-up, each for both platforms and
 // at the front: the Font Awesome and Pictos style sheets of Ext JS, the

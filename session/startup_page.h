@@ -71,7 +71,7 @@ struct TZebStartupSession {
   bool IsIE = false;
   std::string Language = "en";   // FLanguage
   std::string Title;             // main module title; blank: the server's
-  std::string ShortDateFormat = "m/d/Y";  // already in Ext's notation
+  std::string ShortDateFormat = "m/d/Y";  // already in Ext's notation (NativeToExtDateFormat)
   std::string LoadingMessage = "Loading...";
   std::string UnavailableMessage = "Communication Error";
   bool ShowAjaxErrors = false;

@@ -1,9 +1,11 @@
 #include "session/startup_session_values.h"
 
 #include "http/cache_folders.h"
+#include "js/date_format.h"
 #include "js/js_string_utils.h"
 #include "server/server_module.h"
 #include "session/zeb_app_base.h"
+#include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -29,6 +31,7 @@ void ZebStartupSessionFrom(TZebGUISession& Session, TZebStartupSession& Values) 
   Values.UnavailableMessage = Session.UnavailableErrMsg();
   Values.ShowAjaxErrors = Session.ShowAjaxErrors();
   Values.LoginFormCreated = Session.LoginFormCreated();
+  Values.ShortDateFormat = NativeToExtDateFormat(Session.GetFormatSettings().ShortDateFormat);
 
   const TZebMainModuleBase* Main = Session.MainModule();
   Values.HasMainModule = Main != nullptr;

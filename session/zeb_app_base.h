@@ -57,6 +57,9 @@ class TZebFormBase : public TComponent {
   virtual bool IsMainAndMaster() const { return false; }
   // The JS name of the form's browser object; empty while it has none.
   virtual std::string JSObjectName() const { return ""; }
+  // The control that is the form's twin in the browser (the component layer's
+  // web form), or nullptr.
+  virtual TComponent* WebFormComponent() const { return nullptr; }
 
   TZebModalResult ModalResult = mrNone;
   TZebMainModuleBase* MainModule() const { return FMainModule; }
@@ -105,6 +108,8 @@ class TZebMainModuleBase : public TComponent {
 
   TZebBeforeLoginEvent OnBeforeLogin;
   TZebHandleRequestEvent OnHandleRequest;
+  // The browser window of the session was closed (Sender: the main module).
+  TNotifyEvent OnBrowserClose;
 
  private:
   TZebGUIApplication* FZebApplication = nullptr;

@@ -194,6 +194,7 @@ void TZebGUIApplication::SignalHandled() {
     for (TZebFormBase* Form : Forms()) Form->DoHandleRequest();
     if (ComponentCount() == Before) break;
   }
+  if (FZebSession) FZebSession->SetCurrentComponent(nullptr);
   try {
     for (TZebFormBase* Form : Forms()) Form->DoAfterHandleRequest();
     for (TZebFormBase* Form : Forms()) Form->DoFinalHandleRequest();

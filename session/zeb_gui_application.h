@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/format_settings.h"
 #include "platform/string_list.h"
 #include "session/session_types.h"
 
@@ -72,6 +73,11 @@ class TZebGUIApplication : public TComponent {
   int ScreenWidth() const { return FScreenWidth; }
   int ScreenHeight() const { return FScreenHeight; }
 
+  // The session's number and date formats, copied from the process-wide
+  // settings when the application object is created.
+  TFormatSettings& FormatSettings() { return FFormatSettings; }
+  const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+
   // Marks the session restarted (a fresh page on the next load) and terminated.
   void Restart();
   // Request hooks of every form of the session's main module.
@@ -88,6 +94,7 @@ class TZebGUIApplication : public TComponent {
   TZebClientInfoRec FClientInfoRec;
   TZebMainModuleBase* FZebMainModule = nullptr;
   TZebGUICookies FCookies;
+  TFormatSettings FFormatSettings = ZebDefaultFormatSettings();
 };
 
 }  // namespace zeb

@@ -178,6 +178,10 @@ TZebGUISessionManager* TZebGUISession::Manager() const {
   return List ? List->Owner() : nullptr;
 }
 
+const TFormatSettings& TZebGUISession::GetFormatSettings() {
+  return FZebGUIApplication ? FZebGUIApplication->FormatSettings() : TExtThread::GetFormatSettings();
+}
+
 int64_t TZebGUISession::SteadyNowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "js/ext_session.h"
+#include "js/zeb_strings.h"
 #include "platform/critical_section.h"
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
@@ -43,6 +44,15 @@ class TZebFormBase;
 class THttpExtRequest;
 struct TZebStartupSession;
 
+// The event being dispatched to a component (one per session).
+struct TZebEventRecord {
+  TComponent* Control = nullptr;  // the component whose handler runs
+  std::string EventName;
+  TExtObject* Obj = nullptr;      // the twin that reported the event
+  bool Valid = false;
+  bool Handled = false;
+};
+
 class TZebGUISession : public TExtThread, public IZebSession {
  public:
   static constexpr int kMaxPendingRequests = 7;
@@ -62,6 +72,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   // --- context links ----------------------------------------------------------------
   TZebGUISession* AsZebGUISession() override { return this; }
   TZebGUIApplication* GetZebApplication() override { return FZebGUIApplication; }
+  const TFormatSettings& GetFormatSettings() override;
   TZebGUIApplication* ZebApplication() const { return FZebGUIApplication; }
   TZebMainModuleBase* MainModule() const { return FZebMainModule; }
   TZebGUIServerModule* Server() const { return FServer; }
@@ -152,6 +163,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   // --- event dispatch ------------------------------------------------------------------
   bool AllowSynchronousOps();
+  // Handlers run on the session's worker (set by AllowSynchronousOps).
+  bool SyncMode() const { return FSyncMode; }
   bool ProcessEventQueue();
   bool ProcessEvents(uint32_t DelayMS, bool Wait);
   bool HandleException(const std::exception* E, const std::string& Source, bool AShowAlert);
@@ -178,7 +191,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool Revisited() const { return FRevisited.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
-  TStringList& QueryParams() { return FQueryParams; }
+  TZebStrings& QueryParams() { return FQueryParams; }
   std::string QueryParam(const std::string& Name) const { return FQueryParams.Values(Name); }
   THttpRequestInfo* Request() const { return FRequest; }
   THttpResponseInfo* HttpResponse() const { return FResponse; }
@@ -212,6 +225,25 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void SetHost(const std::string& Value) { FHost = Value; }
   void SetServerMonitor(bool Value) { FServerMonitor = Value; }
   void SetStressTest();
+
+  // The component whose event runs now (set by the component layer's dispatch,
+  // cleared at the end of the request); a destroyed component clears itself.
+  void SetCurrentComponent(TComponent* Component);
+  TComponent* CurrentComponent() const { return FCurrentComponent; }
+  const std::string& CurrentComponentName() const { return FCurrentComponentName; }
+  TZebEventRecord& LastEvent() { return FLastEvent; }
+  // Forgets every reference to a component that is being destroyed.
+  void ForgetComponent(TComponent* Component);
+  // Set when components were added while the forms ran their phases, so
+  // that the phases run again for them.
+  bool ComponentsAdded() const { return FComponentsAdded; }
+  void SetComponentsAdded(bool Value) { FComponentsAdded = Value; }
+  // The main module ran its browser-close handling (the main form's "bclose"
+  // event): OnBrowserClose with blocking disabled, then the session ends.
+  void BrowserClosed();
+  // The session's setting that names DOM ids after components.
+  bool NameAsId() const { return FNameAsId; }
+  void SetNameAsId(bool Value) { FNameAsId = Value; }
 
   // Rewrite the whole page in this reply.
   bool FRefreshPage = false;
@@ -325,7 +357,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   TZebGUIApplication* FZebGUIApplication = nullptr;
   TZebMainModuleBase* FZebMainModule = nullptr;
-  TStringList FQueryParams;
+  TZebStrings FQueryParams;
   std::vector<TComponent*> FCleanupList;
   std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
   std::string FUserAgent;
@@ -333,6 +365,10 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool FIsIE = false;
   TZebPlatform FZebPlatform = upDesktop;
   std::atomic<int32_t> FIdCounter{0};
+  TComponent* FCurrentComponent = nullptr;
+  std::string FCurrentComponentName;
+  TZebEventRecord FLastEvent;
+  bool FComponentsAdded = false;
 
   // Event dispatch.
   std::string FLastAjaxEvent;

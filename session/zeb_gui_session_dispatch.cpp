@@ -8,6 +8,7 @@
 #include "http/server_stats.h"
 #include "http/terminate_page.h"
 #include "js/js_encoding.h"
+#include "js/js_markers.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
 #include "platform/class_registry.h"
@@ -191,15 +192,11 @@ bool TZebGUISession::BeforeHandleRequest() {
 // --- start page --------------------------------------------------------------------------------------
 
 void TZebGUISession::Home() {
-  if (!FZebGUIApplication) InitApplication();
+  // The first page, or the page loaded again: the set-up runs (again); the
+  // application object, the main module and the forms made before are kept.
+  if (!FZebGUIApplication || (FZebMainModule && FZebMainModule->MainForm())) InitApplication();
   TZebGUIApplication* App = FZebGUIApplication;
   TZebMainModuleBase* Module = FZebMainModule;
-  if (Module->MainForm()) {
-    // The page is loaded again: the main form draws itself anew.
-    Module->MainForm()->Show();
-    FSessionInited = true;
-    return;
-  }
   bool Handled = false;
   if (Module->OnBeforeLogin) Module->OnBeforeLogin(this, Handled);
   const int PlatformIndex = IsMobile() ? 1 : 0;
@@ -219,6 +216,9 @@ void TZebGUISession::Home() {
     }
     Module->RegisterFormInstance(Form, true, false);
     Form->Show();
+    // The page tells the main form when the browser window closes ("bclose").
+    const std::string Name = RemoveJSDelimeter(Form->JSObjectName());
+    if (!Name.empty()) AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
   } else {
     TZebFormBase* Form = CreateForm(LoginClass, App);
     Module->RegisterFormInstance(Form, false, true);
@@ -348,7 +348,8 @@ void TZebGUISession::PrepareResponse() {
       FFirstAjaxEvent = false;
       FSessionTimeout = FServer->SessionTimeout;
       FSessionAjaxInited = true;
-      FTerminateReason = trSessionTimedOut;
+      // A session already being ended (the browser closed) keeps its reason.
+      if (!FFrozen.load()) FTerminateReason = trSessionTimedOut;
     }
   }
   FRefreshPage = false;

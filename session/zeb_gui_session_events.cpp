@@ -113,6 +113,39 @@ void TZebGUISession::DetachWorker() {
   if (TZebGUISessionManager* M = Manager()) M->DetachSessionWorker(this, false);
 }
 
+// --- the component being served ---------------------------------------------------------------
+
+void TZebGUISession::SetCurrentComponent(TComponent* Component) {
+  FCurrentComponent = Component;
+  FCurrentComponentName = Component ? Component->Name() : std::string();
+}
+
+void TZebGUISession::ForgetComponent(TComponent* Component) {
+  if (!Component) return;
+  if (FCurrentComponent == Component) FCurrentComponent = nullptr;
+  if (FLastEvent.Control == Component) {
+    FLastEvent.Control = nullptr;
+    FLastEvent.Obj = nullptr;
+    FLastEvent.Valid = false;
+  }
+}
+
+void TZebGUISession::BrowserClosed() {
+  DisableBlocking();
+  try {
+    if (FZebMainModule && FZebMainModule->OnBrowserClose) FZebMainModule->OnBrowserClose(FZebMainModule);
+  } catch (const EZebAbort&) {
+  } catch (const std::exception& E) {
+    // Nobody is left to see an alert.
+    try {
+      HandleException(&E, "OnBrowserClose", false);
+    } catch (...) {
+    }
+  }
+  EnableBlocking();
+  TerminateAfterSecs(0, trBrowserClosed);
+}
+
 // --- errors -----------------------------------------------------------------------------------------
 
 bool TZebGUISession::HandleException(const std::exception* E, const std::string& Source, bool AShowAlert) {

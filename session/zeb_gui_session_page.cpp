@@ -25,6 +25,7 @@ struct TPage {
 TZebStartupSession* ZebNewStartupValues() {
   auto* Values = new TZebStartupSession();
   Values->Libraries = ZebGlobalLibraries().Copy();
+  Values->Dependencies = ZebGlobalDependencies().Copy();
   return Values;
 }
 

@@ -7,42 +7,24 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { launchBrowser, watchPage, freePort, canConnect, makeRuntimeCopy, RUNTIME_DIR, EXT_VERSION }
-  from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = process.env.ZEB_SESSION_APP || path.join(BUILD_DIR, 'bench', 'bench_session_test_app');
 const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
 
-let browser, server, folder, baseUrl, serverLog = '';
+let browser, app, baseUrl;
 
 before(async () => {
   if (!haveApp) return;
-  folder = makeRuntimeCopy();
-  const port = await freePort();
-  server = spawn(APP, [String(port)], { cwd: folder, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
-    stdio: ['ignore', 'pipe', 'pipe'] });
-  server.stdout.on('data', (d) => { serverLog += d; });
-  server.stderr.on('data', (d) => { serverLog += d; });
-  const until = Date.now() + 30000;
-  while (!(await canConnect(port))) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('test server did not start:\n' + serverLog);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  baseUrl = `http://127.0.0.1:${port}`;
+  app = await startAppServer(APP);
+  baseUrl = app.baseUrl;
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  if (server && server.exitCode === null) {
-    const exited = new Promise((r) => server.once('exit', r));
-    server.kill('SIGTERM');
-    await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    if (server.exitCode === null) server.kill('SIGKILL');
-  }
-  if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  await app?.stop();
 });
 
 test('the page loads, a click reaches the server, and an ended session shows the terminate page',
@@ -65,7 +47,7 @@ test('the page loads, a click reaches the server, and an ended session shows the
     await page.waitForFunction(() => Ext.getCmp('btnPress').getText() === 'Pressed 1');
     await page.click('#btnPress');
     await page.waitForFunction(() => Ext.getCmp('btnPress').getText() === 'Pressed 2');
-    assert.deepEqual(problems, [], serverLog);
+    assert.deepEqual(problems, [], app.log);
 
     await page.click('#btnEnd');
     await page.waitForFunction(() => document.body && document.body.textContent.includes('Test session ended.'));

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
@@ -158,6 +158,33 @@ export function parseParams(body) {
     out[name] = eq < 0 ? '' : part.slice(eq + 1);
   }
   return out;
+}
+
+// Starts a server executable (argument: the port) in a runtime copy; resolves
+// once it accepts connections. stop() ends it and removes the copy.
+export async function startAppServer(app) {
+  const folder = makeRuntimeCopy();
+  const port = await freePort();
+  const server = spawn(app, [String(port)], { cwd: folder, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
+    stdio: ['ignore', 'pipe', 'pipe'] });
+  const handle = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
+  server.stdout.on('data', (d) => { handle.log += d; });
+  server.stderr.on('data', (d) => { handle.log += d; });
+  const until = Date.now() + 30000;
+  while (!(await canConnect(port))) {
+    if (Date.now() > until || server.exitCode !== null) throw new Error('test server did not start:\n' + handle.log);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  handle.stop = async () => {
+    if (server.exitCode === null) {
+      const exited = new Promise((r) => server.once('exit', r));
+      server.kill('SIGTERM');
+      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
+      if (server.exitCode === null) server.kill('SIGKILL');
+    }
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  return handle;
 }
 
 // The start-up page in the server's layout for a session id, with the page

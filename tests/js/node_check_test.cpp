@@ -1,51 +1,18 @@
 // Generated JavaScript checked by a real engine (node): whole replies run against
 // a stub of the client calls, and a randomised batch of encoded strings.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
 #include "js/js_encoding.h"
+#include "support/node_runner.h"
 #include "js_test_support.h"
 
 namespace zeb::testing {
 namespace {
 
-std::string NodePath() {
-  FILE* pipe = popen("command -v node 2>/dev/null", "r");
-  if (!pipe) return "";
-  char buffer[512] = {};
-  std::string path;
-  if (fgets(buffer, sizeof buffer, pipe)) path = Trim(buffer);
-  pclose(pipe);
-  return path;
-}
-
-std::string TempFile(const std::string& stem, const std::string& content) {
-  auto path = std::filesystem::temp_directory_path() /
-              (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()) + ".txt");
-  std::ofstream(path, std::ios::binary) << content;
-  return path.string();
-}
-
 // Runs node with a helper script from tests/js/node on a temp file holding Input.
-std::string RunNode(const std::string& node, const std::string& script, const std::string& input) {
-  std::string file = TempFile("zeb_js_node", input);
-  std::string command = "'" + node + "' '" + std::string(ZEB_SOURCE_DIR) + "/tests/js/node/" + script + "' '" + file +
-                        "' 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  std::filesystem::remove(file);
-  return output;
+std::string RunNode(const std::string&, const std::string& script, const std::string& input) {
+  return test::RunNodeScript(std::string(ZEB_SOURCE_DIR) + "/tests/js/node/" + script, input);
 }
 
 std::string Hex(const std::string& s) {
@@ -88,7 +55,7 @@ std::string Base64(const std::string& s) {
 class NodeCheck : public SessionTest {
  protected:
   void SetUp() override {
-    node = NodePath();
+    node = test::NodePath();
     if (node.empty()) GTEST_SKIP() << "node is not installed";
     SessionTest::SetUp();
   }

@@ -29,6 +29,30 @@ TEST(CharSet, TextIsConvertedOrMarked) {
   EXPECT_EQ(EncodeCharSet(Long + "\xC3\xA9", "UTF-16LE").size(), 2 * (Long.size() + 1));
 }
 
+TEST(CharSet, BytesAreDecodedOrReplaced) {
+  struct TCase {
+    const char* CharSet;
+    std::string Bytes, Expected;
+  };
+  const TCase Cases[] = {
+      {"ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+      {"windows-1252", "\x80 5", "\xE2\x82\xAC 5"},
+      {"windows-1252", "a\x81" "b\x8D\x8F" "c", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c"},  // undefined bytes
+      {"US-ASCII", "\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"UTF-16LE", std::string("a\0b", 3), "a\xEF\xBF\xBD"},  // a unit cut off at the end
+      {"ISO-8859-1", "", ""},
+      {"utf-8", "\xFF", "\xFF"},  // UTF-8 is passed on as it is
+      {"no-such-set", "caf\xE9", "caf\xE9"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(DecodeCharSet(C.Bytes, C.CharSet), C.Expected) << C.CharSet;
+  // Long input of bytes that are all undefined grows the output as needed.
+  const std::string Bad(50000, '\x81');
+  std::string Expected;
+  for (std::size_t I = 0; I < Bad.size(); ++I) Expected += "\xEF\xBF\xBD";
+  EXPECT_EQ(DecodeCharSet(Bad, "windows-1252"), Expected);
+  EXPECT_EQ(DecodeCharSet(std::string(100000, '\xE9'), "ISO-8859-1").size(), 200000u);
+}
+
 TEST(CharSet, WhichRepliesAreConverted) {
   EXPECT_TRUE(CharSetSupported("ISO-8859-1"));
   EXPECT_TRUE(CharSetSupported("utf-8"));

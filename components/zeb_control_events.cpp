@@ -1,0 +1,197 @@
+// TZebControl: wiring server handlers to browser events and dispatching the
+// events that come back.
+
+#include "components/zeb_control.h"
+
+#include "components/zeb_event_dispatch.h"
+#include "js/js_string_utils.h"
+
+namespace zeb {
+
+void TZebControl::EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool)) {
+  if (!Self->FWebMode || Self->FIsLoading || !Self->FCreationDone) return;
+  (Self->*Internal)(Assigned);
+}
+
+namespace {
+
+// "this"/"This" = the firing component's name, then the listener's further arguments.
+TJSValues ThisParam(const char* Name = "this") { return {Name, "%0.nm"}; }
+
+}  // namespace
+
+void TZebControl::WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
+                            void (TZebControl::*Handler)(TExtObject*, const std::string&, TZebStrings&)) {
+  TExtObject* Target = GetEventTargetControl();
+  if (!Target) return;
+  const auto Registered = TZebEventHandler::Of(this, Handler);
+  if (Assigned)
+    JSAddEvent(Event, Params, Target, Registered);
+  else
+    JSRemoveEvent(Event, Target, Registered);
+}
+
+void TZebControl::InternalSetOnClick(bool Assigned) {
+  if (!FHasCustomClicks) WireEvent(Assigned, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
+}
+
+void TZebControl::InternalSetOnDblClick(bool Assigned) {
+  if (!FHasCustomClicks) WireEvent(Assigned, "dblclick", ThisParam(), &TZebControl::H_JSOnDblClick);
+}
+
+void TZebControl::InternalSetOnMouseDown(bool Assigned) {
+  WireEvent(Assigned, "mousedown", {"This", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, &TZebControl::H_JSOnMouseDown);
+}
+
+void TZebControl::InternalSetOnMouseUp(bool Assigned) {
+  WireEvent(Assigned, "mouseup", {"this", "%0.nm", "X", "%1", "Y", "%2", "B", "%3"}, &TZebControl::H_JSOnMouseUp);
+}
+
+void TZebControl::InternalSetOnMouseEnter(bool Assigned) {
+  WireEvent(Assigned, "mouseover", ThisParam(), &TZebControl::H_JSOnMouseOver);
+}
+
+void TZebControl::InternalSetOnMouseLeave(bool Assigned) {
+  WireEvent(Assigned, "mouseout", ThisParam(), &TZebControl::H_JSOnMouseOut);
+}
+
+void TZebControl::InternalSetOnResize(bool Assigned) {
+  WireEvent(Assigned, "resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, &TZebControl::H_JSOnResize);
+}
+
+void TZebControl::InternalSetOnEndDrag(bool Assigned) {
+  WireEvent(Assigned, "enddrag", {"this", "%0.nm", "x", "%1", "y", "%2"}, &TZebControl::H_JSOnMove);
+}
+
+// --- server handlers of the base events -----------------------------------------------------------------
+
+void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { DoClick(); }
+
+void TZebControl::DoClick() {
+  if (OnClick) {
+    const auto Handler = OnClick.Get();
+    Handler(this);
+  }
+}
+
+void TZebControl::H_JSOnDblClick(TExtObject*, const std::string&, TZebStrings&) {
+  if (OnDblClick) {
+    const auto Handler = OnDblClick.Get();
+    Handler(this);
+  }
+}
+
+namespace {
+
+TMouseButton ButtonOf(int Code) { return Code == 1 ? mbMiddle : Code == 2 ? mbRight : mbLeft; }
+
+}  // namespace
+
+void TZebControl::H_JSOnMouseDown(TExtObject*, const std::string&, TZebStrings& Params) {
+  if (!OnMouseDown) return;
+  const int X = Params.GetParam("X").AsInteger(0);
+  const int Y = Params.GetParam("Y").AsInteger(0);
+  const auto Handler = OnMouseDown.Get();
+  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, X, Y);
+}
+
+void TZebControl::H_JSOnMouseUp(TExtObject*, const std::string&, TZebStrings& Params) {
+  if (!OnMouseUp) return;
+  const int X = Params.GetParam("X").AsInteger(0);
+  const int Y = Params.GetParam("Y").AsInteger(0);
+  const auto Handler = OnMouseUp.Get();
+  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, X, Y);
+}
+
+void TZebControl::H_JSOnMouseOver(TExtObject*, const std::string&, TZebStrings&) {
+  if (OnMouseEnter) {
+    const auto Handler = OnMouseEnter.Get();
+    Handler(this);
+  }
+}
+
+void TZebControl::H_JSOnMouseOut(TExtObject*, const std::string&, TZebStrings&) {
+  if (OnMouseLeave) {
+    const auto Handler = OnMouseLeave.Get();
+    Handler(this);
+  }
+}
+
+void TZebControl::H_JSOnResize(TExtObject*, const std::string&, TZebStrings& Params) {
+  const int W = Params.GetParam("w").AsInteger(Width());
+  const int H = Params.GetParam("h").AsInteger(Height());
+  const int OldWidth = Width(), OldHeight = Height();
+  FSizeCallBack = true;
+  try {
+    SetBounds(Left(), Top(), W, H);
+  } catch (...) {
+    FSizeCallBack = false;
+    throw;
+  }
+  FSizeCallBack = false;
+  if (OnResize) {
+    const auto Handler = OnResize.Get();
+    Handler(this, OldWidth, OldHeight);
+  }
+}
+
+void TZebControl::H_JSOnMove(TExtObject*, const std::string&, TZebStrings& Params) {
+  const int X = Params.GetParam("x").AsInteger(Left());
+  const int Y = Params.GetParam("y").AsInteger(Top());
+  FSizeCallBack = true;
+  try {
+    SetBounds(X, Y, Width(), Height());
+  } catch (...) {
+    FSizeCallBack = false;
+    throw;
+  }
+  FSizeCallBack = false;
+  if (OnEndDrag) {
+    const auto Handler = OnEndDrag.Get();
+    Handler(this, Left(), Top());
+  }
+}
+
+// --- dispatch -----------------------------------------------------------------------------------------------
+
+bool TZebControl::CanHandleEvent(const std::string& EventName) {
+  return FEnabled || SameText(EventName, "data") || SameText(EventName, "load");
+}
+
+bool TZebControl::HandleEventIntercept(TExtObject* Sender, const std::string& EventName) {
+  TZebDispatchSteps Steps;
+  Steps.Self = this;
+  Steps.Helper = FJSHelper.get();
+  Steps.WebForm = GetOwnerWebForm();
+  Steps.RecordEvent = true;
+  Steps.CanHandleEvent = [this](const std::string& Event) { return CanHandleEvent(Event); };
+  Steps.DOHandleEvent = [this](const std::string& Event, TZebStrings& Params) { DOHandleEvent(Event, Params); };
+  return ZebDispatchEvent(Steps, Sender, EventName);
+}
+
+void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+  bool Destroyed = false;
+  bool* Outer = FDestroyedFlag;
+  FDestroyedFlag = &Destroyed;
+  try {
+    JSEventHandler(EventName, Params);
+  } catch (...) {
+    if (Destroyed) {
+      if (Outer) *Outer = true;
+    } else {
+      FDestroyedFlag = Outer;
+    }
+    throw;
+  }
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  FDestroyedFlag = Outer;
+  if (OnAjaxEvent) {
+    const TZebAjaxEvent Handler = OnAjaxEvent;
+    Handler(this, EventName, Params);
+  }
+}
+
+}  // namespace zeb

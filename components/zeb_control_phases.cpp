@@ -1,0 +1,245 @@
+// TZebControl: the loading phases (stored properties become config options of
+// the twins) and the Ajax phases (later changes become statements).
+
+#include "components/zeb_control.h"
+
+#include "js/ext_session.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+void TZebControl::DoBeforeAjaxHandle() {
+  CompleteCreation();
+  if (GetIsAjax()) BeforeAjaxHandled();
+}
+
+void TZebControl::BeforeNotifyAjax() {
+  FAlignDirty = false;
+  FBoundsChanged = false;
+  FFirstRect = {Left(), Top(), Width(), Height()};
+}
+
+void TZebControl::DoBeforeLoadCompleted() {
+  CompleteCreation();
+  if (FIsBeforeLoading) {
+    ConfigJSClasses(false);
+    BeforeLoadCompleted();
+  }
+  CheckAlignTasks();
+}
+
+void TZebControl::BeforeLoadCompleted() { FIsBeforeLoading = false; }
+
+void TZebControl::CheckAlignTasks() {
+  if (!FAlignDirty) return;
+  FAlignDirty = false;
+  RealignParent();
+}
+
+void TZebControl::DoBeforeRender() {
+  if (!FIsBeforeRender) return;
+  FIsBeforeRender = false;
+  BeforeRender();
+}
+
+void TZebControl::DoLoadCompleted(bool NoAjax) {
+  if (FIsBeforeLoading) return;
+  if (FIsLoading)
+    LoadCompleted();
+  else if (!NoAjax)
+    AjaxHandled();
+  CheckAlignTasks();
+}
+
+void TZebControl::DoAfterLoadCompleted(bool NoAjax) {
+  FJSHelper->LoadCompleted();
+  if (FIsAfterLoading)
+    AfterLoadCompleted();
+  else if (!NoAjax)
+    AfterAjaxHandled();
+  CheckAlignTasks();
+}
+
+void TZebControl::AfterLoadCompleted() {
+  FIsAfterLoading = false;
+  ApplyIconCls(true);
+}
+
+void TZebControl::AfterNotifyAjax() { ApplyIconCls(false); }
+
+void TZebControl::DoFinalLoadCompleted(bool NoAjax) {
+  try {
+    if (FIsFinalLoading)
+      FinalLoadCompleted();
+    else if (!NoAjax)
+      FinalAjaxHandled();
+  } catch (...) {
+    CheckSizeTasks();
+    throw;
+  }
+  CheckSizeTasks();
+}
+
+void TZebControl::FinalLoadCompleted() { FIsFinalLoading = false; }
+
+void TZebControl::DoRenderCompleted() {
+  if (FRendered) return;
+  try {
+    RenderCompleted();
+  } catch (...) {
+    FRendered = true;
+    throw;
+  }
+  FRendered = true;
+}
+
+void TZebControl::LoadCompleted() {
+  struct TClearLoading {
+    TZebControl* Self;
+    ~TClearLoading() { Self->FIsLoading = false; }
+  } Clear{this};
+  TExtObject* Twin = GetJSControl();
+  TExtObject* Main = GetJSMainControl();
+  // 1. Client variables, client events, tab index, parent font.
+  SetClientVars();
+  AssignClientEvents();
+  SetJSTabIndex();
+  if (ParentFont())
+    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) {
+      FIntParentFont = true;
+      try {
+        FFont->Assign(Parent->Font());
+      } catch (...) {
+        FIntParentFont = false;
+        throw;
+      }
+      FIntParentFont = false;
+    }
+  // 3. Border.
+  const std::string Border = GetBorderStyleAttribs();
+  if (!Border.empty()) {
+    if (Twin) {
+      JSConfig("border", {false}, Twin);
+      if (Contains(Twin->GetExtClassName(), ".Panel")) JSConfig("bodyBorder", {false}, Twin);
+    }
+    if (FApplyStyleToField) {
+      SetElProp(Twin, {"border", "none", 1, ".x-form-text-wrap"});
+      SetElProp(Twin, {"border", "none", 1, ".x-form-trigger-wrap"});
+      AddFieldStyle("border", Border);
+    } else {
+      AddStyle("border", Border);
+    }
+    FRenderedBorder = FBorderStyle;
+  } else if (FControlOptions.Contains(uoBorderNeeded) && Twin) {
+    if (TZebGUISession* Session = GetZebSession())
+      if (Session->ThemeProps().BorderlessTheme) JSConfig("border", {true}, Twin);
+  }
+  // 4. An inherited colour is rendered too.
+  if (CurrParentColor() != FColor) FColorChanged = true;
+  // 5. Resize, floating, modal, always on top.
+  if (Twin) {
+    if (OnResize) JSConfig("liquidLayout", {false}, Twin);
+    if (FFloating) JSConfig("floating", {true}, Twin);
+    if (FModal) JSConfig("modal", {true}, Twin);
+    if (FAlwaysOnTop) {
+      if (FAlwaysOnTopPriority.empty())
+        JSConfig("alwaysOnTop", {true}, Twin);
+      else
+        JSConfig("alwaysOnTop", {FAlwaysOnTopPriority}, Twin);
+    }
+    if (FFloating && FVisible) JSCall("show", {}, Twin);
+  }
+  // 6. Right to left, unless only inherited from a right-to-left parent.
+  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  const bool ParentRTL = Parent && Parent->IsRightToLeft();
+  const bool RTL = IsRightToLeft();
+  for (int I = 0; I < FJSObjectList->Count(); ++I) {
+    auto* Component = dynamic_cast<TExtAbstractComponent*>(FJSObjectList->GetObjectsFromIndex(I));
+    if (!Component) continue;
+    if (RTL && !(ParentBiDiMode() && ParentRTL)) {
+      if (GetIsMobile()) {
+        AddStyle("direction", "rtl", Component);
+        AddStyle("align", "right", Component);
+      } else {
+        JSConfig("rtl", {true}, Component);
+      }
+    } else if (!RTL && ParentRTL) {
+      if (GetIsMobile())
+        AddStyle("direction", "ltr", Component);
+      else
+        JSConfig("rtl", {false}, Component);
+    }
+  }
+  // 7. ui.
+  if (!FUI.empty() && Main) JSConfig("ui", {FUI}, Main);
+  // 8. Manual destruction, hidden, mask, disabled, cls, animations.
+  if (FDestroyManual)
+    for (int I = 0; I < FJSObjectList->Count(); ++I)
+      if (TExtObject* T = FJSObjectList->GetObjectsFromIndex(I)) JSConfig("manualDestroy", {true}, T);
+  if (!FVisible && Twin) JSConfig("hidden", {true}, Twin);
+  FScreenMask->InitMask();
+  if (!FEnabled && Main) JSConfig("disabled", {true}, Main);
+  if (!FJSCls.empty() && Twin) JSConfig("cls", {FJSCls}, Twin);
+  if (GetIsMobile() && Twin) {
+    if (!FShowAnimation.empty()) JSConfig("showAnimation", {FShowAnimation}, Twin);
+    if (!FHideAnimation.empty()) JSConfig("hideAnimation", {FHideAnimation}, Twin);
+  }
+  // 9. Layout config, state value, special ids.
+  if (Twin) FLayoutConfig->ApplyTo(Twin);
+  if (FKeepState && Twin) JSAssign("stateValue", {GetStateValue()}, Twin);
+  ApplySpecialIds();
+  // 10. Resizable and draggable.
+  if (Twin) {
+    if (!FResizable.empty()) JSConfig("resizable", {FJSHelper->JSObject(FResizable)}, Twin);
+    if (!FDraggable.empty()) {
+      JSConfig("constrain", {true}, Twin);
+      JSConfig("draggable", {FJSHelper->JSObject(FDraggable)}, Twin);
+      if (!OnResize) JSCode("if(\x01.liquidLayout)\x01.initDraggable();", Twin);
+    }
+    // 11. Size limits.
+    const TZebSizeConstraints& C = *FSizeConstraints;
+    if (C.MaxWidth) JSConfig("maxWidth", {C.MaxWidth}, Twin);
+    if (C.MinWidth) JSConfig("minWidth", {C.MinWidth}, Twin);
+    if (C.MaxHeight) JSConfig("maxHeight", {C.MaxHeight}, Twin);
+    if (C.MinHeight) JSConfig("minHeight", {C.MinHeight}, Twin);
+  }
+  // 12. Events.
+  if (!FHasCustomClicks) {
+    if (OnClick || HasAction() || HasClick()) InternalSetOnClick(true);
+    if (OnDblClick) InternalSetOnDblClick(true);
+  }
+  if (OnMouseDown) InternalSetOnMouseDown(true);
+  if (OnMouseEnter) InternalSetOnMouseEnter(true);
+  if (OnMouseLeave) InternalSetOnMouseLeave(true);
+  if (OnMouseMove) InternalSetOnMouseMove(true);
+  if (OnMouseUp) InternalSetOnMouseUp(true);
+  if (!FResizable.empty() || OnResize) InternalSetOnResize(true);
+  if (!FDraggable.empty() || OnEndDrag) InternalSetOnEndDrag(true);
+}
+
+void TZebControl::RenderCompleted() {
+  ApplyStyles();
+  if (!Hint().empty() && ShowHint() && GetJSControl()) SetDomProperty("title", Hint());
+  FFont->ResetChanged();
+}
+
+void TZebControl::NotifyAjax() {
+  if (FCursorChanged) SetJSCursor();
+  if (FFontChanged) {
+    if (!FIsLoading) ApplyFont();
+    FFont->ResetChanged();
+    FFontChanged = false;
+  }
+  if (FTabChanged) {
+    FTabChanged = false;
+    SetJSTabIndex();
+  }
+  if (FStateChanged && FKeepState) {
+    if (TExtObject* Twin = GetJSControl()) JSAssign("stateValue", {GetStateValue()}, Twin);
+  }
+  FStateChanged = false;
+}
+
+}  // namespace zeb

@@ -1,0 +1,188 @@
+#pragma once
+// TZebJSHelper: the one place where a component writes JavaScript. It finds
+// the component's default twin, puts the twin's name into code templates
+// (character 1 stands for the twin, character 4 is dropped), writes config
+// options, calls, assignments and global calls into the current response,
+// collects config objects and arrays that are written as one option each,
+// and keeps the component's event registry: a server handler becomes a
+// browser listener that posts an Ajax event, and the event comes back to it.
+//
+//   Helper.JSCall("setTitle", {"Hello"});                 // T.setTitle("Hello");
+//   Helper.JSProperty("disabled", true, nullptr, "setDisabled");
+//   Helper.JSAddEvent("click", {"this", "%0.nm"}, Twin,
+//                     TZebEventHandler::Of(this, &TMyControl::H_JSOnClick));
+//
+// Every operation does nothing (and value builders return nullptr) when the
+// owner is not in web mode.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "js/ext_object.h"
+#include "js/zeb_strings.h"
+
+namespace zeb {
+
+class IZebCommon;
+class TComponent;
+
+// A server-side event handler, with an identity so that it can be found and
+// removed again (an object and a method, or a name given to a lambda).
+struct TZebEventHandler {
+  std::function<void(TExtObject* Sender, const std::string& EventName, TZebStrings& Params)> Call;
+  const void* Data = nullptr;
+  std::string Code;
+
+  template <class T>
+  static TZebEventHandler Of(T* Object, void (T::*Method)(TExtObject*, const std::string&, TZebStrings&)) {
+    TZebEventHandler H;
+    H.Call = [Object, Method](TExtObject* Sender, const std::string& Event, TZebStrings& Params) {
+      (Object->*Method)(Sender, Event, Params);
+    };
+    H.Data = Object;
+    H.Code.assign(reinterpret_cast<const char*>(&Method), sizeof Method);
+    return H;
+  }
+  // A lambda known by a name (unique for its owner).
+  static TZebEventHandler Named(std::string Name,
+                                std::function<void(TExtObject*, const std::string&, TZebStrings&)> Fn) {
+    TZebEventHandler H;
+    H.Call = std::move(Fn);
+    H.Code = "name:" + Name;
+    return H;
+  }
+  bool Empty() const { return !Call && Code.empty(); }
+  // The same object and method; an empty handler matches any.
+  bool Matches(const TZebEventHandler& Other) const {
+    return Empty() || Other.Empty() || (Data == Other.Data && Code == Other.Code);
+  }
+};
+
+// One registered listener: the event, an element of the twin (or none), the
+// handler, the twin it listens on, and the browser function.
+struct TZebEventObject {
+  std::string FEventName;
+  std::string FEventElName;
+  TZebEventHandler FEventHandler;
+  TExtObject* FJSObject = nullptr;
+  TExtObject* FJSEvent = nullptr;
+  ~TZebEventObject();
+};
+
+class TZebJSHelper {
+ public:
+  TZebJSHelper(IZebCommon* Owner, bool IsWeb);
+  ~TZebJSHelper();
+  TZebJSHelper(const TZebJSHelper&) = delete;
+  TZebJSHelper& operator=(const TZebJSHelper&) = delete;
+
+  // The owner's default twin; raises "There is no Default JavaScript Object. [name : class]".
+  TExtObject* GetDefaultJSComponent();
+
+  // --- writing code (Twin nullptr: the default twin) -------------------------------------
+  void JSCode(const std::string& Code, TExtObject* Twin = nullptr);
+  void JSCall(const std::string& Method, const TJSValues& Params = {}, TExtObject* Twin = nullptr);
+  // VarName=T.method(params);
+  void JSCallVar(const std::string& VarName, const std::string& Method, const TJSValues& Params = {},
+                 TExtObject* Twin = nullptr);
+  // (F)(params); the function object is freed afterwards.
+  void JSCallFunction(TExtObject* Function, const TJSValues& Params = {});
+  void JSCallGlobal(const std::string& Name, const TJSValues& Params = {});
+  // Ext.defer(function(){T.method(params);},ms,T); Ms -1: no defer.
+  void JSCallDefer(const std::string& Method, const TJSValues& Params, TExtObject* Twin, int Ms);
+  void JSCallGlobalDefer(const std::string& Name, const TJSValues& Params, int Ms);
+  void JSCallGlobalDefer(TExtObject* Function, int Ms);
+  // try{T.method(text)}catch(e){}; a name starting with "#" is global.
+  void JSCallCatch(const std::string& Method, const std::string& ParamText, TExtObject* Twin = nullptr);
+  void JSAssign(const std::string& Property, const TJSValues& Params, TExtObject* Twin = nullptr);
+  void JSAssignText(const std::string& Property, const std::string& Text, TExtObject* Twin = nullptr);
+  void JSConfig(const TJSValues& Pairs, TExtObject* Twin = nullptr);
+  void JSConfig(const std::string& Option, const TJSValues& Params, TExtObject* Twin = nullptr);
+  void JSConfigText(const std::string& Option, const std::string& Text, TExtObject* Twin = nullptr);
+  // The option while the twin's config is open, else T.method(value); (nothing without a method).
+  void JSProperty(const std::string& Option, const TJSValue& Value, TExtObject* Twin = nullptr,
+                  const std::string& Method = "");
+  void JSCreateVar(const std::string& Name, const TJSValues& Params = {});
+  void JSDeleteVar(const std::string& Name);
+  // Appends to the session's response (";" added unless it ends with ";" or "/").
+  void JSAdd(const std::string& Code);
+  void JSAddListener(const std::string& Event, TExtObject* Function, TExtObject* Twin = nullptr);
+  void JSAddListenerText(const std::string& Event, const std::string& FunctionText, TExtObject* Twin = nullptr);
+  // T.el.on("event",F); or T.<element>.on("event",F);
+  void JSAddElListener(const std::string& Event, TExtObject* Function, TExtObject* Twin = nullptr,
+                       const std::string& Element = "el");
+
+  // --- values, freed once written ------------------------------------------------------------
+  TExtObject* JSFunction(const std::string& Command);
+  TExtObject* JSFunction(const std::string& Params, const std::string& Body);
+  TExtObject* JSObject(const std::string& ConfigText);
+  TExtObject* JSObject(const TJSValues& Pairs);
+  TExtObject* JSArray(const std::string& ItemsText);
+  TExtObject* JSArray(const TJSValues& Items);
+  TExtObject* JSStatement(const std::string& Text);
+  bool JSTypeIs(const std::string& Class, TExtObject* Twin = nullptr);
+  bool JSTypeHas(const std::string& Text, TExtObject* Twin = nullptr);
+
+  // --- collected config, written once per twin by LoadCompleted ----------------------------
+  void JSConfigObject(const std::string& ObjectName, const TJSValues& Pairs, TExtObject* Twin = nullptr);
+  void JSConfigObjectSub(const std::string& ObjectName, const std::string& SubOption, const TJSValues& Params,
+                         TExtObject* Twin = nullptr);
+  void JSConfigArray(const std::string& ArrayName, const TJSValues& Items, TExtObject* Twin = nullptr);
+  void JSConfigPlugin(const std::string& Class, const TJSValues& Pairs, TExtObject* Twin = nullptr);
+  // Pending ids, config objects and arrays become config options.
+  void LoadCompleted();
+
+  // --- ids ----------------------------------------------------------------------------------------
+  void JSHackObject(TExtObject* Twin, const std::string& Id = "", bool NoOwner = false);
+  // The DOM id of component-named ids: owner names from the form down, lower case, "_" + index.
+  static std::string GetUniqueName(TComponent* Component, int Index);
+  void SetNameAsId(bool Value) { FNameAsId = Value; }
+  void SetNeedsId(bool Value) { FNeedsId = Value; }
+  bool NameAsId() const { return FNameAsId; }
+
+  // --- event registry -----------------------------------------------------------------------------
+  void JSAddEvent(const std::string& Event, const TJSValues& Params, TExtObject* Twin,
+                  const TZebEventHandler& Handler);
+  void JSAddEvent(const std::string& Event, const TJSValues& Params, TExtObject* Scope, TExtObject* Twin,
+                  const TZebEventHandler& Handler, const std::string& AuxStatement);
+  void JSAddElEvent(const std::string& Event, const std::string& Element, const TJSValues& Params,
+                    TExtObject* Twin, const TZebEventHandler& Handler);
+  void JSRemoveEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler);
+  bool JSHasEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler);
+  // Every registration on the twin; with ServerOnly the browser listeners stay.
+  void JSDeleteEvents(TExtObject* Twin, bool ServerOnly = false);
+  int EventCount() const { return static_cast<int>(FEventHandlerList.size()); }
+  // Runs the handlers; false when one of them destroyed the owner (the
+  // helper must not be touched then).
+  bool HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params);
+
+ private:
+  struct TCollected {
+    std::string TwinName;
+    TExtObject* Twin;
+    std::vector<std::pair<std::string, std::string>> Items;  // name, collected text
+  };
+  TExtObject* Target(TExtObject* Twin) { return Twin ? Twin : GetDefaultJSComponent(); }
+  static void Collect(std::vector<TCollected>& List, TExtObject* Twin, const std::string& Name,
+                      const std::string& Text);
+  bool StillLive(const std::string& Name, TExtObject* Twin) const;
+  void AddEventObject(const std::string& Event, const std::string& Element, const TJSValues& Params,
+                      TExtObject* Scope, TExtObject* Twin, const TZebEventHandler& Handler,
+                      const std::string& AuxStatement);
+  TZebEventObject* FindEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler);
+  void EraseEvent(TZebEventObject* EventObject, bool ServerOnly);
+
+  bool* FDestroyedPtr = nullptr;
+  std::vector<std::unique_ptr<TZebEventObject>> FEventHandlerList;
+  std::unique_ptr<std::vector<TCollected>> FObjectList;
+  std::unique_ptr<std::vector<std::pair<std::string, TExtObject*>>> FIdObjectList;
+  std::unique_ptr<std::vector<TCollected>> FArrayList;
+  IZebCommon* ICommon;
+  bool FNeedsId = true;
+  bool FIsWeb;
+  bool FNameAsId = false;
+};
+
+}  // namespace zeb

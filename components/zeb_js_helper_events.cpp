@@ -1,0 +1,136 @@
+// The event registry: server handlers, the browser listeners that post their
+// events, and running the handlers when an event comes back.
+
+#include "components/zeb_interfaces.h"
+#include "components/zeb_js_helper.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+
+namespace zeb {
+
+void TZebJSHelper::JSAddEvent(const std::string& Event, const TJSValues& Params, TExtObject* Twin,
+                              const TZebEventHandler& Handler) {
+  if (!FIsWeb) return;
+  TExtObject* T = Target(Twin);
+  AddEventObject(Event, "", Params, nullptr, T, Handler, ICommon ? ICommon->JSEventAuxStatement(Event, T) : "");
+}
+
+void TZebJSHelper::JSAddEvent(const std::string& Event, const TJSValues& Params, TExtObject* Scope, TExtObject* Twin,
+                              const TZebEventHandler& Handler, const std::string& AuxStatement) {
+  if (!FIsWeb) return;
+  AddEventObject(Event, "", Params, Scope, Target(Twin), Handler, AuxStatement);
+}
+
+void TZebJSHelper::JSAddElEvent(const std::string& Event, const std::string& Element, const TJSValues& Params,
+                                TExtObject* Twin, const TZebEventHandler& Handler) {
+  if (!FIsWeb) return;
+  TExtObject* T = Target(Twin);
+  AddEventObject(Event, Element, Params, nullptr, T, Handler, ICommon ? ICommon->JSEventAuxStatement(Event, T) : "");
+}
+
+void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& Element, const TJSValues& Params,
+                                  TExtObject* Scope, TExtObject* Twin, const TZebEventHandler& Handler,
+                                  const std::string& AuxStatement) {
+  if (FindEvent(Event, Twin, Handler)) return;
+  const std::string Aux = ICommon ? ICommon->JSAjaxAuxParams(Event, Twin) : std::string();
+  // The Ajax call of the event, turned into the listener function.
+  Twin->Ajax(Event, Params, Aux, true);
+  std::string S = Twin->VarToJSON({Twin, true});
+  std::string Statement = Trim(AuxStatement);
+  if (!Statement.empty()) {
+    if (Statement.back() != ';') Statement += ';';
+    const std::size_t Brace = S.find('{');
+    if (Brace != std::string::npos) S.insert(Brace + 1, Statement);
+  }
+  auto* F = new TExtObject();
+  F->CreateVar("(" + S + ");");
+  std::string Listener = Twin->FJSName + (Element.empty() ? std::string() : "." + Element) + ".on(" + StrToJS(Event) +
+                         "," + F->FJSName;
+  if (Scope) Listener += "," + Twin->FJSName + "," + Scope->FJSName;
+  Twin->JSCode(Listener + ");", Twin->ClassName());
+  auto EventObject = std::make_unique<TZebEventObject>();
+  EventObject->FEventName = Event;
+  EventObject->FEventElName = Element;
+  EventObject->FEventHandler = Handler;
+  EventObject->FJSObject = Twin;
+  EventObject->FJSEvent = F;
+  FEventHandlerList.push_back(std::move(EventObject));
+}
+
+TZebEventObject* TZebJSHelper::FindEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
+  for (auto& E : FEventHandlerList) {
+    if (!Event.empty() && !SameText(E->FEventName, Event)) continue;
+    if (!E->FEventHandler.Matches(Handler)) continue;
+    const bool SameTwin =
+        (!E->FJSObject && !Twin) || (E->FJSObject == Twin && Twin && E->FJSObject->FJSName == Twin->FJSName);
+    if (SameTwin) return E.get();
+  }
+  return nullptr;
+}
+
+bool TZebJSHelper::JSHasEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
+  if (!FIsWeb) return false;
+  return FindEvent(Event, Twin, Handler) != nullptr;
+}
+
+void TZebJSHelper::EraseEvent(TZebEventObject* EventObject, bool ServerOnly) {
+  for (auto It = FEventHandlerList.begin(); It != FEventHandlerList.end(); ++It) {
+    if (It->get() != EventObject) continue;
+    std::unique_ptr<TZebEventObject> Owned = std::move(*It);
+    FEventHandlerList.erase(It);
+    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent)
+      Owned->FJSObject->JSCode(Owned->FJSObject->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," +
+                                   Owned->FJSEvent->FJSName + ");",
+                               Owned->FJSObject->ClassName());
+    // The listener function is freed without a deletion in the browser.
+    return;
+  }
+}
+
+void TZebJSHelper::JSRemoveEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
+  if (!FIsWeb) return;
+  if (TZebEventObject* Found = FindEvent(Event, Target(Twin), Handler)) EraseEvent(Found, false);
+}
+
+void TZebJSHelper::JSDeleteEvents(TExtObject* Twin, bool ServerOnly) {
+  if (!FIsWeb) return;
+  while (TZebEventObject* Found = FindEvent("", Twin, {})) EraseEvent(Found, ServerOnly);
+}
+
+bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params) {
+  bool Result = true;
+  bool Destroyed = false;
+  // A handler may dispatch another event of this owner: the outer run learns of
+  // a destruction through the flag it set up.
+  bool* Outer = FDestroyedPtr;
+  FDestroyedPtr = &Destroyed;
+  const std::string Element = Params.Values("el_name");
+  std::vector<TZebEventHandler> Handlers;
+  for (const auto& E : FEventHandlerList) {
+    if (!SameText(E->FEventName, Event) || !E->FEventHandler.Call) continue;
+    if (!Element.empty() && E->FEventElName != Element) continue;
+    if (E->FJSObject && E->FJSObject != Twin) continue;
+    Handlers.push_back(E->FEventHandler);
+  }
+  try {
+    for (const TZebEventHandler& Handler : Handlers) {
+      Handler.Call(Twin, Event, Params);
+      Result = !Destroyed;
+      if (!Result) break;
+    }
+  } catch (...) {
+    if (Destroyed) {
+      if (Outer) *Outer = true;
+    } else {
+      FDestroyedPtr = Outer;
+    }
+    throw;
+  }
+  if (Result)
+    FDestroyedPtr = Outer;
+  else if (Outer)
+    *Outer = true;
+  return Result;
+}
+
+}  // namespace zeb

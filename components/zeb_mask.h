@@ -1,0 +1,71 @@
+#pragma once
+// TZebMask: the screen mask settings that every component and control owns.
+// The client script masks the target while the owner waits for the server;
+// the settings live on the mask handler twin as its "zebMask" object:
+//
+//   T.zebMask={ldMask:true,maskMsg:"Loading",maskWaitData:false,maskUseMsg:true};
+//
+// Changes after loading are written at once (T.zebMask.maskMsg="...";).
+
+#include <string>
+
+#include "platform/color.h"
+#include "platform/published_properties.h"
+
+namespace zeb {
+
+class IZebCommon;
+class TExtObject;
+
+class TZebMask : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebMask)
+ public:
+  static constexpr TColor kDefaultColor = 13421772;  // #CCCCCC
+  static constexpr float kDefaultOpacity = 0.5f;
+
+  TZebMask(IZebCommon* Owner, TComponent* OwnerComponent);
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  const std::string& Message() const { return FMessage; }
+  void SetMessage(const std::string& Value);
+  bool WaitData() const { return FWaitData; }
+  void SetWaitData(bool Value);
+  TComponent* Target() const { return FTarget; }
+  void SetTarget(TComponent* Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  float Opacity() const { return FOpacity; }
+  void SetOpacity(float Value) { FOpacity = Value < 0 ? 0 : (Value > 1 ? 1 : Value); }
+  bool ShowMessage() const { return FShowMessage; }
+  void SetShowMessage(bool Value) { FShowMessage = Value; }
+  // The twin that holds the settings (default: the owner's default twin).
+  TExtObject* MaskHandler() const;
+  void SetMaskHandler(TExtObject* Value) { FMaskHandler = Value; }
+
+  // Sends every setting once when enabled (or when forced).
+  void InitMask(bool Force = false);
+  void Assign(const TPersistent& Source) override;
+  bool Inited() const { return FInited; }
+  // The target's twin is going away.
+  void TargetDestroyed() { FTarget = nullptr; }
+
+ private:
+  bool Writable() const;
+  void WriteMember(const std::string& Member, const std::string& ValueText);
+  std::string TargetText() const;
+
+  IZebCommon* II;
+  TComponent* FOwner;
+  bool FInited = false;
+  bool FEnabled = false;
+  std::string FMessage;
+  TComponent* FTarget = nullptr;
+  TExtObject* FMaskHandler = nullptr;
+  bool FWaitData = false;
+  TColor FColor = kDefaultColor;
+  float FOpacity = kDefaultOpacity;
+  bool FShowMessage = true;
+};
+
+}  // namespace zeb

@@ -1,0 +1,43 @@
+#include "platform/control.h"
+
+#include <algorithm>
+
+namespace zeb {
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+  for (TControl* Child : FControls) Child->FParent = nullptr;
+  FControls.clear();
+  if (FParent) FParent->RemoveChild(this);
+}
+
+void TControl::SetParent(TControl* AParent) {
+  if (AParent == FParent) return;
+  if (FParent) FParent->RemoveChild(this);
+  FParent = AParent;
+  if (AParent) AParent->InsertChild(this);
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+}
+
+bool TControl::IsRightToLeft() const {
+  const TControl* C = this;
+  while (C->FParentBiDiMode && C->FParent) C = C->FParent;
+  return C->FBiDiMode != bdLeftToRight;
+}
+
+void TControl::InsertChild(TControl* Child) {
+  if (std::find(FControls.begin(), FControls.end(), Child) == FControls.end()) FControls.push_back(Child);
+}
+
+void TControl::RemoveChild(TControl* Child) {
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), Child), FControls.end());
+}
+
+}  // namespace zeb

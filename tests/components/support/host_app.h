@@ -1,0 +1,112 @@
+#pragma once
+// A test host for controls, until the real forms exist: a main module, a form
+// whose twin is a viewport with an absolute layout that fills the page, and
+// two test controls (a button and a box). The form builds the scenario that
+// the URL names ("/?s=<name>") or the default one, and runs the controls'
+// loading and Ajax phases in every request the way a form does.
+//
+// Every control is reachable in the page by its component name through the
+// _cdo_ calls of its twins; HostNames() reads them from a reply.
+//
+// This is test code: the framework's forms (TZebForm) come later.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "components/zeb_control.h"
+#include "session/zeb_app_base.h"
+
+namespace zeb::host {
+
+class THostForm;
+
+// The form's twin control: a viewport with an absolute layout.
+class THostWebForm : public TZebControl, public IZebWebForm, public IZebParentContainer {
+  ZEB_PUBLISHED_CLASS(THostWebForm)
+ public:
+  explicit THostWebForm(TComponent* AOwner);
+  void ConfigJSClasses(bool First) override;
+  TExtClassFactory JSControlBaseClass() const override { return ExtFactory<TExtContainer>; }
+  void WebCreate() override;
+  void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
+
+  bool IsSealed() const override { return Sealed; }
+  TExtObject* FieldContainerTwin() override { return GetJSControl(); }
+  void SetLayoutChanged() override {}
+  void FocusControl(TZebControl* Control) override { Control->WebFocus(); }
+  void TabOrderChanged() override {}
+  void AssignFieldValues(const std::string& FieldParams) override { LastFieldValues = FieldParams; }
+
+  void InternalInsertControl(TZebControl* Child) override;
+  void InternalRemoveControl(TZebControl* Child) override;
+  void RemoveControl(TZebControl* Child) override {}
+  TExtObject* GetContainerTwin() override { return GetJSControl(); }
+  void RealignChildren() override { ++Realigned; }
+  void DoChildBoundsChange(TZebControl* Child) override {}
+
+  std::string LastFieldValues;
+  int Realigned = 0;
+  bool Sealed = false;
+};
+
+// A button: caption as its text.
+class THostButton : public TZebControl {
+  ZEB_PUBLISHED_CLASS(THostButton)
+ public:
+  explicit THostButton(TComponent* AOwner) : TZebControl(AOwner) {}
+  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.button.Button"); }
+  void InternalSetCaption(const std::string& Value) override;
+  void LoadCompleted() override;
+};
+
+// A plain box showing its text.
+class THostBox : public TZebControl {
+  ZEB_PUBLISHED_CLASS(THostBox)
+ public:
+  explicit THostBox(TComponent* AOwner) : TZebControl(AOwner) {}
+  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
+  void InternalSetText(const std::string& Value) override;
+  void LoadCompleted() override;
+};
+
+class THostForm : public TZebFormBase {
+  ZEB_PUBLISHED_CLASS(THostForm)
+ public:
+  explicit THostForm(TComponent* AOwner);
+  ~THostForm() override;
+
+  void Show() override;
+  void DoBeforeHandleRequest() override;
+  void DoHandleRequest() override;
+  std::string JSObjectName() const override;
+  TComponent* WebFormComponent() const override { return FWebForm; }
+
+  THostWebForm* WebForm() const { return FWebForm; }
+  // Makes the form's twin control (Show does it first).
+  THostWebForm* CreateWebForm();
+  // A control of the form by name.
+  TZebControl* Control(const std::string& Name) const;
+  // Methods that stored descriptions bind events to.
+  void ButtonClick(TObject* Sender);
+  // What handlers did, for the tests.
+  std::vector<std::string> Log;
+
+ private:
+  THostWebForm* FWebForm = nullptr;
+};
+
+// Scenarios by name; "" is the one used when the URL names none.
+using THostScenario = std::function<void(THostForm& Form)>;
+void SetHostScenario(const std::string& Name, THostScenario Scenario);
+// The built-in scenarios the browser tests use ("controls", "destroy", ...).
+void RegisterBuiltInScenarios();
+
+// Component name -> JS name, from the _cdo_ calls of a reply.
+std::map<std::string, std::string> HostNames(const std::string& Reply);
+
+// Registers the main module and form classes of the host.
+void RegisterHostClasses();
+
+}  // namespace zeb::host
