@@ -40,7 +40,10 @@ void TZebGUIBaseControl::Show() {
 
 TZebControl::TZebControl(TComponent* AOwner)
     : TZebGUIBaseControl(AOwner),
-      OnClick(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnClick); }),
+      // A linked action keeps the click listener when OnClick is cleared.
+      OnClick(this, [](TZebControl* S, bool A) {
+        EventChanged(S, A || S->HasAction() || S->HasClick(), &TZebControl::InternalSetOnClick);
+      }),
       OnDblClick(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnDblClick); }),
       OnMouseDown(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseDown); }),
       OnMouseUp(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseUp); }),
@@ -56,6 +59,8 @@ TZebControl::TZebControl(TComponent* AOwner)
   }
   FFont->OnFontChanged = [this](TZebFont* Sender) { FontChanged(Sender); };
   FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
+  FResizable = std::make_unique<TZebResizable>(this);
+  FDraggable = std::make_unique<TZebDraggable>(this);
   FClientEvents = std::make_unique<TZebClientEvents>();
   FScreenMask = std::make_unique<TZebMask>(this, this);
   FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);
@@ -396,6 +401,7 @@ void TZebControl::SetStateValue(const std::string& Value) {
 void TZebControl::SetAlign(TAlign Value) {
   if (Value == Align()) return;
   TControl::SetAlign(Value);
+  UpdateAnchorOrigin();
   FAlignDirty = true;
   if (!FIsLoading) RealignParent();
 }
@@ -403,8 +409,38 @@ void TZebControl::SetAlign(TAlign Value) {
 void TZebControl::SetAnchors(TAnchors Value) {
   if (Value == Anchors()) return;
   TControl::SetAnchors(Value);
+  UpdateAnchorOrigin();
   FAlignDirty = true;
   if (!FIsLoading) RealignParent();
+}
+
+void TZebControl::SetMargins(TMargins Value) {
+  if (Value == FMargins) return;
+  FMargins = Value;
+  if (FAlignWithMargins && Align() != alNone) {
+    FAlignDirty = true;
+    if (!FIsLoading) RealignParent();
+  }
+}
+
+void TZebControl::SetAlignWithMargins(bool Value) {
+  if (Value == FAlignWithMargins) return;
+  FAlignWithMargins = Value;
+  if (Align() != alNone) {
+    FAlignDirty = true;
+    if (!FIsLoading) RealignParent();
+  }
+}
+
+void TZebControl::UpdateAnchorOrigin() {
+  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  const TRect Client = Parent ? Parent->GetAlignClientRect() : TRect{};
+  // A parent without a size yet gives no origin: the first alignment takes one.
+  if (!Parent || Client.Width() <= 0 || Client.Height() <= 0) {
+    FAnchorOrigin = {};
+    return;
+  }
+  FAnchorOrigin = {true, BoundsRect(), Client.Width(), Client.Height()};
 }
 
 bool TZebControl::WebVisible() const {

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "components/ext/ext_container.h"
+#include "components/zeb_action_link.h"
+#include "components/zeb_button_items.h"
 #include "components/zeb_client_events.h"
 #include "components/zeb_component.h"
 #include "components/zeb_event_prop.h"
@@ -40,6 +42,7 @@
 #include "components/zeb_js_utils.h"
 #include "components/zeb_layout_config.h"
 #include "components/zeb_mask.h"
+#include "components/zeb_resize_drag.h"
 #include "components/zeb_size_constraints.h"
 #include "platform/control.h"
 
@@ -267,11 +270,29 @@ class TZebControl : public TZebGUIBaseControl,
   TZebMask& ScreenMask() { return *FScreenMask; }
   TZebClientEvents& ClientEvents() { return *FClientEvents; }
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
+  TZebResizable& Resizable() { return *FResizable; }
+  TZebDraggable& Draggable() { return *FDraggable; }
+  // Dragging was switched on or off (after loading it starts or stops in the browser).
+  void DraggableChanged();
   int Flex() const { return FFlex; }
   void SetFlex(int Value) { FFlex = Value; }
   TPoint ZebPadding() const { return FZebPadding; }
   void SetZebPadding(TPoint Value) { FZebPadding = Value; }
   uint32_t CreateId() const { return FCreateId; }
+  // Value controls take part in the tab order (RenderTabs).
+  bool TabSupported() const { return FTabSupported; }
+
+  // --- server alignment (by the parent container) ---------------------------------------------
+  // Space kept free around the control when it is docked with AlignWithMargins.
+  TMargins Margins() const { return FMargins; }
+  void SetMargins(TMargins Value);
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  // Where the control was, and how large its parent's client area was, when
+  // its bounds or anchors were last set by the application.
+  const TAnchorOrigin& AnchorOrigin() const { return FAnchorOrigin; }
+  // The area children are aligned in (a container's effective client area).
+  virtual TRect GetAlignClientRect() { return {0, 0, Width(), Height()}; }
 
   // --- bounds and parents --------------------------------------------------------------------------
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -287,6 +308,25 @@ class TZebControl : public TZebGUIBaseControl,
   // The effective background colour (a parent colour is inherited).
   virtual TColor CurrParentColor();
 
+  // --- actions and tool buttons (zeb_control_actions.cpp) ----------------------------------------------
+  TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+  // Follows the action: takes its caption, enabled state, hint, visibility
+  // (and image index) over now and whenever it changes; a click runs it
+  // unless OnClick is assigned. nullptr drops the link.
+  void SetAction(TBasicAction* Value);
+  TZebControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // CheckDefaults: only where the control still has its default.
+  virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+  // An action without a handler of its own is offered here (data-aware controls).
+  virtual bool ExecuteAction(TBasicAction* AAction) { return false; }
+  // Runs the linked action's OnUpdate (in every request the control takes part in).
+  void InitiateAction();
+  // The header's tool buttons, created on first use (items TZebToolItem).
+  TZebButtonItems& ToolButtons();
+  bool HasToolButtons() const { return FToolButtons && FToolButtons->Count() > 0; }
+  void SetToolButtons(const TZebButtonItems& Value) { ToolButtons().Assign(Value); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   // --- events -------------------------------------------------------------------------------------------
   TZebEventProp<void(TObject*)> OnClick;
   TZebEventProp<void(TObject*)> OnDblClick;
@@ -298,6 +338,8 @@ class TZebControl : public TZebGUIBaseControl,
   TZebEventProp<void(TObject*, int, int)> OnResize;
   TZebEventProp<void(TObject*, int, int)> OnEndDrag;
   TZebAjaxEvent OnAjaxEvent;
+  // Clicks of tool buttons without an action (Sender: the item); set before the control renders.
+  TZebButtonClick OnToolClick;
 
   // Overridable steps ---------------------------------------------------------------------------------
   // Event dispatch into the control (installed as every twin's interceptor).
@@ -327,7 +369,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void AjaxHandled() { NotifyAjax(); }
   virtual void AfterAjaxHandled() { AfterNotifyAjax(); }
   virtual void FinalAjaxHandled() { FinalNotifyAjax(); }
-  virtual void AssignClientEvents() {}
+  // Attaches the client event scripts (TZebClientEvents) with the twins' creation.
+  virtual void AssignClientEvents();
   virtual void SetJSEnabled(bool Value);
   virtual void SetJSCursorDom(const std::string& Cursor);
   virtual void ApplyFont();
@@ -335,7 +378,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual bool SetJSHeight(int Height);
   virtual void SetJSBorder();
   virtual std::string GetBorderStyleAttribs() const { return ZebBorderStyleText(FBorderStyle); }
-  virtual bool HasAction() const { return false; }
+  // A linked action (SetAction) handles the control's clicks.
+  virtual bool HasAction() const { return FActionLink && FActionLink->Action(); }
   virtual bool HasClick() const { return false; }
   virtual void DoClick();
   virtual void H_JSOnClick(TExtObject* Sender, const std::string& EventName, TZebStrings& Params);
@@ -365,6 +409,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void InternalSetOnResize(bool Assigned);
   virtual void InternalSetOnEndDrag(bool Assigned);
   virtual void SetClientVars(TExtObject* Twin, const std::string& Name, const std::string& SubName);
+  // The client object the control's twins are reached through (its frame's or form's name).
+  std::string ClientOwnerName();
   virtual void SetLayoutChanged();
   virtual bool GetImplicitRTL() const { return false; }
   // Lets the parent realign when this control's alignment changed.
@@ -427,12 +473,24 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
+  // The control's name under which the page keeps a twin (_cdo_): quoted,
+  // the twin's name + "_C" when the control has none, "null" for a web form.
+  std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
 
  protected:
   friend class TZebControlAccess;
+  friend class TZebContainer;
+  friend class TZebLayoutConfig;
   void CheckAlignTasks();
   void RealignParent();
+  // The link class of SetAction.
+  virtual std::unique_ptr<TZebControlActionLink> CreateActionLink();
+  void InsertToolButtons(TExtObject* Twin);
+  // Client event scripts: written with the twins' creation (Creating) or, when
+  // they changed after it, taken back and written again in a later request.
+  void WriteClientEvents(bool Creating);
+  void UpdateClientEvents();
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
   // Registers (or removes) the browser listener of a base event on the event target twin.
   void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
@@ -479,6 +537,8 @@ class TZebControl : public TZebGUIBaseControl,
   TAlignment FAlignment = taLeftJustify;
   std::string FText, FCaption;
   std::unique_ptr<TZebClientEvents> FClientEvents;
+  std::unique_ptr<TZebControlActionLink> FActionLink;
+  std::unique_ptr<TZebButtonItems> FToolButtons;
   bool FParentRTL = true;
   bool FIsFrame = false, FAlignDirty = false, FBoundsChanged = true, FRefreshSize = false, FRefreshPos = false;
   std::string FShowAnimation, FHideAnimation;
@@ -495,7 +555,8 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebJSHelper> FJSHelper;
   std::unique_ptr<TJSObjectList> FJSObjectList;
   std::unique_ptr<TZebLayoutConfig> FLayoutConfig;
-  std::string FResizable, FDraggable;
+  std::unique_ptr<TZebResizable> FResizable;
+  std::unique_ptr<TZebDraggable> FDraggable;
   bool FIconClsChanged = false;
   std::string FAlwaysOnTopPriority;
   std::unique_ptr<std::vector<std::pair<std::string, std::string>>> FExtIconCls;
@@ -512,6 +573,13 @@ class TZebControl : public TZebGUIBaseControl,
   bool FCreationDone = false;
   // Set while a handler runs, so that it learns that the control was destroyed.
   bool* FDestroyedFlag = nullptr;
+  bool FTabSupported = false;
+  TMargins FMargins;
+  TAnchorOrigin FAnchorOrigin;
+  // Set while the parent container writes the bounds it computed.
+  bool FAlignedByParent = false;
+  // Records the anchor origin from the current bounds and the parent's size.
+  void UpdateAnchorOrigin();
 };
 
 }  // namespace zeb

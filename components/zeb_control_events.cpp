@@ -68,9 +68,12 @@ void TZebControl::InternalSetOnEndDrag(bool Assigned) {
 void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { DoClick(); }
 
 void TZebControl::DoClick() {
-  if (OnClick) {
+  // An OnClick of the control's own comes first; otherwise the action runs.
+  if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
     const auto Handler = OnClick.Get();
     Handler(this);
+  } else if (HasAction()) {
+    if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
   }
 }
 

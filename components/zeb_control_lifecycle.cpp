@@ -24,10 +24,11 @@ void TZebControl::SetParent(TControl* AParent) {
   CompleteCreation();
   if (auto* OldContainer = dynamic_cast<IZebParentContainer*>(FParent)) {
     auto* OldZeb = dynamic_cast<TZebControl*>(FParent);
-    OldContainer->InternalRemoveControl(this);
+    OldContainer->InternalRemoveControl(this, AParent != nullptr);
     if (!AParent) FLastParentDestroying = OldZeb && OldZeb->GetIsDestroying();
   }
   TControl::SetParent(AParent);
+  UpdateAnchorOrigin();
   if (NewContainer) {
     NewZeb->CompleteCreation();
     NewContainer->InternalInsertControl(this);
@@ -43,18 +44,16 @@ void TZebControl::SetParentComponent(TComponent* AParent) {
 void TZebControl::BeforeDestruction() {
   if (FIsDestroying || !FWebMode) return;
   auto* Parent = dynamic_cast<TZebControl*>(FParent);
-  if (Parent && dynamic_cast<IZebParentContainer*>(Parent)) {
-    FParentDestroying = Parent->GetIsDestroying();
-    if (!FParentDestroying) dynamic_cast<IZebParentContainer*>(Parent)->RemoveControl(this);
-  } else {
-    FParentDestroying = FParent ? FParent->IsDestroying() : FLastParentDestroying;
-  }
+  FParentDestroying = Parent ? Parent->GetIsDestroying() : FParent ? FParent->IsDestroying() : FLastParentDestroying;
   if (!FParentDestroying) {
     auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm());
     FParentDestroying = (Web && Web != this && Web->GetIsDestroying()) || (Owner() && Owner()->IsDestroying());
   }
+  // Marked first: the parent sees a child that leaves with its twin.
   FIsDestroying = true;
   if (FDestroyedFlag) *FDestroyedFlag = true;
+  if (Parent && !Parent->GetIsDestroying())
+    if (auto* Container = dynamic_cast<IZebParentContainer*>(Parent)) Container->RemoveControl(this);
   if (!FParentDestroying)
     if (auto* Container = dynamic_cast<IZebParentContainer*>(FParent); Container && Container->GetContainerTwin())
       DoOnRemove();
@@ -67,6 +66,9 @@ TZebControl::~TZebControl() {
   // as this class goes.
   if (!FIsDestroying) TZebControl::BeforeDestruction();
   if (FDestroyedFlag) *FDestroyedFlag = true;
+  // Tool buttons go with this control's twin in the browser; the action stays.
+  FToolButtons.reset();
+  FActionLink.reset();
   TZebGUISession* Session = GetZebSession();
   if (Session) Session->ForgetComponent(this);
   bool FreeJS = false;

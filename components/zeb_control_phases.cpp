@@ -3,6 +3,8 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_container.h"
+
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -25,12 +27,16 @@ void TZebControl::DoBeforeLoadCompleted() {
   CompleteCreation();
   if (FIsBeforeLoading) {
     ConfigJSClasses(false);
+    InitiateAction();  // the action's OnUpdate, before the control loads its state
     BeforeLoadCompleted();
   }
   CheckAlignTasks();
 }
 
-void TZebControl::BeforeLoadCompleted() { FIsBeforeLoading = false; }
+void TZebControl::BeforeLoadCompleted() {
+  FIsBeforeLoading = false;
+  if (auto* Container = dynamic_cast<TZebContainer*>(FParent)) Container->ApplyClientAlignment(this);
+}
 
 void TZebControl::CheckAlignTasks() {
   if (!FAlignDirty) return;
@@ -46,10 +52,12 @@ void TZebControl::DoBeforeRender() {
 
 void TZebControl::DoLoadCompleted(bool NoAjax) {
   if (FIsBeforeLoading) return;
-  if (FIsLoading)
+  if (FIsLoading) {
     LoadCompleted();
-  else if (!NoAjax)
+  } else if (!NoAjax) {
     AjaxHandled();
+    UpdateClientEvents();
+  }
   CheckAlignTasks();
 }
 
@@ -117,6 +125,8 @@ void TZebControl::LoadCompleted() {
       }
       FIntParentFont = false;
     }
+  // 2. Tool buttons.
+  InsertToolButtons(Twin);
   // 3. Border.
   const std::string Border = GetBorderStyleAttribs();
   if (!Border.empty()) {
@@ -192,11 +202,13 @@ void TZebControl::LoadCompleted() {
   ApplySpecialIds();
   // 10. Resizable and draggable.
   if (Twin) {
-    if (!FResizable.empty()) JSConfig("resizable", {FJSHelper->JSObject(FResizable)}, Twin);
-    if (!FDraggable.empty()) {
+    const std::string Resizable = FResizable->ToText();
+    if (!Resizable.empty()) JSConfig("resizable", {FJSHelper->JSStatement(Resizable)}, Twin);
+    if (FDraggable->Enabled()) {
       JSConfig("constrain", {true}, Twin);
-      JSConfig("draggable", {FJSHelper->JSObject(FDraggable)}, Twin);
+      JSConfig("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
       if (!OnResize) JSCode("if(\x01.liquidLayout)\x01.initDraggable();", Twin);
+      FDraggable->SetInited(true);
     }
     // 11. Size limits.
     const TZebSizeConstraints& C = *FSizeConstraints;
@@ -215,8 +227,22 @@ void TZebControl::LoadCompleted() {
   if (OnMouseLeave) InternalSetOnMouseLeave(true);
   if (OnMouseMove) InternalSetOnMouseMove(true);
   if (OnMouseUp) InternalSetOnMouseUp(true);
-  if (!FResizable.empty() || OnResize) InternalSetOnResize(true);
-  if (!FDraggable.empty() || OnEndDrag) InternalSetOnEndDrag(true);
+  if (FResizable->Enabled() || OnResize) InternalSetOnResize(true);
+  if (FDraggable->Enabled() || OnEndDrag) InternalSetOnEndDrag(true);
+}
+
+void TZebControl::DraggableChanged() {
+  if (!FWebMode || FIsLoading) return;
+  TExtObject* Twin = GetJSControl();
+  if (!Twin) return;
+  if (FDraggable->Enabled() && !FDraggable->Inited()) {
+    FDraggable->SetInited(true);
+    if (!OnEndDrag) InternalSetOnEndDrag(true);
+    JSAssign("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
+    JSCall("initDraggable", {}, Twin);
+  } else {
+    JSCallGlobal("_sdrg_", {Twin, FDraggable->Enabled()});
+  }
 }
 
 void TZebControl::RenderCompleted() {
@@ -226,6 +252,7 @@ void TZebControl::RenderCompleted() {
 }
 
 void TZebControl::NotifyAjax() {
+  InitiateAction();
   if (FCursorChanged) SetJSCursor();
   if (FFontChanged) {
     if (!FIsLoading) ApplyFont();

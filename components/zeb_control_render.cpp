@@ -3,6 +3,8 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_script_text.h"
+
 #include "components/zeb_web_color.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
@@ -285,6 +287,7 @@ void TZebControl::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const bool SizeChanged = AWidth != Width() || AHeight != Height();
   const bool Changed = SizeChanged || ALeft != Left() || ATop != Top();
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Changed && !FAlignedByParent) UpdateAnchorOrigin();
   if (SizeChanged) {
     FAlignDirty = true;
     if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) Parent->FAlignDirty = true;
@@ -438,6 +441,11 @@ void TZebControl::ApplyIconCls(bool Loading) {
 
 // --- client variables -------------------------------------------------------------------------------------
 
+std::string TZebControl::ClientOwnerName() {
+  TZebFormBase* Form = GetOwnerForm();
+  return Form ? Form->Name() : std::string();
+}
+
 void TZebControl::SetClientVars() {
   if (!FWebMode) return;
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
@@ -447,18 +455,13 @@ void TZebControl::SetClientVars() {
     std::string Fn;
     if (FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");
-      if (!Script.empty()) Fn = ",function(){" + Script + "}";
+      if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
-    const std::string Name = dynamic_cast<IZebWebForm*>(this)
-                                 ? std::string("null")
-                                 : StrToJS(Trim(this->Name()).empty() ? RemoveJSDelimeter(T->FJSName) + "_C"
-                                                                      : Trim(this->Name()));
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
-    std::string OwnerName;
-    if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+    std::string OwnerName = ClientOwnerName();
     if (OwnerName.empty())
       if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
-    JSAfterCreate("_cdo_(" + Name + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
+    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }
 
@@ -466,8 +469,7 @@ void TZebControl::SetClientVars(TExtObject* Twin, const std::string& Name, const
   if (!FWebMode || !Twin) return;
   const std::string Given = Trim(Name.empty() ? this->Name() : Name);
   const std::string Quoted = StrToJS(Given.empty() ? RemoveJSDelimeter(Twin->FJSName) + "_C" : Given);
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+  const std::string OwnerName = ClientOwnerName();
   JSAfterCreate("_cdo_(" + Quoted + "," + Twin->FJSName + "," +
                     (SubName.empty() ? std::string("null") : StrToJS(SubName)) + "," + StrToJS(OwnerName) + ");",
                 Twin);

@@ -101,9 +101,10 @@ class IZebHasSpecialId {
 // the containers).
 class IZebParentContainer {
  public:
-  // Adds the child (and its twin to the container twin) / takes it out.
+  // Adds the child (and its twin to the container twin) / takes it out
+  // (HasNewParent: the child moves to another parent at once).
   virtual void InternalInsertControl(TZebControl* Child) = 0;
-  virtual void InternalRemoveControl(TZebControl* Child) = 0;
+  virtual void InternalRemoveControl(TZebControl* Child, bool HasNewParent) = 0;
   // A child that goes away on its own.
   virtual void RemoveControl(TZebControl* Child) = 0;
   // The twin the children's twins are added to (nullptr when none).

@@ -22,6 +22,9 @@ class TZebMainModuleBase;
 
 enum TZebModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 enum TZebBackButtonAction { bbaDoNothing, bbaWarnUser };
+// syncLessSafe: posted field values are assigned without relaxing the
+// session's request blocking.
+enum TZebSynchronousOptions { syncDefault, syncLessSafe };
 
 // The viewport meta settings the start-up page writes.
 struct TZebViewportSettings {
@@ -95,6 +98,7 @@ class TZebMainModuleBase : public TComponent {
   // Session-wide settings the session layer and the start-up page read.
   bool Terminated = false;
   bool EnableSynchronousOperations = false;
+  TZebSynchronousOptions SynchronousOptions = syncDefault;
   bool TerminateOnBrowserClose = true;
   bool RTL = false;
   bool DisableChromeRefresh = true;

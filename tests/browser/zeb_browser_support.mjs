@@ -6,6 +6,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
@@ -185,6 +186,26 @@ export async function startAppServer(app) {
     fs.rmSync(folder, { recursive: true, force: true });
   };
   return handle;
+}
+
+// The control host (tests/components_host) as the server of a test file:
+// the host and a browser start before its tests and stop after them.
+//   const host = useHostApp();
+//   test('x', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => { host.browser ... host.app.baseUrl });
+export const HOST_APP = process.env.ZEB_HOST_APP || path.join(path.dirname(RUNTIME_DIR), 'tests', 'components_host_app');
+export const haveHostApp = fs.existsSync(HOST_APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
+export function useHostApp() {
+  const host = { app: null, browser: null };
+  before(async () => {
+    if (!haveHostApp) return;
+    host.app = await startAppServer(HOST_APP);
+    host.browser = await launchBrowser();
+  });
+  after(async () => {
+    await host.browser?.close();
+    await host.app?.stop();
+  });
+  return host;
 }
 
 // The start-up page in the server's layout for a session id, with the page

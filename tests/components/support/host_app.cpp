@@ -48,16 +48,27 @@ std::map<std::string, std::string> HostNames(const std::string& Reply) {
 // --- the web form ------------------------------------------------------------------------------
 
 const TPublishedClass& THostWebForm::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<THostWebForm>(TZebControl::StaticPublished()).Build();
+  static const TPublishedClass Table = TPublishedBuilder<THostWebForm>(TZebContainer::StaticPublished()).Build();
   return Table;
 }
 
-THostWebForm::THostWebForm(TComponent* AOwner) : TZebControl(AOwner) {}
+THostWebForm::THostWebForm(TComponent* AOwner) : TZebContainer(AOwner) { FLayout = "absolute"; }
 
 void THostWebForm::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.container.Viewport"); }
 
-void THostWebForm::WebCreate() {
-  if (auto* Viewport = dynamic_cast<TExtContainer*>(GetJSControl())) Viewport->SetLayout(lyAbsolute);
+void THostWebForm::LoadCompleted() {
+  TZebContainer::LoadCompleted();
+  // The viewport's size, once laid out and after every change.
+  auto Resized = TZebEventHandler::Named("browserResized", [this](TExtObject*, const std::string&, TZebStrings& P) {
+    BrowserResized(P.GetParam("w").AsInteger(Width()), P.GetParam("h").AsInteger(Height()));
+    if (AfterBrowserResize) AfterBrowserResize();
+  });
+  if (TExtObject* Twin = GetJSControl()) {
+    JSAddEvent("boxready", {"w", "%1", "h", "%2"}, Twin, Resized);
+    JSAddEvent("resize", {"w", "%1", "h", "%2"}, Twin, Resized);
+    // Laid out already when the listener came: the size is reported now.
+    JSCode("if(\x01.rendered)\x01.fireEvent(\"boxready\",\x01,\x01.getWidth(),\x01.getHeight());", Twin);
+  }
 }
 
 void THostWebForm::JSEventHandler(const std::string& EventName, TZebStrings&) {
@@ -65,16 +76,14 @@ void THostWebForm::JSEventHandler(const std::string& EventName, TZebStrings&) {
     if (TZebGUISession* Session = GetZebSession()) Session->BrowserClosed();
 }
 
-void THostWebForm::InternalInsertControl(TZebControl* Child) {
-  auto* Viewport = dynamic_cast<TExtContainer*>(GetJSControl());
-  TExtObject* ChildTwin = Child->GetJSControl();
-  if (Viewport && ChildTwin) Viewport->Add(ChildTwin);
+void THostWebForm::AssignFieldValues(const std::string& FieldParams) {
+  LastFieldValues = FieldParams;
+  TZebContainer::AssignFieldValues(FieldParams, nullptr);
 }
 
-void THostWebForm::InternalRemoveControl(TZebControl* Child) {
-  auto* Viewport = dynamic_cast<TExtContainer*>(GetJSControl());
-  TExtObject* ChildTwin = Child->GetJSControl();
-  if (Viewport && ChildTwin && !GetIsDestroying() && !Child->GetIsDestroying()) Viewport->Remove(ChildTwin, false);
+void THostWebForm::RealignChildren() {
+  ++Realigned;
+  TZebContainer::RealignChildren();
 }
 
 // --- test controls ----------------------------------------------------------------------------

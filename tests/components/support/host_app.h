@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "components/zeb_container.h"
 #include "components/zeb_control.h"
 #include "session/zeb_app_base.h"
 
@@ -22,33 +23,33 @@ namespace zeb::host {
 
 class THostForm;
 
-// The form's twin control: a viewport with an absolute layout.
-class THostWebForm : public TZebControl, public IZebWebForm, public IZebParentContainer {
+// The form's twin control: a viewport with an absolute layout, aligning its
+// children on the server; the browser reports its size when it is first laid
+// out and on every resize.
+class THostWebForm : public TZebContainer, public IZebWebForm {
   ZEB_PUBLISHED_CLASS(THostWebForm)
  public:
   explicit THostWebForm(TComponent* AOwner);
   void ConfigJSClasses(bool First) override;
-  TExtClassFactory JSControlBaseClass() const override { return ExtFactory<TExtContainer>; }
-  void WebCreate() override;
   void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
+  void LoadCompleted() override;
+  std::string GetDefaultLayout() const override { return "absolute"; }
+  // The host form runs the phases on every component itself.
+  TComponent* GetComponentsOwner() override { return nullptr; }
 
   bool IsSealed() const override { return Sealed; }
   TExtObject* FieldContainerTwin() override { return GetJSControl(); }
   void SetLayoutChanged() override {}
   void FocusControl(TZebControl* Control) override { Control->WebFocus(); }
   void TabOrderChanged() override {}
-  void AssignFieldValues(const std::string& FieldParams) override { LastFieldValues = FieldParams; }
-
-  void InternalInsertControl(TZebControl* Child) override;
-  void InternalRemoveControl(TZebControl* Child) override;
-  void RemoveControl(TZebControl* Child) override {}
-  TExtObject* GetContainerTwin() override { return GetJSControl(); }
-  void RealignChildren() override { ++Realigned; }
-  void DoChildBoundsChange(TZebControl* Child) override {}
+  void AssignFieldValues(const std::string& FieldParams) override;
+  void RealignChildren() override;
 
   std::string LastFieldValues;
   int Realigned = 0;
   bool Sealed = false;
+  // Runs after the browser reported a new size (the children are aligned).
+  std::function<void()> AfterBrowserResize;
 };
 
 // A button: caption as its text.

@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "components/support/host_app.h"
+#include "components/support/host_containers.h"
+#include "components/support/host_events.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_session.h"
 
@@ -70,11 +72,61 @@ void ControlsScenario(THostForm& Form) {
   Counter->OnClick = [Counter](TObject*) { Counter->SetCaption(std::to_string(std::stoi(Counter->Caption()) + 1)); };
 }
 
+// Children aligned by the server inside the page and inside a client-aligned
+// panel: docked bars, anchored boxes, margins. Every box shows the bounds the
+// server gave it ("left,top,width,height"), again after each browser resize.
+void AlignScenario(THostForm& Form) {
+  THostWebForm* Page = Form.WebForm();
+  Page->BrowserResized(800, 600);  // the design size
+  auto Box = [&](const char* Name, TZebContainer* Parent, TAlign Align, int L, int T, int W, int H,
+                 TAnchors Anchors = DefaultAnchors) {
+    auto* C = new THostBox(&Form);
+    C->SetName(Name);
+    C->SetParent(Parent);
+    C->SetBounds(L, T, W, H);
+    C->SetAnchors(Anchors);
+    C->SetAlign(Align);
+    C->SetColor(static_cast<TColor>(0x00E0E0E0));
+    return C;
+  };
+  Box("Header", Page, alTop, 0, 0, 10, 40);
+  Box("Footer", Page, alBottom, 0, 0, 10, 30)->SetAlignWithMargins(true);
+  Box("LeftBar", Page, alLeft, 0, 0, 100, 10);
+  Box("RightBar", Page, alRight, 0, 0, 80, 10);
+  auto* Body = new THostPanel(&Form);
+  Body->SetName("Body");
+  Body->SetParent(Page);
+  Body->SetBounds(100, 40, 620, 524);
+  Body->SetAlign(alClient);
+  Body->SetColor(static_cast<TColor>(0x00F0FFF0));
+  Box("AnchorRB", Page, alNone, 700, 500, 50, 40, TAnchors{akRight, akBottom});
+  Box("Centered", Page, alNone, 375, 275, 50, 50, TAnchors{});
+  // Inside the client-aligned panel (620 x 524 at design time).
+  Box("InnerTop", Body, alTop, 0, 0, 10, 30);
+  Box("InnerLeft", Body, alLeft, 0, 0, 120, 10)->SetAlignWithMargins(true);
+  TZebControl* Margins = Box("InnerRight", Body, alRight, 0, 0, 90, 10);
+  Margins->SetMargins({8, 4, 6, 2});
+  Margins->SetAlignWithMargins(true);
+  Box("InnerStretch", Body, alNone, 200, 100, 300, 200, TAnchors{akLeft, akTop, akRight, akBottom});
+  Box("InnerCorner", Body, alNone, 520, 444, 60, 40, TAnchors{akRight, akBottom});
+  // Every box shows its server bounds.
+  auto Report = [&Form] {
+    for (int I = 0; I < Form.ComponentCount(); ++I)
+      if (auto* B = dynamic_cast<THostBox*>(Form.Components(I)))
+        B->SetText(std::to_string(B->Left()) + "," + std::to_string(B->Top()) + "," + std::to_string(B->Width()) +
+                   "," + std::to_string(B->Height()));
+  };
+  Page->AfterBrowserResize = Report;
+  Report();
+}
+
 }  // namespace
 
 void RegisterBuiltInScenarios() {
   static const bool Done = [] {
     SetHostScenario("controls", ControlsScenario);
+    SetHostScenario("align", AlignScenario);
+    RegisterEventScenarios();
     return true;
   }();
   (void)Done;

@@ -1,0 +1,342 @@
+// TZebFormControl: construction, properties and the loading phase.
+
+#include "components/zeb_form_control.h"
+
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+namespace {
+
+// Wires an event property's browser listener when it changes after loading.
+template <void (TZebFormControl::*Internal)(bool)>
+void FieldEventChanged(TZebControl* Self, bool Assigned) {
+  auto* F = static_cast<TZebFormControl*>(Self);
+  if (!F->WebMode() || F->GetIsLoading()) return;
+  (F->*Internal)(Assigned);
+}
+
+template <class Sig>
+auto FieldEventGetter(TZebEventProp<Sig> TZebFormControl::*Member) {
+  return [Member](const TZebFormControl& C) { return (C.*Member).Get(); };
+}
+template <class Sig>
+auto FieldEventSetter(TZebEventProp<Sig> TZebFormControl::*Member) {
+  return [Member](TZebFormControl& C, std::function<Sig> F) { C.*Member = std::move(F); };
+}
+
+}  // namespace
+
+const TPublishedClass& TZebFormControl::StaticPublished() {
+  using C = TZebFormControl;
+  static const TPublishedClass Table =
+      TPublishedBuilder<C>(TZebControl::StaticPublished())
+          .Str("FieldLabel", &C::FieldLabel, &C::SetFieldLabel)
+          .Int("LabelWidth", &C::LabelWidth, &C::SetLabelWidth)
+          .Enum("LabelAlign", &C::LabelAlign, &C::SetLabelAlign)
+          .Str("FieldLabelSeparator", &C::FieldLabelSeparator, &C::SetFieldLabelSeparator)
+          .Group("FieldLabelFont", [](C& Self) -> TZebFont& { return Self.FieldLabelFont(); })
+          .Bool("ReadOnly", &C::ReadOnly, &C::SetReadOnly)
+          .Str("EmptyText", &C::EmptyText, &C::SetEmptyText)
+          .Str("WebName", &C::WebName, &C::SetWebName)
+          .Str("FieldCls", &C::FieldCls, &C::SetFieldCls)
+          .Int("CheckChangeDelay", &C::CheckChangeDelay, &C::SetCheckChangeDelay)
+          .Bool("SelectOnFocus", &C::SelectOnFocus, &C::SetSelectOnFocus)
+          .Bool("AllowTextDrop", &C::AllowTextDrop, &C::SetAllowTextDrop)
+          .Bool("ClearButton", &C::ClearButton, &C::SetClearButton)
+          .Set("PersistentEvents", &C::PersistentEvents, &C::SetPersistentEvents)
+          .Event("OnChange", FieldEventGetter(&C::OnChange), FieldEventSetter(&C::OnChange))
+          .Event("OnEnter", FieldEventGetter(&C::OnEnter), FieldEventSetter(&C::OnEnter))
+          .Event("OnExit", FieldEventGetter(&C::OnExit), FieldEventSetter(&C::OnExit))
+          .Event("OnEdited", FieldEventGetter(&C::OnEdited), FieldEventSetter(&C::OnEdited))
+          .Event("OnKeyPress", FieldEventGetter(&C::OnKeyPress), FieldEventSetter(&C::OnKeyPress))
+          .Event("OnKeyDown", FieldEventGetter(&C::OnKeyDown), FieldEventSetter(&C::OnKeyDown))
+          .Event("OnKeyUp", FieldEventGetter(&C::OnKeyUp), FieldEventSetter(&C::OnKeyUp))
+          .Event("OnInputClick", FieldEventGetter(&C::OnInputClick), FieldEventSetter(&C::OnInputClick))
+          .Event("OnChangeValue", &C::OnChangeValue)
+          .Build();
+  return Table;
+}
+
+TZebFormControl::TZebFormControl(TComponent* AOwner)
+    : TZebControl(AOwner),
+      OnChange(this, &FieldEventChanged<&TZebFormControl::InternalSetOnChange>),
+      OnEnter(this, &FieldEventChanged<&TZebFormControl::InternalSetOnEnter>),
+      OnExit(this, &FieldEventChanged<&TZebFormControl::InternalSetOnExit>),
+      OnEdited(this, &FieldEventChanged<&TZebFormControl::InternalSetOnEdited>),
+      OnKeyPress(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyPress>),
+      OnKeyDown(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyDown>),
+      OnKeyUp(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyUp>),
+      OnInputClick(this, &FieldEventChanged<&TZebFormControl::InternalSetOnInputClick>) {
+  const bool Mobile = FJSObjectList->FIsMobile;
+  FClearButton = Mobile;
+  FCheckChangeDelay = 50;
+  FFieldLabelSeparator = ":";
+  FLabelWidth = Mobile ? 30 : 100;
+}
+
+TZebFormControl::~TZebFormControl() = default;
+
+void TZebFormControl::WebCreate() {
+  TZebControl::WebCreate();
+  FPrevValue.clear();
+  FFontRenderMethod = frFieldStyle;
+  FApplyStyleToField = !GetIsMobile();
+  FTabSupported = true;
+  FTrackChangeCounter = true;
+}
+
+std::string TZebFormControl::GetFormControlJSName(int Index) {
+  TExtObject* T = GetFormControl(Index);
+  return T ? RemoveJSDelimeter(T->FJSName) : std::string();
+}
+
+std::string TZebFormControl::GetFormControlWebName(int Index) {
+  return FWebName.empty() ? GetFormControlJSName(Index) : FWebName;
+}
+
+// --- properties -----------------------------------------------------------------------------------------
+
+void TZebFormControl::SetLabel(const std::string& Value) {
+  if (Value == GetLabel()) return;
+  InternalSetLabel(Value);
+  if (FWebMode && !FIsLoading) SetJSLabel(Value);
+}
+
+void TZebFormControl::SetJSLabel(const std::string& Value) {
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  const bool Mobile = GetIsMobile();
+  JSProperty(Mobile ? "label" : "fieldLabel", Value, Main, Mobile ? "setLabel" : "setFieldLabel");
+}
+
+namespace {
+
+const char* LabelAlignText(TZebLabelAlign Value) {
+  return Value == laTop ? "top" : Value == laRight ? "right" : "left";
+}
+
+}  // namespace
+
+void TZebFormControl::SetLabelAlign(TZebLabelAlign Value) {
+  if (Value == FLabelAlign) return;
+  FLabelAlign = Value;
+  if (FWebMode && !FIsLoading) SetJSLabelAlign(Value);
+}
+
+void TZebFormControl::SetJSLabelAlign(TZebLabelAlign Value) {
+  if (TExtObject* Main = GetJSMainControl()) JSProperty("labelAlign", std::string(LabelAlignText(Value)), Main, "setLabelAlign");
+}
+
+void TZebFormControl::SetLabelWidth(int Value) {
+  if (Value == FLabelWidth) return;
+  FLabelWidth = Value;
+  if (!FWebMode || FIsLoading || !GetIsMobile()) return;
+  if (Value >= 0 && Value <= 100)
+    if (TExtObject* Main = GetJSMainControl()) JSCall("setLabelWidth", {std::to_string(Value) + "%"}, Main);
+}
+
+void TZebFormControl::SetFieldLabelSeparator(const std::string& Value) {
+  if (Value == FFieldLabelSeparator) return;
+  FFieldLabelSeparator = Value;
+  if (FWebMode && !FIsLoading)
+    if (TExtObject* Main = GetJSMainControl()) JSAssign("labelSeparator", {Value}, Main);
+}
+
+TZebFont& TZebFormControl::FieldLabelFont() {
+  if (!FFieldLabelFont) {
+    FFieldLabelFont = std::make_unique<TZebFont>(FWebMode);
+    FFieldLabelFont->SetHeight(FFont->Height());
+  }
+  return *FFieldLabelFont;
+}
+
+void TZebFormControl::SetReadOnly(bool Value) {
+  if (Value == FInternalReadOnly) return;
+  InternalSetReadOnly(Value);
+}
+
+void TZebFormControl::InternalSetReadOnly(bool Value) {
+  FInternalReadOnly = Value;
+  FReadOnlyChanged = true;
+  if (FWebMode && !FIsLoading) SendReadOnly();
+}
+
+void TZebFormControl::SetForceReadonly(bool Value) {
+  if (Value == FForceReadonly) return;
+  FForceReadonly = Value;
+  FReadOnlyChanged = true;
+  if (FWebMode && !FIsLoading) SendReadOnly();
+}
+
+void TZebFormControl::SendReadOnly() {
+  if (!FReadOnlyChanged) return;
+  FReadOnlyChanged = false;
+  const bool Value = GetReadOnly() || FForceReadonly;
+  if (Value == FReadOnly && !FIsLoading) return;
+  FReadOnly = Value;
+  if (FIsLoading && !Value) return;  // the default state needs no option
+  SetJSReadOnly(Value);
+}
+
+void TZebFormControl::SetJSReadOnly(bool Value) {
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  if (FReadOnlyMode)
+    JSProperty("editable", !Value, Main, "setEditable");
+  else
+    JSProperty("readOnly", Value, Main, "setReadOnly");
+}
+
+void TZebFormControl::SetEmptyText(const std::string& Value) {
+  if (Value == FEmptyText) return;
+  FEmptyText = Value;
+  if (!FWebMode || FIsLoading) return;
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  const bool Mobile = GetIsMobile();
+  JSProperty(Mobile ? "placeholder" : "emptyText", Value, Main, Mobile ? "setPlaceholder" : "setEmptyText");
+}
+
+void TZebFormControl::SetWebName(const std::string& Value) {
+  if (Value == FWebName) return;
+  FWebName = Value;
+  if (!FWebMode || FIsLoading) return;
+  for (int I = 0; I < GetFormControlCount(); ++I)
+    if (TExtObject* T = GetFormControl(I)) JSAssign("name", {GetFormControlWebName(I)}, T);
+}
+
+void TZebFormControl::SetFieldCls(const std::string& Value) {
+  if (Value == FFieldCls) return;
+  FFieldCls = Value;
+  if (FWebMode && !FIsLoading)
+    if (TExtObject* Main = GetJSMainControl()) JSAssign("fieldCls", {Value}, Main);
+}
+
+void TZebFormControl::SetVarValue(const TJSVariant& Value) {
+  if (Value.kind == TJSVariant::Kind::Null) {
+    SetText("");
+    return;
+  }
+  switch (Value.kind) {
+    case TJSVariant::Kind::Boolean:
+      SetText(Value.boolean ? "True" : "False");
+      break;
+    case TJSVariant::Kind::Integer:
+      SetText(std::to_string(Value.integer));
+      break;
+    case TJSVariant::Kind::Float:
+    case TJSVariant::Kind::Date:
+      SetText(FloatToStrx(Value.number));
+      break;
+    default:
+      SetText(Value.text);
+  }
+}
+
+// --- loading --------------------------------------------------------------------------------------------------
+
+void TZebFormControl::BeforeLoadCompleted() {
+  // A line editor at the design default height takes the theme's edit height.
+  if (FIsLineEditor && FWebMode)
+    if (TZebGUISession* Session = GetZebSession(); Session && Height() == (GetIsMobile() ? 47 : 22))
+      SetHeight(static_cast<int>(Session->ThemeProps().DefaultEditHeight));
+  TZebControl::BeforeLoadCompleted();
+}
+
+bool TZebFormControl::SetJSHeight(int Height) {
+  if (FIsLineEditor)
+    if (TZebGUISession* Session = GetZebSession())
+      if (TExtObject* Twin = GetJSControl(); Twin && ConfigOpen(Twin) &&
+                                              Height == static_cast<int>(Session->ThemeProps().DefaultEditHeight))
+        return true;
+  return TZebControl::SetJSHeight(Height);
+}
+
+void TZebFormControl::LoadCompleted() {
+  const bool Mobile = GetIsMobile();
+  // 1. The inputs' names, with key events enabled.
+  for (int I = 0; I < GetFormControlCount(); ++I)
+    if (TExtObject* T = GetFormControl(I)) {
+      JSConfig("name", {GetFormControlWebName(I)}, T);
+      JSConfig("enableKeyEvents", {true}, T);
+    }
+  // 2. The control's own steps.
+  TZebControl::LoadCompleted();
+  TExtObject* Main = GetJSMainControl();
+  // 3. Data-aware controls report edits.
+  if (FDBEditField) FPersistentEvents.Include(evEdited);
+  if (Main) {
+    // 5. Empty text, drag and drop, selection, change buffer.
+    if (!FEmptyText.empty()) JSConfig(Mobile ? "placeholder" : "emptyText", {FEmptyText}, Main);
+    if (!Mobile) {
+      if (FAllowTextDrop) JSConfig("allowTextDrop", {true}, Main);
+      if (FSelectOnFocus) JSConfig("selectOnFocus", {true}, Main);
+    }
+    if (FCheckChangeDelay != 50) JSConfig("checkChangeBuffer", {FCheckChangeDelay}, Main);
+    // 6. Label.
+    if (!FLabel.empty()) JSConfig(Mobile ? "label" : "fieldLabel", {FLabel}, Main);
+    if (FLabelAlign != laLeft) JSConfig("labelAlign", {std::string(LabelAlignText(FLabelAlign))}, Main);
+    if (FLabelWidth != (Mobile ? 30 : 100)) {
+      if (!Mobile)
+        JSConfig("labelWidth", {FLabelWidth}, Main);
+      else if (FLabelWidth >= 0 && FLabelWidth <= 100)
+        JSConfig("labelWidth", {std::to_string(FLabelWidth) + "%"}, Main);
+    }
+    if (FFieldLabelSeparator != ":") JSConfig("labelSeparator", {FFieldLabelSeparator}, Main);
+    // 7. Clear button.
+    if (!Mobile && FClearButton && SupportsClearButton()) JSConfigPlugin("Ext.ux.field.plugin.Clearable", {}, Main);
+    // 8. Field class, read-only state.
+    if (!FFieldCls.empty()) JSConfig("fieldCls", {FFieldCls}, Main);
+  }
+  FReadOnlyChanged = FReadOnlyChanged || GetReadOnly() || FForceReadonly;
+  SendReadOnly();
+  // 8. and 9. Persistent events and those with a handler.
+  InternalSetOnEnter(EventWanted(evEnter, static_cast<bool>(OnEnter)));
+  InternalSetOnExit(EventWanted(evExit, static_cast<bool>(OnExit)));
+  InternalSetOnChange(EventWanted(evChanged, static_cast<bool>(OnChange)));
+  InternalSetOnKeyPress(EventWanted(evKeyPress, static_cast<bool>(OnKeyPress)));
+  InternalSetOnKeyDown(EventWanted(evKeyDown, static_cast<bool>(OnKeyDown)));
+  InternalSetOnKeyUp(EventWanted(evKeyUp, static_cast<bool>(OnKeyUp)));
+  InternalSetOnEdited(EventWanted(evEdited, static_cast<bool>(OnEdited)));
+  if (OnInputClick) InternalSetOnInputClick(true);
+}
+
+void TZebFormControl::RenderCompleted() {
+  TZebControl::RenderCompleted();
+  if (FFieldLabelFont) ApplyJSLabelFont();
+}
+
+void TZebFormControl::ApplyJSLabelFont() {
+  if (!FFieldLabelFont || !FWebMode) return;
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  const std::string Json = FFieldLabelFont->ToStyleString(true, true, false);
+  if (Json.empty()) return;
+  if (GetIsMobile())
+    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 0, nullptr, nullptr, "labelElement"});
+  else
+    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 1, ".x-form-item-label"});
+  FFieldLabelFont->ResetChanged();
+}
+
+void TZebFormControl::NotifyAjax() {
+  TZebControl::NotifyAjax();
+  SendReadOnly();
+  if (FEditedState == 1) {
+    FEditedState = 2;
+  } else if (FEditedState == 2) {
+    FEditedState = 0;
+    for (int I = 0; I < GetFormControlCount(); ++I)
+      if (TExtObject* T = GetFormControl(I)) JSCallGlobal("_rfes_", {T});
+  }
+}
+
+bool TZebFormControl::CanHandleEvent(const std::string& EventName) {
+  if (SameText(EventName, "data") || SameText(EventName, "load")) return true;
+  return Visible() && Enabled();
+}
+
+}  // namespace zeb
