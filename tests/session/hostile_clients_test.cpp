@@ -159,22 +159,26 @@ TEST_F(HostileClients, SlowBodiesFromOneAddressDoNotShutOutAnother) {
 
   TTestServer Server;
   std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  // Plain file requests from another address, timed (first without load, for comparison).
+  auto TimeRequests = [&](const char* What) {
+    std::vector<double> Latencies;
+    for (int I = 0; I < 50; ++I) {
+      const auto Start = TClock::now();
+      const TReply Reply = SendRaw(
+          Server.Port(), "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "127.0.0.2");
+      Latencies.push_back(MillisecondsSince(Start));
+      EXPECT_EQ(Reply.Status, 200) << What << " request " << I;
+      EXPECT_EQ(Reply.Body, "hello");
+      EXPECT_LT(Latencies.back(), 2000.0);
+    }
+    ReportLatencies(What, Latencies);
+  };
+  TimeRequests("files_other_address_unloaded");
   THttpServer& Listener = Server.Module().WebServer()->Server();
   TSlowBodies Slow(Server.Port(), Listener, 2000);
   EXPECT_GE(Slow.Opened(), 1900u);
   const std::size_t Held = Listener.ConnectionCount();
-
-  std::vector<double> Latencies;
-  for (int I = 0; I < 50; ++I) {
-    const auto Start = TClock::now();
-    const TReply Reply = SendRaw(Server.Port(), "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
-                                 "127.0.0.2");
-    Latencies.push_back(MillisecondsSince(Start));
-    EXPECT_EQ(Reply.Status, 200) << "request " << I;
-    EXPECT_EQ(Reply.Body, "hello");
-    EXPECT_LT(Latencies.back(), 2000.0);
-  }
-  ReportLatencies("slow_bodies_other_address", Latencies);
+  TimeRequests("slow_bodies_other_address");
   // One address holds at most its share of the connections.
   EXPECT_LE(Held, static_cast<std::size_t>(Setting(Server, "ServerLimits.MaxConnectionsPerIP")));
   EXPECT_NE(Server.LogText().find("connections per address reached (127.0.0.1:"), std::string::npos);
@@ -202,6 +206,19 @@ TEST_F(HostileClients, TrustedBalancerMayHoldMoreThanOneAddressesShare) {
 
 TEST_F(HostileClients, SessionFloodFromOneAddressLeavesSessionsForOthers) {
   TTestServer Server;
+  // New sessions from another address, timed (first without load, for comparison).
+  auto TimePages = [&](int Count) {
+    std::vector<double> Latencies;
+    for (int I = 0; I < Count; ++I) {
+      const auto Start = TClock::now();
+      const TPage Page = TPage::Open(Server.Port(), "/", "127.0.0.2");
+      Latencies.push_back(MillisecondsSince(Start));
+      EXPECT_FALSE(Page.Id.empty()) << "request " << I;
+      EXPECT_LT(Latencies.back(), 2000.0);
+    }
+    return Latencies;
+  };
+  ReportLatencies("sessions_other_address_unloaded", TimePages(20));
   std::atomic<bool> Stop{false};
   std::atomic<int> Attempts{0}, Refused{0};
   std::vector<std::thread> Flood;
@@ -216,21 +233,14 @@ TEST_F(HostileClients, SessionFloodFromOneAddressLeavesSessionsForOthers) {
   const auto Until = TClock::now() + 30s;
   while (Attempts < 300 && TClock::now() < Until) std::this_thread::sleep_for(10ms);
 
-  std::vector<double> Latencies;
-  for (int I = 0; I < 30; ++I) {
-    const auto Start = TClock::now();
-    const TPage Page = TPage::Open(Server.Port(), "/", "127.0.0.2");
-    Latencies.push_back(MillisecondsSince(Start));
-    EXPECT_FALSE(Page.Id.empty()) << "request " << I;
-    EXPECT_LT(Latencies.back(), 2000.0);
-  }
+  const std::vector<double> Latencies = TimePages(30);
   Stop = true;
   for (auto& Thread : Flood) Thread.join();
   ReportLatencies("session_flood_other_address", Latencies);
   EXPECT_GE(Attempts, 300);
   EXPECT_GT(Refused, 0);
   // The flooding address got its burst and little more.
-  EXPECT_LE(Server.SessionCount(), Setting(Server, "ServerLimits.NewSessionsPerIPPerMinute") + 30 + 10);
+  EXPECT_LE(Server.SessionCount(), Setting(Server, "ServerLimits.NewSessionsPerIPPerMinute") + 20 + 30 + 10);
 }
 
 TEST_F(HostileClients, FullTableGivesUpSessionsWhosePageNeverCalledBack) {
