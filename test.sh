@@ -7,5 +7,13 @@ scripts/setup.sh
 if [ ! -d tests/browser/node_modules/playwright-core ]; then
   (cd tests/browser && npm install --no-audit --no-fund --silent)
 fi
-cd build
-ctest --output-on-failure -j2 "$@"
+(cd "${ZEB_BUILD_DIR:-build}" && ctest --output-on-failure -j2 "$@")
+
+# The unit and integration suites again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of their own (lean: -O1, line tables
+# only, no benchmarks; the browser tests are not repeated). The fuzz tests run
+# longer there.
+ZEB_BUILD_DIR=${ZEB_ASAN_BUILD_DIR:-$PWD/build-asan} \
+ZEB_CMAKE_ARGS="-DZEB_SANITIZE=ON -DZEB_BUILD_BENCH=OFF" \
+  scripts/setup.sh
+(cd "${ZEB_ASAN_BUILD_DIR:-build-asan}" && ctest --output-on-failure -j2 -E '^browser$' "$@")

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "http/server_limits.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
 #include "server/program_entry.h"
@@ -22,6 +23,7 @@ class TBenchServerModule : public TZebGUIServerModule {
  public:
   explicit TBenchServerModule(TComponent* AOwner = nullptr) : TZebGUIServerModule(AOwner) {
     Title = "bench";
+    ServerLimits().MaxConnectionsPerIP = 0;  // wrk plays every client from one address
     OnHTTPCommand = [](THttpRequestInfo&, THttpResponseInfo& Response, bool& Handled) {
       Response.ContentText = "Hello, World!";
       Response.ContentType = "text/plain";

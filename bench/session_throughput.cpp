@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
     Module.ServerLimits().MaxSessions = 0;
     Module.ServerLimits().MaxRequests = 0;
     Module.ServerLimits().MaxConnections = 1000;
+    // One loopback address plays every client here.
+    Module.ServerLimits().MaxConnectionsPerIP = 0;
+    Module.ServerLimits().NewSessionsPerIPPerMinute = 0;
     Module.ServerLogger.Enabled = false;
     Module.ConnectionFailureRecovery.LogEnabled = false;
     Module.Startup();

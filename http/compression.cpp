@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -97,14 +96,20 @@ std::unique_ptr<TStream> TZebHTTPCompression::CompressFileStream(const TZebCompr
                                                                  bool dontCompress,
                                                                  std::string& encoding,
                                                                  std::string_view mime) {
+  return CompressFileStream(flags, std::make_unique<TFileStream>(fileName), dontCompress, encoding, mime);
+}
+
+std::unique_ptr<TStream> TZebHTTPCompression::CompressFileStream(const TZebCompressFlags& flags,
+                                                                 std::unique_ptr<TFileStream> file,
+                                                                 bool dontCompress, std::string& encoding,
+                                                                 std::string_view mime) {
   encoding.clear();
   if (!WouldCompressFile(flags, dontCompress, mime)) {
-    auto file = std::make_unique<TFileStream>(fileName);
     const auto size = static_cast<std::uint64_t>(file->Size());
     AddTraffic(size, size);
     return file;
   }
-  return std::make_unique<TZebSharedBytesStream>(CompressFile(flags, fileName, encoding));
+  return std::make_unique<TZebSharedBytesStream>(CompressFile(flags, *file, encoding));
 }
 
 bool TZebHTTPCompression::WouldCompressFile(const TZebCompressFlags& flags, bool dontCompress,
@@ -117,9 +122,17 @@ bool TZebHTTPCompression::WouldCompressFile(const TZebCompressFlags& flags, bool
 std::shared_ptr<const std::string> TZebHTTPCompression::CompressFile(
     const TZebCompressFlags& flags, const std::string& fileName, std::string& encoding) {
   encoding.clear();
-  auto statOf = [&fileName](struct stat& st) {
-    if (::stat(fileName.c_str(), &st) != 0)
-      throw std::runtime_error("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
+  TFileStream file(fileName);
+  return CompressFile(flags, file, encoding);
+}
+
+std::shared_ptr<const std::string> TZebHTTPCompression::CompressFile(const TZebCompressFlags& flags,
+                                                                     TFileStream& file, std::string& encoding) {
+  encoding.clear();
+  const std::string& fileName = file.FileName();
+  auto statOf = [&](struct stat& st) {
+    if (::fstat(file.Handle(), &st) != 0)
+      throw std::runtime_error("Cannot read file \"" + fileName + "\": " + std::strerror(errno));
   };
   struct stat before {};
   statOf(before);
@@ -137,27 +150,24 @@ std::shared_ptr<const std::string> TZebHTTPCompression::CompressFile(
     return cached;
   }
 
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
   auto out = std::make_shared<std::string>();
   std::uint64_t readTotal = 0;
   {
     TZebZCompressor compressor(key.ZlibLevel, flags.UseGzip, *out);
     std::vector<char> slice(TZebZCompressor::OutputBufferSize);
-    while (in) {
-      in.read(slice.data(), static_cast<std::streamsize>(slice.size()));
-      const auto got = in.gcount();
-      if (got <= 0) break;
-      readTotal += static_cast<std::uint64_t>(got);
-      compressor.Write(std::string_view(slice.data(), static_cast<std::size_t>(got)));
+    file.Seek(0);
+    for (;;) {
+      const std::size_t got = file.Read(slice.data(), slice.size());  // throws on a read error
+      if (got == 0) break;
+      readTotal += got;
+      compressor.Write(std::string_view(slice.data(), got));
     }
-    if (in.bad()) throw std::runtime_error("Cannot read file \"" + fileName + "\"");
     compressor.Finish();
   }
   // Keep the copy only when the file did not change while it was read.
   struct stat after {};
-  if (::stat(fileName.c_str(), &after) == 0 && after.st_size == before.st_size &&
-      after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+  statOf(after);
+  if (after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
       after.st_mtim.tv_nsec == before.st_mtim.tv_nsec && readTotal == key.Size) {
     FFileCache->Store(key, out);
   }

@@ -92,6 +92,9 @@ class TZebHTTPCompression : public TPersistent {
   std::unique_ptr<TStream> CompressFileStream(const TZebCompressFlags& flags,
                                               const std::string& fileName, bool dontCompress,
                                               std::string& encoding, std::string_view mime);
+  // The same for a file already open: the stream itself or its compressed bytes.
+  std::unique_ptr<TStream> CompressFileStream(const TZebCompressFlags& flags, std::unique_ptr<TFileStream> file,
+                                              bool dontCompress, std::string& encoding, std::string_view mime);
 
   // Whether a file of this MIME type would be compressed (no totals).
   bool WouldCompressFile(const TZebCompressFlags& flags, bool dontCompress,
@@ -104,6 +107,9 @@ class TZebHTTPCompression : public TPersistent {
   // file cannot be read.
   std::shared_ptr<const std::string> CompressFile(const TZebCompressFlags& flags,
                                                   const std::string& fileName,
+                                                  std::string& encoding);
+  // The same for an open file (read from its start; its name keys the cache).
+  std::shared_ptr<const std::string> CompressFile(const TZebCompressFlags& flags, TFileStream& file,
                                                   std::string& encoding);
 
   void AddTraffic(std::uint64_t sizeIn, std::uint64_t sizeOut);

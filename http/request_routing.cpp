@@ -1,6 +1,7 @@
 #include "http/request_routing.h"
 
 #include "platform/http_request_info.h"
+#include "platform/http_util.h"
 
 namespace zeb {
 
@@ -30,8 +31,8 @@ bool ZebIsAjaxRequest(const THttpRequestInfo& Request) {
 }
 
 std::string ZebRestartUrl(const THttpRequestInfo& Request) {
-  std::string_view Script = Request.Param("SCRIPT_NAME");
-  std::string Name(Script);
+  std::string Name = Request.Param("SCRIPT_NAME");
+  if (!ZebIsPlainUrlPath(Name)) Name.clear();
   while (!Name.empty() && Name.front() == '/') Name.erase(0, 1);
   while (!Name.empty() && Name.back() == '/') Name.pop_back();
   return "/" + Name;
@@ -51,6 +52,65 @@ std::string ZebStripDocument(std::string_view Document) {
   if (!Document.empty() && Document.front() == '/') Document.remove_prefix(1);
   if (!Document.empty() && Document.back() == '/') Document.remove_suffix(1);
   return std::string(Document);
+}
+
+namespace {
+
+char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// "host:port" of an absolute URL in lower case; empty when there is none.
+std::string AuthorityOf(std::string_view Url) {
+  const std::size_t Scheme = Url.find("://");
+  if (Scheme == std::string_view::npos) return "";
+  Url.remove_prefix(Scheme + 3);
+  Url = Url.substr(0, Url.find_first_of("/?#"));
+  std::string Text;
+  for (const char C : Url) Text += AsciiLower(C);
+  return Text;
+}
+
+}  // namespace
+
+bool ZebIsPlainUrlPath(std::string_view Path) {
+  if (Path.size() > 256) return false;
+  std::size_t SegmentStart = 0;
+  for (std::size_t I = 0; I <= Path.size(); ++I) {
+    if (I == Path.size() || Path[I] == '/') {
+      const std::string_view Segment = Path.substr(SegmentStart, I - SegmentStart);
+      if (Segment == "." || Segment == "..") return false;
+      SegmentStart = I + 1;
+      continue;
+    }
+    const char C = Path[I];
+    const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' ||
+                       C == '.' || C == '_' || C == '~';
+    if (!Plain) return false;
+  }
+  return Path.find("//") == std::string_view::npos;
+}
+
+bool ZebIsCrossSiteRequest(const THttpRequestInfo& Request) {
+  if (Request.HasHeader("Sec-Fetch-Site") && !HttpEqualsNoCase(HttpTrim(Request.Header("Sec-Fetch-Site")), "none"))
+    return true;
+  std::string Host;
+  for (const char C : HttpTrim(Request.Host)) Host += AsciiLower(C);
+  for (const char* Name : {"Origin", "Referer"}) {
+    if (!Request.HasHeader(Name)) continue;
+    const std::string Authority = AuthorityOf(HttpTrim(Request.Header(Name)));
+    if (Authority.empty() || Authority != Host) return true;
+  }
+  return false;
+}
+
+bool ZebIsEventPath(std::string_view Document) {
+  while (!Document.empty() && Document.back() == '/') Document.remove_suffix(1);
+  const std::size_t Slash = Document.rfind('/');
+  return HttpEqualsNoCase(Slash == std::string_view::npos ? Document : Document.substr(Slash + 1), "handleevent");
+}
+
+bool ZebIsUploadContentType(std::string_view ContentType) {
+  const std::string Type = HttpTrim(ContentType.substr(0, ContentType.find(';')));
+  return HttpEqualsNoCase(Type, "multipart/form-data");
 }
 
 }  // namespace zeb

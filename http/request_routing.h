@@ -15,8 +15,21 @@ bool ZebIsFileRequest(std::string_view Document);
 // The request carries "X-Requested-With: XMLHttpRequest" (or the older
 // "HTTP-X-Requested-With").
 bool ZebIsAjaxRequest(const THttpRequestInfo& Request);
-// "/" + the parameter SCRIPT_NAME without leading and trailing "/".
+// "/" + the parameter SCRIPT_NAME without leading and trailing "/" ("/"
+// when the parameter is not a plain path).
 std::string ZebRestartUrl(const THttpRequestInfo& Request);
+// A path a client may hand us as the application's folder: empty, or ASCII
+// letters, digits and "-._~/" only, no "//", no "." or ".." segment, at most
+// 256 characters. Anything else cannot be put into a page or a redirect.
+bool ZebIsPlainUrlPath(std::string_view Path);
+// The request comes from another site's page: it carries Sec-Fetch-Site
+// other than "none", or an Origin or Referer whose host and port are not the
+// request's Host. Command-line clients send none of these.
+bool ZebIsCrossSiteRequest(const THttpRequestInfo& Request);
+// The event URL: the document path's last segment is "HandleEvent" (any case).
+bool ZebIsEventPath(std::string_view Document);
+// A multipart/form-data body (a file upload).
+bool ZebIsUploadContentType(std::string_view ContentType);
 // The remote terminate command: "terminate" or "killsessionall", honoured only
 // from 127.0.0.1 and only when the request names no forwarding header (a local
 // proxy would otherwise pass on any client's command).

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "http/address_rate_limiter.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
 #include "platform/critical_section.h"
@@ -12,7 +13,12 @@ namespace zeb {
 TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
                                          TZebGUIServerResources* resources,
                                          TZebCriticalSection& serverLock)
-    : FStats(stats), FResources(resources), FServerLock(serverLock) {}
+    : FStats(stats),
+      FResources(resources),
+      FServerLock(serverLock),
+      FSessionRate(std::make_unique<TZebAddressRateLimiter>()) {}
+
+TZebGUIServerLimits::~TZebGUIServerLimits() = default;
 
 const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebGUIServerLimits>(TPersistent::StaticPublished())
@@ -23,6 +29,9 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("MaxGDIObjects", &TZebGUIServerLimits::MaxGDIObjects)
                                            .Enum("SessionRestrict", &TZebGUIServerLimits::SessionRestrict)
                                            .Int("AntiFloodPerIP", &TZebGUIServerLimits::AntiFloodPerIP)
+                                           .Int("MaxConnectionsPerIP", &TZebGUIServerLimits::MaxConnectionsPerIP)
+                                           .Int("NewSessionsPerIPPerMinute",
+                                                &TZebGUIServerLimits::NewSessionsPerIPPerMinute)
                                            .Build();
   return Table;
 }
@@ -52,6 +61,15 @@ void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
     if (MaxGDIObjects > 0 && gdiObjects >= MaxGDIObjects) throw EZebLimitError("GDI Object overrun");
   }
   if (FResources) FResources->GetHandles();
+}
+
+void TZebGUIServerLimits::CheckNewSessionRate(const std::string& address) {
+  if (!FSessionRate->Allow(address, NewSessionsPerIPPerMinute))
+    throw EZebLimitError("Too many new sessions from IP: " + address);
+}
+
+bool TZebGUIServerLimits::SessionTableFull() const {
+  return MaxSessions > 0 && FStats.ActiveSessions() >= MaxSessions;
 }
 
 }  // namespace zeb

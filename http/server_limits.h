@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace zeb {
 class TZebCriticalSection;
 class TZebGUIServerStats;
 class TZebGUIServerResources;
+class TZebAddressRateLimiter;
 
 enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
 ZEB_ENUM_NAMES(TZebSessionRestrict, "srNone", "srOnePerIP", "srOnePerPC")
@@ -36,6 +38,7 @@ class TZebGUIServerLimits : public TPersistent {
 
   TZebGUIServerLimits(TZebGUIServerStats& stats, TZebGUIServerResources* resources,
                       TZebCriticalSection& serverLock);
+  ~TZebGUIServerLimits() override;
 
   std::int32_t ThreadPoolSize = 250;
   std::int32_t MaxSessions = 250;
@@ -44,6 +47,11 @@ class TZebGUIServerLimits : public TPersistent {
   std::int32_t MaxGDIObjects = 10000;
   TZebSessionRestrict SessionRestrict = srNone;
   std::int32_t AntiFloodPerIP = 0;  // milliseconds
+  // Open connections of one client address at most; 0 = unlimited.
+  std::int32_t MaxConnectionsPerIP = 100;
+  // New sessions one client address may open a minute (all of them at once,
+  // then evenly spread); 0 = unlimited.
+  std::int32_t NewSessionsPerIPPerMinute = 60;
 
   // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
   // or above it. Requests are delayed, never refused. `stop`, when given, ends
@@ -57,10 +65,19 @@ class TZebGUIServerLimits : public TPersistent {
   // their peaks.
   void CheckLimits(bool serverMonitor);
 
+  // Before a new session that is not a server monitor: throws EZebLimitError
+  // "Too many new sessions from IP: " + address when the address has used up
+  // its NewSessionsPerIPPerMinute.
+  void CheckNewSessionRate(const std::string& address);
+
+  // True when MaxSessions is set and reached.
+  bool SessionTableFull() const;
+
  private:
   TZebGUIServerStats& FStats;
   TZebGUIServerResources* FResources;
   TZebCriticalSection& FServerLock;
+  std::unique_ptr<TZebAddressRateLimiter> FSessionRate;
 };
 
 }  // namespace zeb

@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -60,8 +64,13 @@ std::optional<TZebProcessMemory> ZebReadProcessMemory() {
 }
 
 std::uint64_t ZebAllocatorMemoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator stands in for malloc: its heap is not glibc's.
+  return __sanitizer_get_current_allocated_bytes();
+#else
   const struct mallinfo2 info = mallinfo2();
   return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
 }
 
 std::int32_t ZebOpenHandleCount() {

@@ -172,7 +172,22 @@ TZebFileServer::TZebFileServer(TZebFileServerSettings settings, const TZebMimeTa
   FSettings.StartPath = WithSlash(FSettings.StartPath);
   std::string executable = FSettings.ExecutableFile;
   if (executable.empty()) executable = "/proc/self/exe";
-  FExecutableRealPath = ZebRealPath(executable).value_or(executable);
+  struct stat st {};
+  if (::stat(executable.c_str(), &st) == 0) FExecutable = {st.st_dev, st.st_ino};
+}
+
+bool TZebFileServer::IsExecutable(const struct stat& file) const {
+  return FExecutable && file.st_dev == FExecutable->first && file.st_ino == FExecutable->second;
+}
+
+bool TZebFileServer::IsGuardedFile(const struct stat& file) const {
+  // Looked up each time: a renewed certificate is a new file.
+  for (const std::string& guarded : FSettings.GuardedFiles) {
+    struct stat st {};
+    if (!guarded.empty() && ::stat(guarded.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+      return true;
+  }
+  return false;
 }
 
 TZebMappedPath TZebFileServer::MapDocumentPath(const std::string& document) const {
@@ -250,16 +265,31 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
     Log(request, "Access denied: " + localPath + ".");
   };
   if (IsRefused(localPath, mime)) return refuse();
-
+  const std::string relative = localPath.substr(mapped.Folder.size());
+  // The file is opened once, without leaving its folder, and every check
+  // below looks at that same descriptor: a link swapped in meanwhile cannot
+  // change what is served.
+  const int fd = ZebOpenBeneath(mapped.Folder, relative);
+  if (fd < 0) return notFound();
+  const auto realPath = ZebDescriptorPath(fd);
+  std::unique_ptr<TFileStream> file;
+  try {
+    // Owns the descriptor from here on; a folder, FIFO or device is refused.
+    file = std::make_unique<TFileStream>(fd, realPath.value_or(localPath));
+  } catch (const EStreamError&) {
+    return notFound();
+  }
   struct stat st {};
-  if (::stat(localPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return notFound();
-  // Symbolic links must not lead out of the folder of the signature.
-  const auto realPath = ZebRealPath(localPath);
+  if (::fstat(fd, &st) != 0) return notFound();
   const auto realFolder = ZebRealPath(mapped.Folder);
   if (!realPath || !realFolder || !ZebPathIsWithin(*realPath, *realFolder)) return notFound();
   if (IsNeverServed(localPath, *realPath, mapped.Folder)) return notFound();
-  if (*realPath == FExecutableRealPath || IsSharedLibraryName(NameOf(*realPath))) return refuse();
-
+  // Keys, certificates, configuration and dot-files, by the name asked for
+  // and by the name the file really has.
+  if (ZebIsPrivateFileName(relative) ||
+      ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
+      IsGuardedFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)))
+    return refuse();
   const bool streamFile = EndsWith(FolderOf(localPath), "/$$$/");
   const std::int64_t modifiedSeconds = st.st_mtim.tv_sec;
   const std::int64_t modifiedNanos = st.st_mtim.tv_nsec;
@@ -287,7 +317,7 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
                             (preview.Ranged && preview.Start >= 0) || st.st_size > MaxCompressedFileSize;
   const TZebCompressFlags flags = TZebHTTPCompression::InitCompress(request.AcceptEncoding);
   std::string encoding;
-  std::unique_ptr<TStream> content = FCompression.CompressFileStream(flags, localPath, dontCompress, encoding, mime);
+  std::unique_ptr<TStream> content = FCompression.CompressFileStream(flags, std::move(file), dontCompress, encoding, mime);
   response.ContentEncoding = encoding;
   const std::int64_t size = content->Size();
 

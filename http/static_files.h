@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zeb {
@@ -35,6 +38,9 @@ struct TZebFileServerSettings {
   std::string LogPath;           // the log folder: never served
   bool AllowSessionRecording = false;  // soAllowSessionRecording: "/records/" is served
   bool DontCompressDownloads = true;   // soDontCompressDownloads
+  // Files never served wherever they lie (the TLS certificate and key files);
+  // compared as files, so another name for one of them is refused too.
+  std::vector<std::string> GuardedFiles;
 };
 
 // One URL signature and the folder it selects.
@@ -75,6 +81,8 @@ class TZebFileServer {
   bool IsRefused(const std::string& localPath, const std::string& mime) const;
   bool IsNeverServed(const std::string& localPath, const std::string& realPath,
                      const std::string& signature) const;
+  bool IsExecutable(const struct stat& file) const;
+  bool IsGuardedFile(const struct stat& file) const;
   void Log(const THttpRequestInfo& request, const std::string& message) const;
 
   TZebFileServerSettings FSettings;
@@ -83,7 +91,7 @@ class TZebFileServer {
   TZebGUIServerStats* FStats;
   TLogEvent FLog;
   std::vector<TZebUrlSignature> FSignatures;
-  std::string FExecutableRealPath;
+  std::optional<std::pair<dev_t, ino_t>> FExecutable;  // device and inode of the running executable
 };
 
 // Removes the UrlPath prefix from a document path: "/app/x.js" -> "/x.js",

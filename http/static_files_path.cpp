@@ -1,5 +1,11 @@
 #include "http/static_files_path.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +89,66 @@ std::optional<std::string> ZebRealPath(const std::string& path) {
   char buffer[PATH_MAX];
   if (!::realpath(path.c_str(), buffer)) return std::nullopt;
   return std::string(buffer);
+}
+
+int ZebOpenBeneath(const std::string& folder, std::string_view relative) {
+  if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return -1;
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const std::string name(relative);
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  int fd = static_cast<int>(::syscall(SYS_openat2, folderFd, name.c_str(), &how, sizeof how));
+  // EXDEV: an absolute link, or one that leaves the folder. ENOSYS, EPERM: no
+  // openat2 here. Then the name is resolved without opening the file (O_PATH),
+  // the inode it reached must lie in the folder, and only that inode is opened.
+  if (fd < 0 && (errno == EXDEV || errno == ENOSYS || errno == EPERM)) {
+    const int pathFd = ::openat(folderFd, name.c_str(), O_PATH | O_CLOEXEC);
+    const auto reached = pathFd >= 0 ? ZebDescriptorPath(pathFd) : std::nullopt;
+    const auto realFolder = ZebRealPath(folder);
+    if (reached && realFolder && ZebPathIsWithin(*reached, *realFolder))
+      fd = ::open(("/proc/self/fd/" + std::to_string(pathFd)).c_str(), flags);
+    else if (pathFd >= 0)
+      errno = EXDEV;
+    const int error = errno;
+    if (pathFd >= 0) ::close(pathFd);
+    errno = error;
+  }
+  const int error = errno;
+  ::close(folderFd);
+  errno = error;
+  return fd;
+}
+
+std::optional<std::string> ZebDescriptorPath(int fd) {
+  char buffer[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool ZebIsPrivateFileName(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start && path[start] == '.') return true;
+    start = end + 1;
+  }
+  const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string extension;
+  for (char c : name.substr(dot)) extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* refused : {".pem", ".key", ".crt", ".p12", ".pfx", ".ini", ".conf"})
+    if (extension == refused) return true;
+  return false;
 }
 
 }  // namespace zeb

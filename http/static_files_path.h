@@ -25,4 +25,23 @@ bool ZebPathIsWithin(const std::string& path, const std::string& folder);
 // nullopt when it does not exist.
 std::optional<std::string> ZebRealPath(const std::string& path);
 
+// Opens `relative` (clean: no "." or ".." segments) below `folder` for
+// reading, so that what is checked is what is served: symbolic links may not
+// lead out of the folder (openat2 with RESOLVE_BENEATH; for an absolute link,
+// or where the kernel lacks openat2, the name is resolved with O_PATH, the
+// inode reached must lie in the folder, and that very inode is opened). Never
+// blocks on a FIFO. Answers the descriptor (the caller closes it) or -1 with
+// errno set.
+int ZebOpenBeneath(const std::string& folder, std::string_view relative);
+
+// The path a descriptor stands for now (its /proc/self/fd link); nullopt
+// when it cannot be read.
+std::optional<std::string> ZebDescriptorPath(int fd);
+
+// Names that are never served, wherever they lie: a segment starting with
+// "." (dot-files and dot-folders), private keys and certificates (.pem, .key,
+// .crt, .p12, .pfx) and configuration files (.ini, .conf). Case-insensitive;
+// `path` is "/"-separated.
+bool ZebIsPrivateFileName(std::string_view path);
+
 }  // namespace zeb

@@ -1,5 +1,7 @@
 #include "http/terminate_page.h"
 
+#include "js/js_encoding.h"
+
 namespace zeb {
 
 namespace {
@@ -62,21 +64,7 @@ std::string JSQuotedString(const std::string& Text) {
   return Result;
 }
 
-std::string HtmlEscape(const std::string& Text) {
-  std::string Result;
-  Result.reserve(Text.size() + 16);
-  for (const char C : Text) {
-    switch (C) {
-      case '&': Result += "&amp;"; break;
-      case '<': Result += "&lt;"; break;
-      case '>': Result += "&gt;"; break;
-      case '"': Result += "&quot;"; break;
-      case '\'': Result += "&#39;"; break;
-      default: Result += C;
-    }
-  }
-  return Result;
-}
+std::string HtmlEscape(const std::string& Text) { return HtmlEncode(Text); }
 
 std::string zebTerminateMsg(const std::string& Msg, const std::string& Url, const std::string& Cookie,
                             const std::vector<std::string>& Template, bool IsAjax) {

@@ -1,12 +1,15 @@
 #include "http/web_server.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "http/file_request_dispatch.h"
 #include "http/forwarded_client.h"
 #include "http/request_routing.h"
 #include "http/router_marks.h"
+#include "http/server_limits.h"
 #include "http/server_stats.h"
 #include "http/terminate_page.h"
 #include "http/zeb_id_context.h"
@@ -69,6 +72,21 @@ void TZebWebServer::Activate() {
     if (AliveSecs > 0 && Module->GetKeepAlive()) C.SetTcpKeepAlive(AliveSecs, 30000);
   };
   FServer->OnDisconnect = [Module](THttpContext&) { Module->Stats().AddStat(stHTTPConnections, -1); };
+  FServer->MaxConnectionsPerIP = std::max(0, Module->ServerLimits().MaxConnectionsPerIP);
+  // A trusted balancer brings the connections of all its clients.
+  FServer->UnlimitedAddresses.clear();
+  for (int I = 0; I < Module->TrustedProxyList.Count(); ++I)
+    if (std::string Address = ZebCanonicalAddress(Module->TrustedProxyList[I]); !Address.empty())
+      FServer->UnlimitedAddresses.push_back(Address);
+  FServer->MinBodyRate = static_cast<size_t>(std::max(1, Module->HTTPServerOptions.MinBodyRate));
+  // Events carry field values, not files: they get a limit of their own.
+  const int EventBodyLimit = Module->HTTPServerOptions.MaxEventBodySize;
+  FServer->OnBodyLimit = [EventBodyLimit](std::string_view, const std::string& Path,
+                                          std::string_view ContentType) -> size_t {
+    return EventBodyLimit > 0 && ZebIsEventPath(Path) && !ZebIsUploadContentType(ContentType)
+               ? static_cast<size_t>(EventBodyLimit)
+               : std::numeric_limits<size_t>::max();
+  };
   // The transport's own refusals (oversized or malformed input, time-outs).
   FServer->OnLog = [Module](const std::string& Category, const std::string& Message) {
     Module->Logger().AddLog(Category, Message);
@@ -109,6 +127,12 @@ void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& AReques
   }
   std::string Action;
   if (ZebIsTerminateCommand(ARequest, &Action)) {
+    // A page in a local browser must not stop the server through an image or a form.
+    if (ZebIsCrossSiteRequest(ARequest)) {
+      AResponse.ResponseNo = 403;
+      Module.Logger().AddLog("External Command", "Command refused: <" + Action + "> from a cross-site request");
+      return;
+    }
     AResponse.ResponseText = kClosingReason;
     Module.Logger().AddLog("External Command", "Server Terminated. Command: <" + Action + ">");
     Module.SetTerminated(true);

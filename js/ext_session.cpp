@@ -106,7 +106,11 @@ void TIdExtSession::BeginRequest(IExtRequest* Request) {
   SetParamsText(Request ? Request->RawQuery() : std::string());
 }
 
-void TIdExtSession::EndRequest() { FCurrentRequest = nullptr; }
+void TIdExtSession::EndRequest() {
+  FCurrentRequest = nullptr;
+  // The parameters of a large request must not stay until the session's next one.
+  std::vector<std::string>().swap(FParams);
+}
 
 void TIdExtSession::SetParamsText(std::string_view RawQuery) {
   FParams.clear();
@@ -492,17 +496,18 @@ void TExtThread::ErrorMessage(const std::string& Msg, TExtObject* Action) {
 
 void TExtThread::Alert(const std::string& Msg) { JSCode("alert(" + StrToJS(Msg) + ");"); }
 
+std::string TExtThread::LibraryTag(const std::string& Library, bool CSS, bool LoadAsync, bool Defer) {
+  if (Library[0] == '<') return Library + kCRLF;
+  if (CSS) return "<link rel=stylesheet href=" + kQ + HtmlEncode(Library) + kQ + " />" + kCRLF;
+  return "<script src=" + kQ + HtmlEncode(Library) + kQ + (LoadAsync ? " async" : "") + (Defer ? " defer" : "") +
+         "></script>" + kCRLF;
+}
+
 void TExtThread::SetLibrary(const std::string& Library, bool CSS, bool LoadAsync, bool Defer) {
-  if (Library.empty()) {
+  if (Library.empty())
     FLibraries.clear();
-  } else if (Library[0] == '<') {
-    FLibraries += Library + kCRLF;
-  } else if (CSS) {
-    FLibraries += "<link rel=stylesheet href=" + kQ + Library + kQ + " />" + kCRLF;
-  } else {
-    FLibraries += "<script src=" + kQ + Library + kQ + (LoadAsync ? " async" : "") + (Defer ? " defer" : "") +
-                  "></script>" + kCRLF;
-  }
+  else
+    FLibraries += LibraryTag(Library, CSS, LoadAsync, Defer);
 }
 
 void TExtThread::SetCustomJS(const std::string& JS) {

@@ -158,6 +158,9 @@ class TExtThread : public TIdExtSession {
 
   // Start-up page recordings ---------------------------------------------------
   void SetLibrary(const std::string& Library = "", bool CSS = false, bool LoadAsync = false, bool Defer = false);
+  // The tag SetLibrary appends for a library (its URL HTML-encoded; text
+  // starting with "<" is taken as the tag itself).
+  static std::string LibraryTag(const std::string& Library, bool CSS, bool LoadAsync, bool Defer);
   void SetCustomJS(const std::string& JS = "");
   void SetStyle(const std::string& Style = "");
   std::string GetStyle() const;

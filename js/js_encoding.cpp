@@ -112,6 +112,22 @@ bool C1MayEscape(std::string_view s, std::size_t i) {
 
 std::string ConvertSpecialCharsSQ(std::string_view S) { return ReplaceAll(ConvertSpecialChars(S), "'", "\\x27"); }
 
+std::string HtmlEncode(std::string_view S) {
+  std::string out;
+  out.reserve(S.size() + 16);
+  for (char c : S) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly) {
   std::string clean = SanitizeUtf8(S);
   std::string s;

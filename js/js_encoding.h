@@ -24,6 +24,8 @@ std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly = false);
 std::string ConvertSpecialCharsSQ(std::string_view S);
 // A JS string literal, a regular expression literal or a concatenation with a placeholder.
 std::string StrToJS(std::string_view S);
+// Text for HTML content and quoted attribute values: & < > " ' as entities.
+std::string HtmlEncode(std::string_view S);
 // S with every special character deleted.
 std::string RemoveSpecialChars(std::string_view S);
 // CR LF, then CR, then LF replaced by "<br>".

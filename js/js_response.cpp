@@ -224,12 +224,22 @@ void TJSResponse::assign(std::string text) {
 }
 
 void TJSResponse::clear() {
-  chunks_.clear();
-  chunkIds_.clear();
-  counts_.clear();
-  homes_.clear();
+  // A large reply's memory goes back at once; small buffers are kept for reuse.
+  constexpr std::size_t kKeep = 64 * 1024;
+  if (size_ > kKeep || flat_.capacity() > kKeep) {
+    std::vector<std::string>().swap(chunks_);
+    std::vector<uint32_t>().swap(chunkIds_);
+    decltype(counts_)().swap(counts_);
+    decltype(homes_)().swap(homes_);
+    std::string().swap(flat_);
+  } else {
+    chunks_.clear();
+    chunkIds_.clear();
+    counts_.clear();
+    homes_.clear();
+    flat_.clear();
+  }
   size_ = 0;
-  flat_.clear();
   flatValid_ = true;
 }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/http_response_writer.h"
 #include "platform/http_util.h"
@@ -92,6 +93,59 @@ struct TRefusal {
   std::string Reason;
 };
 
+template <class Text>
+std::string_view ViewOf(const Text& text) {
+  return std::string_view(text.data(), text.size());
+}
+
+// Absolute form ("http://host/path") carries the path after the authority.
+std::string_view OriginForm(std::string_view target) {
+  if (!target.empty() && target.front() != '/') {
+    size_t scheme = target.find("://");
+    if (scheme != std::string_view::npos) {
+      size_t slash = target.find('/', scheme + 3);
+      target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
+  }
+  return target;
+}
+
+// The decoded path of an origin-form target (no query, no fragment).
+std::string DocumentOf(std::string_view target) {
+  std::string_view path = target.substr(0, target.find('?'));
+  size_t hash = path.find('#');
+  if (hash != std::string_view::npos) path = path.substr(0, hash);
+  return HttpPercentDecode(path, false);
+}
+
+// Framing that a proxy in front could read differently from us (request
+// smuggling): only a lone "chunked" transfer coding without Content-Length,
+// and exactly one Host (HTTP/1.1 requires it). Empty when the head is sound.
+template <class Message>
+std::string FramingProblem(const Message& message) {
+  size_t hosts = 0, codings = 0;
+  bool contentLength = false;
+  std::string coding;
+  for (const auto& field : message) {
+    if (field.name() == http::field::host) {
+      ++hosts;
+    } else if (field.name() == http::field::content_length) {
+      contentLength = true;
+    } else if (field.name() == http::field::transfer_encoding) {
+      if (codings++) coding += ',';
+      coding += ViewOf(field.value());
+    }
+  }
+  if (hosts > 1) return "More than one Host header";
+  if (hosts == 0 && message.version() >= 11) return "Missing Host header";
+  if (codings > 0) {
+    if (!HttpEqualsNoCase(HttpTrim(coding), "chunked")) return "Unsupported Transfer-Encoding \"" + coding + "\"";
+    if (contentLength) return "Transfer-Encoding together with Content-Length";
+  }
+  return std::string();
+}
+
+
 }  // namespace
 
 class THttpConnection;
@@ -114,6 +168,7 @@ public:
 
   std::mutex ConnectionsLock;
   std::list<std::shared_ptr<THttpConnection>> Connections;
+  std::unordered_map<std::string, size_t> PerAddress;  // open connections by HttpClientAddressKey
   std::atomic<size_t> OpenConnections{0};
   std::atomic<uint64_t> Refused{0};
   std::atomic<uint64_t> NextConnectionId{0};
@@ -129,6 +184,17 @@ public:
       } catch (...) {
       }
     }
+  }
+
+  // At most one refusal line per interval, so that a flood cannot fill the log.
+  void LogRefusal(const std::string& message) {
+    {
+      std::lock_guard<std::mutex> guard(LogLock);
+      auto now = TClock::now();
+      if (now - LastRefusalLog < kLogInterval) return;
+      LastRefusalLog = now;
+    }
+    Log(message + ", " + std::to_string(Refused.load()) + " refused so far)");
   }
 
   void ReportListenError(std::exception_ptr error) {
@@ -150,6 +216,10 @@ public:
   void Accept(size_t index);
   void OnAccepted(size_t index, std::shared_ptr<THttpConnection> connection, error_code ec);
   void Reap(THttpConnection* connection);
+  void ForgetAddress(const std::string& address) {  // caller holds ConnectionsLock
+    auto it = PerAddress.find(address);
+    if (it != PerAddress.end() && --it->second == 0) PerAddress.erase(it);
+  }
   void JoinFinished();
   void ScheduleJoins();
 
@@ -172,8 +242,12 @@ public:
   asio::steady_timer Watchdog;
   std::unique_ptr<THttpContext> UserContext;
   std::thread Thread;
+  // Set first thing on the thread: Thread itself is assigned only after the
+  // thread has started, so a callback could otherwise not be recognised.
+  std::atomic<std::thread::id> RunningOn{};
   bool Secure;
   std::string Peer;  // "ip:port" for log lines
+  std::string Address;  // HttpClientAddressKey of the client, counted in TImpl::PerAddress
 
   // Connection state; touched only on the connection's own thread.
   enum class TPhase { ReadingHead, Handling, Closing } Phase = TPhase::ReadingHead;
@@ -473,20 +547,9 @@ bool THttpConnection::FillRequest(http::request_parser<http::string_body>& parse
   }
   request.CharSet = CharSetOf(request.ContentType);
 
-  std::string_view target = request.URI;
-  // Absolute form ("http://host/path") carries the path after the authority.
-  if (!target.empty() && target.front() != '/') {
-    size_t scheme = target.find("://");
-    if (scheme != std::string_view::npos) {
-      size_t slash = target.find('/', scheme + 3);
-      target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
-    }
-  }
+  std::string_view target = OriginForm(request.URI);
   size_t question = target.find('?');
-  std::string_view path = target.substr(0, question);
-  size_t hash = path.find('#');
-  if (hash != std::string_view::npos) path = path.substr(0, hash);
-  request.Document = HttpPercentDecode(path, false);
+  request.Document = DocumentOf(target);
   if (question != std::string_view::npos) {
     std::string_view query = target.substr(question + 1);
     size_t fragment = query.find('#');
@@ -571,6 +634,29 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
       co_return;
     }
 
+    std::string framing = FramingProblem(parser.get());
+    if (!framing.empty()) {
+      refusal = TRefusal{400, framing};
+      co_await Refuse(stream, refusal);
+      co_return;
+    }
+    if (Options.OnBodyLimit && !parser.is_done()) {
+      const auto& message = parser.get();
+      const size_t limit =
+          std::min(Options.MaxBodyBytes, Options.OnBodyLimit(ViewOf(message.method_string()),
+                                                             DocumentOf(OriginForm(ViewOf(target))),
+                                                             ViewOf(message[http::field::content_type])));
+      // The parser checks a Content-Length against its limit only while
+      // reading the head; chunked bodies are checked as they come.
+      auto length = parser.content_length();
+      if (length && *length > limit) {
+        refusal = TRefusal{413, "Request body too large"};
+        co_await Refuse(stream, refusal);
+        co_return;
+      }
+      parser.body_limit(limit);
+    }
+
     // Body.
     if (!parser.is_done()) {
       auto expect = parser.get()[http::field::expect];
@@ -580,12 +666,19 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
         co_await asio::async_write(stream, asio::buffer(kContinue), asio::redirect_error(asio::use_awaitable, ec));
         if (ec) co_return;
       }
+      // The whole body has a deadline (a minimum rate), and each read must
+      // also progress within IoTimeout.
+      const auto bodyStart = TClock::now();
+      const auto length = parser.content_length();
+      const uint64_t rate = std::max<size_t>(Options.MinBodyRate, 1);
       while (!parser.is_done()) {
-        SetDeadline(Options.IoTimeout);
+        const uint64_t basis = length ? *length : parser.get().body().size();
+        const auto total = bodyStart + Options.BodyTimeout + std::chrono::milliseconds(basis * 1000 / rate);
+        SetDeadlineAt(std::min(total, TClock::now() + Options.IoTimeout));
         co_await http::async_read_some(stream, Buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
         if (ec == http::error::body_limit) {
           refusal = TRefusal{413, "Request body too large"};
-      co_await Refuse(stream, refusal);
+          co_await Refuse(stream, refusal);
           co_return;
         }
         if (ec == http::error::end_of_stream || ec == asio::error::eof || TimedOut || Closed) {
@@ -594,7 +687,7 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
         }
         if (ec) {
           refusal = TRefusal{400, "Malformed request body (" + ec.message() + ")"};
-      co_await Refuse(stream, refusal);
+          co_await Refuse(stream, refusal);
           co_return;
         }
       }
@@ -652,6 +745,8 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
       co_await LingeringClose(stream);
       co_return;
     }
+    // A large request must not keep its memory while the connection idles.
+    if (Buffer.capacity() > 4 * kReadChunk) Buffer.shrink_to_fit();
   }
 }
 
@@ -680,6 +775,7 @@ asio::awaitable<void> THttpConnection::Start() {
 }
 
 void THttpConnection::Main() {
+  RunningOn = std::this_thread::get_id();
   try {
     UserContext = Options.OnCreateContext ? Options.OnCreateContext() : nullptr;
     if (!UserContext) UserContext = std::make_unique<THttpContext>();
@@ -789,31 +885,32 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
     timer->async_wait([this, index, timer](error_code) { Accept(index); });
     return;
   }
-  if (Owner.MaxConnections > 0 && OpenConnections.load() >= static_cast<size_t>(Owner.MaxConnections)) {
+  error_code ignored;
+  auto remote = connection->Socket.remote_endpoint(ignored);
+  const std::string address = AddressText(remote.address());
+  connection->Address = HttpClientAddressKey(address);
+  const bool limited = Owner.MaxConnectionsPerIP > 0 &&
+                       std::find(Owner.UnlimitedAddresses.begin(), Owner.UnlimitedAddresses.end(), address) ==
+                           Owner.UnlimitedAddresses.end();
+  auto refuse = [&](const std::string& what) {
     ++Refused;
-    std::string peer;
-    error_code ignored;
-    auto remote = connection->Socket.remote_endpoint(ignored);
-    peer = AddressText(remote.address()) + ":" + std::to_string(remote.port());
     connection->Socket.close(ignored);
-    bool log = false;
-    {
-      std::lock_guard<std::mutex> guard(LogLock);
-      auto now = TClock::now();
-      if (now - LastRefusalLog >= kLogInterval) {
-        LastRefusalLog = now;
-        log = true;
-      }
-    }
-    if (log)
-      Log("Connection refused: maximum of " + std::to_string(Owner.MaxConnections) + " connections reached (" + peer +
-          ", " + std::to_string(Refused.load()) + " refused so far)");
+    LogRefusal("Connection refused: " + what + " (" + address + ":" +
+               std::to_string(remote.port()));
     Accept(index);
-    return;
-  }
+  };
+  if (Owner.MaxConnections > 0 && OpenConnections.load() >= static_cast<size_t>(Owner.MaxConnections))
+    return refuse("maximum of " + std::to_string(Owner.MaxConnections) + " connections reached");
   JoinFinished();
   {
+    // Only this thread accepts, so the count cannot grow between check and add.
     std::lock_guard<std::mutex> guard(ConnectionsLock);
+    size_t& ofAddress = PerAddress[connection->Address];
+    if (limited && ofAddress >= static_cast<size_t>(Owner.MaxConnectionsPerIP)) {
+      if (ofAddress == 0) PerAddress.erase(connection->Address);
+      return refuse("maximum of " + std::to_string(Owner.MaxConnectionsPerIP) + " connections per address reached");
+    }
+    ++ofAddress;
     ++OpenConnections;
     Connections.push_back(connection);
   }
@@ -824,6 +921,7 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
     {
       std::lock_guard<std::mutex> guard(ConnectionsLock);
       --OpenConnections;
+      ForgetAddress(connection->Address);
       Connections.remove(connection);
     }
     ReportListenError(std::current_exception());
@@ -836,6 +934,7 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
 void THttpServer::TImpl::Reap(THttpConnection* self) {
   std::lock_guard<std::mutex> guard(ConnectionsLock);
   --OpenConnections;
+  ForgetAddress(self->Address);
   for (auto it = Connections.begin(); it != Connections.end(); ++it) {
     if (it->get() != self) continue;
     Finished.splice(Finished.end(), Connections, it);
@@ -949,7 +1048,7 @@ void THttpServer::Stop() {
     std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
     // A connection thread would wait for itself.
     for (const auto& connection : impl.Connections)
-      if (connection->Thread.get_id() == std::this_thread::get_id())
+      if (connection->RunningOn.load() == std::this_thread::get_id())
         throw std::logic_error("THttpServer::Stop must not be called on a connection thread");
     impl.Stopping = true;
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/http_context.h"
@@ -35,6 +36,10 @@ public:
   using TExceptionHandler = std::function<void(THttpContext&, std::exception_ptr)>;
   using TListenExceptionHandler = std::function<void(std::exception_ptr)>;
   using TLogHandler = std::function<void(const std::string& category, const std::string& message)>;
+  // The body limit of one request from its head: method, decoded path and
+  // Content-Type. A larger body gets 413.
+  using TBodyLimitHandler =
+      std::function<size_t(std::string_view method, const std::string& path, std::string_view contentType)>;
   using TParseAuthenticationHandler =
       std::function<void(THttpContext&, const std::string& authType, const std::string& authData,
                          std::string& userName, std::string& password, bool& handled)>;
@@ -49,6 +54,12 @@ public:
   uint16_t DefaultPort = 8077;
   int ListenQueue = 50;
   int MaxConnections = 0;              // open connections at most; 0 = unlimited
+  // Open connections of one client address at most (an IPv6 client counts by
+  // its /64 prefix); 0 = unlimited. Keeps one address from taking them all.
+  int MaxConnectionsPerIP = 0;
+  // Client addresses MaxConnectionsPerIP does not apply to (load balancers
+  // that bring the connections of many clients), as AddressText writes them.
+  std::vector<std::string> UnlimitedAddresses;
   bool KeepAlive = true;
   std::string ServerSoftware;          // "Server" header; empty = none
   size_t MaxRequestLineLength = 65536; // longer request line: 414
@@ -61,8 +72,13 @@ public:
   std::chrono::milliseconds HeadTimeout{30000};
   // A kept-alive connection with no new request for this long is closed.
   std::chrono::milliseconds IdleTimeout{60000};
-  // Reading a body and every write must progress within this time.
+  // Every read of a body and every write must progress within this time.
   std::chrono::milliseconds IoTimeout{60000};
+  // A whole body must arrive within BodyTimeout plus one second per
+  // MinBodyRate bytes (of its Content-Length; of what has come so far for a
+  // chunked body): a client that trickles bytes cannot keep its connection.
+  std::chrono::milliseconds BodyTimeout{30000};
+  size_t MinBodyRate = 4096;           // bytes per second, at least 1
   TTlsOptions Tls;                     // used by bindings with Secure
 
   // --- callbacks (all optional) ---
@@ -71,6 +87,7 @@ public:
   TCommandHandler OnCommandOther;      // every other method
   TContextHandler OnConnect;
   TContextHandler OnDisconnect;
+  TBodyLimitHandler OnBodyLimit;       // default: MaxBodyBytes for every request
   // Failures on a connection: TLS handshake errors, socket errors, exceptions
   // escaping a command handler (the client then gets a 500 and the connection
   // is closed). A peer that simply closes is not reported.
@@ -97,7 +114,7 @@ public:
   // The ports actually bound, in binding order (useful with port 0).
   std::vector<uint16_t> BoundPorts() const;
   size_t ConnectionCount() const;       // open connections now
-  uint64_t RefusedConnections() const;  // refused by MaxConnections since Start
+  uint64_t RefusedConnections() const;  // refused by MaxConnections(PerIP) since Start
 
 private:
   friend class THttpConnection;

@@ -1,5 +1,7 @@
 #include "platform/http_util.h"
 
+#include <arpa/inet.h>
+
 #include <cstring>
 
 namespace zeb {
@@ -234,6 +236,17 @@ std::optional<std::time_t> HttpParseDate(std::string_view text) {
     return std::nullopt;
   int64_t days = DaysFromCivil(year, static_cast<unsigned>(month + 1), static_cast<unsigned>(day));
   return static_cast<std::time_t>(days * 86400 + hh * 3600 + mm * 60 + ss);
+}
+
+std::string HttpClientAddressKey(const std::string& address) {
+  unsigned char bytes[16];
+  if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  char text[INET6_ADDRSTRLEN];
+  if (std::memcmp(bytes, kMapped, sizeof kMapped) == 0)
+    return ::inet_ntop(AF_INET, bytes + 12, text, sizeof text) ? std::string(text) : address;
+  std::memset(bytes + 8, 0, 8);
+  return ::inet_ntop(AF_INET6, bytes, text, sizeof text) ? std::string(text) + "/64" : address;
 }
 
 }  // namespace zeb

@@ -32,5 +32,9 @@ std::string HttpFormatDate(std::time_t time);
 std::optional<std::time_t> HttpParseDate(std::string_view text);
 bool HttpEqualsNoCase(std::string_view a, std::string_view b);
 std::string HttpTrim(std::string_view text);
+// The key under which per-address limits count a client: the address itself,
+// an IPv6 address by its /64 prefix (one host usually owns a whole prefix),
+// an IPv4-mapped IPv6 address as IPv4. Text that is no address stays as is.
+std::string HttpClientAddressKey(const std::string& address);
 
 }  // namespace zeb

@@ -90,8 +90,11 @@ void TMemoryStream::SetSize(int64_t size) {
 // --- TFileStream ---
 
 TFileStream::TFileStream(const std::string& fileName, bool deleteOnClose)
-    : FFileName(fileName), FDeleteOnClose(deleteOnClose) {
-  FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    : TFileStream(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC), fileName) {
+  FDeleteOnClose = deleteOnClose;
+}
+
+TFileStream::TFileStream(int handle, const std::string& fileName) : FFileName(fileName), FHandle(handle) {
   if (FHandle < 0)
     throw EStreamError("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
   struct stat info {};

@@ -67,6 +67,9 @@ public:
   // Throws EStreamError when the file cannot be opened. With deleteOnClose the
   // file is removed when the stream is destroyed (temporary files).
   explicit TFileStream(const std::string& fileName, bool deleteOnClose = false);
+  // Takes over an open descriptor (closed by the destructor, also when this
+  // throws because it is not a regular file); fileName is for messages.
+  TFileStream(int handle, const std::string& fileName);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
@@ -77,6 +80,7 @@ public:
   size_t Read(char* buffer, size_t count) override;
 
   const std::string& FileName() const { return FFileName; }
+  int Handle() const { return FHandle; }
 
 private:
   std::string FFileName;

@@ -45,8 +45,11 @@ fetch_npm extjs-gpl "$EXT_VERSION"
 fetch_npm jquery "$JQUERY_VERSION"
 
 # Build.
+# ZEB_CMAKE_ARGS: extra configuration of a new build folder (test.sh uses it
+# for the sanitizer build).
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # shellcheck disable=SC2086
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZEB_CMAKE_ARGS:-} >/dev/null
 fi
 cmake --build "$BUILD_DIR" -- -j"$(nproc)" ${NINJA_FLAGS:-}
 

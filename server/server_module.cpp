@@ -369,6 +369,9 @@ void TZebGUIServerModule::BuildFileServer() {
   Settings.LogPath = Settings.StartPath + GetLogPath();
   Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
   Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
+  // Whether TLS is on or not, its files are never content.
+  for (const std::string* File : {&SSL.SSLOptions.CertFile, &SSL.SSLOptions.KeyFile, &SSL.SSLOptions.RootCertFile})
+    if (!File->empty()) Settings.GuardedFiles.push_back(TranslateFullPath(FStartPath, *File, false));
   TZebLogger* Log = FLogger.get();
   FFileServer = std::make_unique<TZebFileServer>(
       Settings, FMimeTable, *FCompression, FStats.get(),

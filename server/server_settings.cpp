@@ -45,6 +45,8 @@ const TPublishedClass& TZebHTTPServerOptions::StaticPublished() {
           .Bool("DisableKeepAliveInDebugMode", &TZebHTTPServerOptions::DisableKeepAliveInDebugMode)
           .Int("MaxAliveSecs", &TZebHTTPServerOptions::MaxAliveSecs)
           .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize)
+          .Int("MaxEventBodySize", &TZebHTTPServerOptions::MaxEventBodySize)
+          .Int("MinBodyRate", &TZebHTTPServerOptions::MinBodyRate)
           .Build();
   return Table;
 }

@@ -112,6 +112,12 @@ class TZebHTTPServerOptions : public TPersistent {
   bool DisableKeepAliveInDebugMode = true;
   int MaxAliveSecs = 120;
   int MaxPoolSize = 200;
+  // Body of an event request (HandleEvent, uploads excepted) at most, in
+  // bytes; larger ones get 413. 0 = only the general limit.
+  int MaxEventBodySize = 2 * 1024 * 1024;
+  // Slowest average rate (bytes per second) at which a request body may
+  // arrive, after a 30 second start; a slower client is disconnected.
+  int MinBodyRate = 4096;
 };
 
 class TZebServerLogger : public TPersistent {

@@ -157,7 +157,9 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
   AdjustDocumenUrlPath(Request, Server.GetUrlPath());
   Server.Stats().AddReceivedBytes(Request.RawHeaderText.size());
   SetZebServerInstance(&Server);
-  const std::string ScriptName = HttpPercentDecode(HttpRawParam(Request.QueryParams, "SCRIPT_NAME"), true);
+  std::string ScriptName = HttpPercentDecode(HttpRawParam(Request.QueryParams, "SCRIPT_NAME"), true);
+  // The prefix goes into the page's URLs: anything but a plain path is ignored.
+  if (!ZebIsPlainUrlPath(ScriptName)) ScriptName.clear();
   const std::string Host = Request.Host;
   Response.ContentType = "text/html";
   Response.CharSet = Server.CharSet;
@@ -204,6 +206,11 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
 
   TZebGUISession* Session = nullptr;
   try {
+    if (!Monitor) {
+      Server.ServerLimits().CheckNewSessionRate(IP);
+      // A full table first gives up a session whose page never called back.
+      if (Server.ServerLimits().SessionTableFull()) Sessions.PurgeShadowSession();
+    }
     Server.ServerLimits().CheckLimits(Monitor);
     if (!Monitor) {
       const TZebSessionRestrict Restrict = Server.ServerLimits().SessionRestrict;

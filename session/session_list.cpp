@@ -30,6 +30,7 @@ TZebGUISession* TZebGUISessions::GetSession(const std::string& SessionID, const 
   if (!Session) throw std::runtime_error("ASession = nil");
   if (RemoteIP.empty() || SameText(RemoteIP, Session->RemoteHost())) {
     Session->FBusy.fetch_add(1);
+    Session->FRevisited = true;
     Session->RefreshAccessLog();
     return Session;
   }
@@ -78,7 +79,31 @@ void TZebGUISessions::PurgeStaleSessions(bool PurgeAll) {
       }
     }
   }
-  for (TZebGUISession* Session : Stale) {
+  FreeRemovedSessions(Stale);
+}
+
+bool TZebGUISessions::PurgeShadowSession() {
+  TZebGUISession* Victim = nullptr;
+  {
+    TZebLock Guard(FLockCS);
+    int Index = -1;
+    for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
+      TZebGUISession* Session = FSessionsList[I];
+      // Busy and Revisited change only under this lock (GetSession) once a session is listed.
+      if (!Session || Session->FBusy.load() != 0 || Session->FRevisited.load() || Session->ServerMonitor()) continue;
+      if (Index < 0 || Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load()) Index = I;
+    }
+    if (Index < 0) return false;
+    Victim = FSessionsList[Index];
+    Victim->FTerminateReason = trShadowSession;
+    DeleteSession(Index);
+  }
+  FreeRemovedSessions({Victim});
+  return true;
+}
+
+void TZebGUISessions::FreeRemovedSessions(const std::vector<TZebGUISession*>& Sessions) {
+  for (TZebGUISession* Session : Sessions) {
     try {
       if (FDestroying) Session->FTerminateReason = trServerTerminated;
       Session->FSessionList = nullptr;

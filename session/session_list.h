@@ -37,6 +37,10 @@ class TZebGUISessions {
   void PurgeSessionById(const std::string& Id);
   // Removes stale sessions (all non-busy ones with PurgeAll).
   void PurgeStaleSessions(bool PurgeAll);
+  // Frees the least recently used session that no request has found since
+  // its creation (its page never called back) and that is not busy and not a
+  // server monitor; false when there is none.
+  bool PurgeShadowSession();
   void Clear();
 
   // The process tag that new ids begin with (empty: none); set before the
@@ -64,6 +68,8 @@ class TZebGUISessions {
 
  private:
   void RemoveSession(int Index, bool DoFree);
+  // Destroys sessions already taken out of the list.
+  void FreeRemovedSessions(const std::vector<TZebGUISession*>& Sessions);
   void DeleteSession(int Index);
 
   std::vector<TZebGUISession*> FPurgedSessions;

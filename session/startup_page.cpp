@@ -43,14 +43,6 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
   return Trim(Text);
 }
 
-// The tag SetLibrary writes for these arguments, to keep a file from being
-// listed twice when a page is built again for the same session.
-std::string LibraryTag(const std::string& Library, bool CSS, bool Async, bool Defer) {
-  if (Library[0] == '<') return Library + kCRLF;
-  if (CSS) return "<link rel=stylesheet href=" + kQ + Library + kQ + " />" + kCRLF;
-  return "<script src=" + kQ + Library + kQ + (Async ? " async" : "") + (Defer ? " defer" : "") + "></script>" + kCRLF;
-}
-
 // A language as it may stand in a file name and an attribute.
 bool IsPlainLanguage(const std::string& Language) {
   if (Language.empty() || Language.size() > 35) return false;
@@ -96,21 +88,7 @@ std::string ZebLanguageFile(const std::string& Language) { return ReplaceAll(Lan
 
 std::string ZebLocalePath(const std::string& ExtFullPath) { return ExtFullPath + kBuild + "classic/locale/"; }
 
-std::string ZebHtmlEscape(const std::string& Text) {
-  std::string Out;
-  Out.reserve(Text.size());
-  for (char C : Text) {
-    switch (C) {
-      case '&': Out += "&amp;"; break;
-      case '<': Out += "&lt;"; break;
-      case '>': Out += "&gt;"; break;
-      case '"': Out += "&quot;"; break;
-      case '\'': Out += "&#39;"; break;
-      default: Out += C;
-    }
-  }
-  return Out;
-}
+std::string ZebHtmlEscape(const std::string& Text) { return HtmlEncode(Text); }
 
 std::string ZebScriptElementSafe(const std::string& Script) {
   std::string Out;
@@ -243,7 +221,7 @@ void TZebStartupPage::AddLib(const std::string& Entry, const std::string& Prefix
     Lib = (IsFullURL(Themed) || UrlExists(Themed)) ? Themed : ReplaceAll(Lib, "{!theme!}", FServer.DefaultTheme);
   }
   // A page built again for the same session must not list a file twice.
-  if (Contains(FContext.Libraries(), LibraryTag(Lib, StyleSheet, Async, Defer))) return;
+  if (Contains(FContext.Libraries(), TExtThread::LibraryTag(Lib, StyleSheet, Async, Defer))) return;
   FContext.SetLibrary(Lib, StyleSheet, Async, Defer);
 }
 
@@ -337,7 +315,7 @@ std::string TZebStartupPage::GetAppIcon() {
   if (!UrlExists(Url)) Url = FSession.GlobalCacheURL + "favicon.ico";
   if (!UrlExists(Url)) return "";
   if (FSession.FaviconVisible)
-    FSession.FaviconLink = "<link REL=" + kQ + "SHORTCUT ICON" + kQ + " HREF=" + kQ + Url + kQ + ">";
+    FSession.FaviconLink = "<link REL=" + kQ + "SHORTCUT ICON" + kQ + " HREF=" + kQ + HtmlEncode(Url) + kQ + ">";
   return FSession.FaviconLink;
 }
 

@@ -11,6 +11,7 @@
 
 #include "http/compression_response.h"
 #include "http/server_stats.h"
+#include "http/static_files_path.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
@@ -429,12 +430,10 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
               InitApplication();
               DispatchRequest();
             } catch (...) {
-              FRequest = nullptr;
-              FResponse = nullptr;
+              ReleaseRequest();
               throw;
             }
-            FRequest = nullptr;
-            FResponse = nullptr;
+            ReleaseRequest();
           }
         }
       }
@@ -461,6 +460,14 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
     if (Finished) return;
     FSeqEvent.WaitFor(20);
   }
+}
+
+void TZebGUISession::ReleaseRequest() {
+  FRequest = nullptr;
+  FResponse = nullptr;
+  FExtRequest.reset();
+  // Decoded parameters of a large event would otherwise stay until the next request.
+  FQueryParams.Clear();
 }
 
 void TZebGUISession::DispatchRequest() {
@@ -512,6 +519,7 @@ void TZebGUISession::ServeProgramFile(const std::string& Path) {
   }
   for (char C : Path)
     if (static_cast<unsigned char>(C) < 0x20 || C == '\\' || C == ':') Safe = false;
+  if (ZebIsPrivateFileName(Path)) Safe = false;  // keys, certificates, configuration
   const std::size_t Dot = Path.rfind('.');
   const std::string Type = (Safe && Dot != std::string::npos && Dot > Path.rfind('/') + 0)
                                ? FServer->MimeTable().GetMimeType(Path.substr(Dot))

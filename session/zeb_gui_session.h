@@ -188,6 +188,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   int32_t PendingRequests() const { return FPendingRequests.load(); }
   int32_t LastSequence() const { return FLastSequence; }
   int32_t Busy() const { return FBusy.load(); }
+  bool Revisited() const { return FRevisited.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
   TZebStrings& QueryParams() { return FQueryParams; }
@@ -253,6 +254,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
  protected:
   // The part of the base dispatch after BeginRequest.
   void DispatchRequest();
+  // Ends the request's hold on the session: its records and decoded parameters.
+  void ReleaseRequest();
   void ServeProgramFile(const std::string& Path);
   void FinishWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response);
 
@@ -277,6 +280,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebGUIServerModule* FServer;
   TZebGUISessions* FSessionList;
   std::atomic<int32_t> FBusy{0};
+  // Found by a later request: the browser ran the page (a session without it
+  // may be purged early when the table is full).
+  std::atomic<bool> FRevisited{false};
   TZebSessionWorkerThread* FWorker = nullptr;
   TZebEvent FEvent{false, false};
   std::atomic<int64_t> FAccessLog{0};

@@ -181,8 +181,13 @@ TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
   }
   {
     TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 2; });
-    TBrowser(Server).Open();
-    TBrowser(Server).Open();
+    // Browsers that run their pages (a session whose page never called back
+    // would make room for a new one).
+    for (int I = 0; I < 2; ++I) {
+      TBrowser Browser(Server);
+      Browser.Open();
+      EXPECT_EQ(Browser.Click("counter").Status, 200);
+    }
     const TReply Third = HttpGet(Server.Port(), "/");
     EXPECT_NE(Third.Body.find("Can not create more sessions: [Max= 2, Current= 2]"), std::string::npos)
         << Third.Body;

@@ -143,6 +143,8 @@ int Connect(int Port, const std::string& SourceAddress) {
 
 }  // namespace
 
+int OpenConnection(int Port, const std::string& SourceAddress) { return Connect(Port, SourceAddress); }
+
 THttpReply SendRaw(int Port, const std::string& RawRequest, const std::string& SourceAddress) {
   const int Socket = Connect(Port, SourceAddress);
   if (Socket < 0) return {};

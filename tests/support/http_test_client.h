@@ -34,6 +34,9 @@ struct THttpReply {
   bool HasHeader(const std::string& Name) const;
 };
 
+// A connected socket to 127.0.0.1:Port (SourceAddress binds the client end);
+// -1 when the connection fails. The caller closes it.
+int OpenConnection(int Port, const std::string& SourceAddress = "");
 // Sends RawRequest (complete, with the blank line) to 127.0.0.1:Port and reads
 // one reply. SourceAddress binds the client end (e.g. "127.0.0.2").
 THttpReply SendRaw(int Port, const std::string& RawRequest, const std::string& SourceAddress = "");

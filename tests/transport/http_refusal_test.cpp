@@ -134,20 +134,56 @@ TEST(HttpServerTimeout, SilentAndIdleConnectionsAreClosed) {
   EXPECT_TRUE(idle.WaitClosed(3000));
 }
 
+// The time-outs bound each wait for the client, never the life of a busy
+// connection: one that is older than several time-outs, with handlers slower
+// than every time-out, is still served. The client's pauses stay well below the
+// idle time-out and are measured; a pause that the machine stretched past half
+// of it (a loaded machine can stall the test that long) would make a close
+// legitimate, so that round starts again on a fresh connection.
 TEST(HttpServerTimeout, BusyKeptAliveConnectionOutlivesTheTimeouts) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  constexpr milliseconds kTimeout(1000);
   TTestServer server;
-  server.Server.HeadTimeout = server.Server.IdleTimeout = server.Server.IoTimeout = std::chrono::milliseconds(150);
-  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo& request, THttpResponseInfo& response) {
-    if (request.Document == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  server.Server.HeadTimeout = server.Server.IdleTimeout = server.Server.IoTimeout = kTimeout;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo& request, THttpResponseInfo& response) {
+    if (request.Document == "/slow") std::this_thread::sleep_for(kTimeout + milliseconds(300));
     response.ContentText = "alive";
   };
-  TTestClient client(server.Start());
-  for (int i = 0; i < 12; ++i) {
-    // A handler slower than every time-out is not cut off either.
-    client.Send(i % 4 == 3 ? "GET /slow HTTP/1.1\r\nHost: h\r\n\r\n" : "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
-    EXPECT_EQ(client.ReadResponse().Body, "alive") << i;
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  uint16_t port = server.Start();
+  bool outlived = false;
+  for (int round = 0; round < 3 && !outlived; ++round) {
+    TTestClient client(port);
+    const auto opened = steady_clock::now();
+    int served = 0, slow = 0;
+    bool lived = true;
+    while (steady_clock::now() - opened < 3 * kTimeout || slow < 2) {
+      const bool isSlow = served % 4 == 3;
+      const auto pauseStart = steady_clock::now();
+      if (served > 0) std::this_thread::sleep_for(kTimeout / 4);
+      bool sent = client.Send(isSlow ? "GET /slow HTTP/1.1\r\nHost: h\r\n\r\n" : "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+      const auto pause = steady_clock::now() - pauseStart;
+      std::string body;
+      try {
+        if (sent) body = client.ReadResponse(false, 10000).Body;
+      } catch (const std::exception&) {
+      }
+      if (body == "alive") {
+        ++served;
+        slow += isSlow;
+        continue;
+      }
+      if (served == 0 || pause <= kTimeout / 2) {
+        ADD_FAILURE() << "closed after " << served << " answers, the client paused "
+                      << std::chrono::duration_cast<milliseconds>(pause).count() << " ms";
+        return;
+      }
+      lived = false;  // the machine stalled the client: another round
+      break;
+    }
+    outlived = lived;
   }
+  EXPECT_TRUE(outlived) << "the machine stalled the client past the idle time-out in every round";
 }
 
 TEST(HttpServerTimeout, ClientThatStopsReadingIsCutOff) {

@@ -50,5 +50,74 @@ TEST(HttpServerSlowClients, HeadsTricklingInDoNotHoldUpOtherRequests) {
   slow.clear();
 }
 
+TEST(HttpServerSlowClients, TricklingBodyIsCutAtItsTotalDeadline) {
+  TTestServer server;
+  bool handled = false;
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo&, THttpResponseInfo&) { handled = true; };
+  // Each byte comes well within IoTimeout, but 100 bytes at 10 a second are
+  // far slower than the minimum rate: the body's deadline is 300 ms + 100 ms.
+  server.Server.IoTimeout = std::chrono::milliseconds(400);
+  server.Server.BodyTimeout = std::chrono::milliseconds(300);
+  server.Server.MinBodyRate = 1000;
+  uint16_t port = server.Start();
+
+  TTestClient client(port);
+  client.Send("POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\n");
+  auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> done{false};
+  std::thread trickler([&] {
+    for (int i = 0; i < 99 && !done; ++i) {
+      client.Send("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  EXPECT_TRUE(client.WaitClosed(3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  done = true;
+  trickler.join();
+  EXPECT_TRUE(server.Logged("Request body time-out from 127.0.0.1:"));
+  EXPECT_FALSE(handled);
+}
+
+TEST(HttpServerSlowClients, OneAddressHoldsAtMostItsShareOfConnections) {
+  TTestServer server;
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
+  server.Server.MaxConnections = 50;
+  server.Server.MaxConnectionsPerIP = 5;
+  uint16_t port = server.Start();
+
+  std::vector<std::unique_ptr<TTestClient>> held;
+  for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<TTestClient>(port));
+  for (int i = 0; i < 100 && server.Server.ConnectionCount() < 5; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The sixth from the same address is closed at once, without an answer.
+  TTestClient sixth(port);
+  EXPECT_TRUE(sixth.WaitClosed(2000));
+  EXPECT_TRUE(server.Logged("maximum of 5 connections per address reached (127.0.0.1:"));
+  // A held connection still works, and one that closes frees its place.
+  held[0]->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(held[0]->ReadResponse().Body, "quick");
+  held.pop_back();
+  for (int i = 0; i < 100 && server.Server.ConnectionCount() > 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  TTestClient again(port);
+  again.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(again.ReadResponse().Body, "quick");
+}
+
+TEST(HttpServerSlowClients, TrustedBalancerIsNotHeldToThePerAddressLimit) {
+  TTestServer server;
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
+  server.Server.MaxConnectionsPerIP = 2;
+  server.Server.UnlimitedAddresses = {"127.0.0.1"};
+  uint16_t port = server.Start();
+  std::vector<std::unique_ptr<TTestClient>> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(std::make_unique<TTestClient>(port));
+  for (auto& client : clients) {
+    client->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_EQ(client->ReadResponse().Body, "quick");
+  }
+}
+
 }  // namespace
 }  // namespace zeb

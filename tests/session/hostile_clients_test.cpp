@@ -1,0 +1,286 @@
+// Hostile clients against the real server module (started in this process on
+// a free loopback port with the test application): reflected markup through
+// the script prefix, slow bodies and session floods from one address while
+// another address is served, and large event bodies.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "http/server_limits.h"
+#include "http/web_server.h"
+#include "platform/published_properties.h"
+#include "session/support/http_client.h"
+#include "session/support/test_app.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb::test {
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+}
+
+// Median and 99th percentile of the latencies, printed for the record.
+void ReportLatencies(const char* What, std::vector<double> Ms) {
+  ASSERT_FALSE(Ms.empty());
+  std::sort(Ms.begin(), Ms.end());
+  const double Median = Ms[Ms.size() / 2];
+  const double P99 = Ms[std::min(Ms.size() - 1, Ms.size() * 99 / 100)];
+  std::printf("[ latency  ] %s: %zu requests, median %.1f ms, p99 %.1f ms\n", What, Ms.size(), Median, P99);
+  ::testing::Test::RecordProperty(std::string(What) + "_median_ms", std::to_string(Median));
+  ::testing::Test::RecordProperty(std::string(What) + "_p99_ms", std::to_string(P99));
+}
+
+// A server module setting by its published name.
+int Setting(TTestServer& Server, const char* Name) { return std::stoi(GetPropertyText(Server.Module(), Name)); }
+
+TReply Post(int Port, const std::string& Target, const std::string& Body, const std::string& Source = "") {
+  return SendRaw(Port,
+                 "POST " + Target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nX-Requested-With: XMLHttpRequest\r\n"
+                 "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body,
+                 Source);
+}
+
+// A browser that opened its page (and so has a session).
+struct TPage {
+  std::string Id;
+  std::map<std::string, std::string> Buttons;
+  static TPage Open(int Port, const std::string& Target = "/", const std::string& Source = "") {
+    const TReply Reply = HttpGet(Port, Target, false, Source);
+    return TPage{Reply.Header("session_id"), RegisteredButtons(Reply.Body)};
+  }
+  std::string Event(const std::string& Button, int Seq) const {
+    char Hex[16];
+    std::snprintf(Hex, sizeof Hex, "%x", Seq);
+    return "IsEvent=1&Obj=" + Buttons.at(Button) + "&Evt=click&_S_ID=" + Id + "&_seq_=" + Hex;
+  }
+};
+
+class HostileClients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppRecord().Reset();
+    AppSettings().SynchronousOps = false;
+    AppSettings().Theme = "classic";
+  }
+};
+
+TEST_F(HostileClients, ScriptPrefixThatIsNotAPlainPathNeverReachesThePage) {
+  TTestServer Server;
+  const TReply Page = HttpGet(Server.Port(), "/?SCRIPT_NAME=/%22%3E%3Csvg%20onload%3Dalert(7)%3E/x");
+  ASSERT_EQ(Page.Status, 200);
+  ASSERT_FALSE(Page.Header("session_id").empty()) << Page.Body;
+  EXPECT_EQ(Page.Body.find("<svg"), std::string::npos) << Page.Body;
+  EXPECT_EQ(Page.Body.find("onload"), std::string::npos);
+  // The library lines fall back to the server's own root.
+  EXPECT_TRUE(std::regex_search(Page.Body, std::regex("<script src=\"/zeb-[^\"/]+/ext-zebcommon-min\\.js\">")))
+      << Page.Body;
+
+  // A plain prefix is kept.
+  const TReply Prefixed = HttpGet(Server.Port(), "/?SCRIPT_NAME=/app/");
+  EXPECT_TRUE(std::regex_search(Prefixed.Body, std::regex("<script src=\"/app/zeb-[^\"/]+/ext-zebcommon-min\\.js\">")))
+      << Prefixed.Body;
+
+  // The restart link of an error page takes no foreign prefix either (a
+  // browser reads "/\host" as "//host").
+  for (const char* Hostile : {"/%5Cevil.example/", "//evil.example", "/a/../../evil.example"}) {
+    const TReply Error = HttpGet(Server.Port(), std::string("/?_S_ID=qwertzuiop1234ABCD&SCRIPT_NAME=") + Hostile);
+    EXPECT_NE(Error.Body.find("Session not found"), std::string::npos) << Error.Body;
+    EXPECT_EQ(Error.Body.find("evil.example"), std::string::npos) << Hostile << ": " << Error.Body;
+  }
+}
+
+// Connections that send a request head and then trickle its body.
+class TSlowBodies {
+ public:
+  TSlowBodies(int Port, THttpServer& Listener, int Count) {
+    const std::string Head =
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: 65536\r\n\r\n";
+    for (int I = 0; I < Count; ++I) {
+      const int Socket = OpenConnection(Port, "127.0.0.1");
+      if (Socket < 0) continue;
+      ::send(Socket, Head.data(), Head.size(), MSG_NOSIGNAL);
+      FSockets.push_back(Socket);
+      // Loopback connects outrun the accept loop: stay within the listen queue.
+      const auto Until = TClock::now() + 2s;
+      while (FSockets.size() > Listener.ConnectionCount() + Listener.RefusedConnections() + 40 &&
+             TClock::now() < Until)
+        std::this_thread::sleep_for(1ms);
+    }
+    FTrickler = std::thread([this] {
+      while (!FStop) {
+        for (int& Socket : FSockets)
+          if (Socket >= 0 && ::send(Socket, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) {
+            ::close(Socket);
+            Socket = -1;
+          }
+        for (int I = 0; I < 10 && !FStop; ++I) std::this_thread::sleep_for(50ms);
+      }
+    });
+  }
+  ~TSlowBodies() {
+    FStop = true;
+    FTrickler.join();
+    for (int Socket : FSockets)
+      if (Socket >= 0) ::close(Socket);
+  }
+  std::size_t Opened() const { return FSockets.size(); }
+
+ private:
+  std::vector<int> FSockets;
+  std::atomic<bool> FStop{false};
+  std::thread FTrickler;
+};
+
+TEST_F(HostileClients, SlowBodiesFromOneAddressDoNotShutOutAnother) {
+  rlimit Files{};
+  ::getrlimit(RLIMIT_NOFILE, &Files);
+  if (Files.rlim_cur < Files.rlim_max) {
+    Files.rlim_cur = Files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &Files);
+  }
+  if (Files.rlim_cur < 5000) GTEST_SKIP() << "needs 5000 descriptors, has " << Files.rlim_cur;
+
+  TTestServer Server;
+  std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  // Plain file requests from another address, timed (first without load, for comparison).
+  auto TimeRequests = [&](const char* What) {
+    std::vector<double> Latencies;
+    for (int I = 0; I < 50; ++I) {
+      const auto Start = TClock::now();
+      const TReply Reply = SendRaw(
+          Server.Port(), "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "127.0.0.2");
+      Latencies.push_back(MillisecondsSince(Start));
+      EXPECT_EQ(Reply.Status, 200) << What << " request " << I;
+      EXPECT_EQ(Reply.Body, "hello");
+      EXPECT_LT(Latencies.back(), 2000.0);
+    }
+    ReportLatencies(What, Latencies);
+  };
+  TimeRequests("files_other_address_unloaded");
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  TSlowBodies Slow(Server.Port(), Listener, 2000);
+  EXPECT_GE(Slow.Opened(), 1900u);
+  const std::size_t Held = Listener.ConnectionCount();
+  TimeRequests("slow_bodies_other_address");
+  // One address holds at most its share of the connections.
+  EXPECT_LE(Held, static_cast<std::size_t>(Setting(Server, "ServerLimits.MaxConnectionsPerIP")));
+  EXPECT_NE(Server.LogText().find("connections per address reached (127.0.0.1:"), std::string::npos);
+}
+
+TEST_F(HostileClients, TrustedBalancerMayHoldMoreThanOneAddressesShare) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    SetPropertyText(M, "ServerLimits.MaxConnectionsPerIP", "3");
+    M.TrustedProxyList.Add("127.0.0.1");
+  });
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  TSlowBodies Balanced(Server.Port(), Listener, 8);
+  const auto Until = TClock::now() + 5s;
+  while (Listener.ConnectionCount() < 8 && TClock::now() < Until) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Listener.ConnectionCount(), 8u);
+  // Any other address still counts against the limit.
+  std::vector<int> Others;
+  for (int I = 0; I < 5; ++I) Others.push_back(OpenConnection(Server.Port(), "127.0.0.2"));
+  const auto Until2 = TClock::now() + 5s;
+  while (Listener.RefusedConnections() < 2 && TClock::now() < Until2) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(Listener.RefusedConnections(), 2u);
+  for (int Socket : Others)
+    if (Socket >= 0) ::close(Socket);
+}
+
+TEST_F(HostileClients, SessionFloodFromOneAddressLeavesSessionsForOthers) {
+  TTestServer Server;
+  // New sessions from another address, timed (first without load, for comparison).
+  auto TimePages = [&](int Count) {
+    std::vector<double> Latencies;
+    for (int I = 0; I < Count; ++I) {
+      const auto Start = TClock::now();
+      const TPage Page = TPage::Open(Server.Port(), "/", "127.0.0.2");
+      Latencies.push_back(MillisecondsSince(Start));
+      EXPECT_FALSE(Page.Id.empty()) << "request " << I;
+      EXPECT_LT(Latencies.back(), 2000.0);
+    }
+    return Latencies;
+  };
+  ReportLatencies("sessions_other_address_unloaded", TimePages(20));
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Attempts{0}, Refused{0};
+  std::vector<std::thread> Flood;
+  for (int T = 0; T < 2; ++T)
+    Flood.emplace_back([&] {
+      while (!Stop) {
+        const TReply Reply = HttpGet(Server.Port(), "/", false, "127.0.0.1");
+        if (Reply.Body.find("Too many new sessions from IP: 127.0.0.1") != std::string::npos) ++Refused;
+        ++Attempts;
+      }
+    });
+  const auto Until = TClock::now() + 30s;
+  while (Attempts < 300 && TClock::now() < Until) std::this_thread::sleep_for(10ms);
+
+  const std::vector<double> Latencies = TimePages(30);
+  Stop = true;
+  for (auto& Thread : Flood) Thread.join();
+  ReportLatencies("session_flood_other_address", Latencies);
+  EXPECT_GE(Attempts, 300);
+  EXPECT_GT(Refused, 0);
+  // The flooding address got its burst and little more.
+  EXPECT_LE(Server.SessionCount(), Setting(Server, "ServerLimits.NewSessionsPerIPPerMinute") + 20 + 30 + 10);
+}
+
+TEST_F(HostileClients, FullTableGivesUpSessionsWhosePageNeverCalledBack) {
+  // 42 new sessions from one address stay within its rate.
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 20; });
+  // A browser that runs its page.
+  TPage Live = TPage::Open(Server.Port());
+  ASSERT_FALSE(Live.Id.empty());
+  ASSERT_NE(Post(Server.Port(), "/HandleEvent", Live.Event("counter", 0)).Body.find("counter(1);"), std::string::npos);
+  // Pages whose browser never comes back fill the table, and keep coming.
+  for (int I = 0; I < 40; ++I) EXPECT_FALSE(TPage::Open(Server.Port()).Id.empty()) << "request " << I;
+  EXPECT_LE(Server.SessionCount(), 20);
+  // Another address still gets a session, and the live one goes on.
+  EXPECT_FALSE(TPage::Open(Server.Port(), "/", "127.0.0.2").Id.empty());
+  EXPECT_NE(Post(Server.Port(), "/HandleEvent", Live.Event("counter", 1)).Body.find("counter(2);"), std::string::npos);
+}
+
+TEST_F(HostileClients, LargeEventBodiesAreRefusedAndRequestBuffersReleased) {
+  TTestServer Server;
+  TPage Page = TPage::Open(Server.Port());
+  ASSERT_FALSE(Page.Id.empty());
+  const TReply Huge = Post(Server.Port(), "/HandleEvent", Page.Event("counter", 0) + "&pad=" + std::string(8 << 20, 'a'));
+  EXPECT_EQ(Huge.Status, 413);
+  EXPECT_EQ(Huge.Body.find("counter(1);"), std::string::npos);
+
+  // Below the limit (2 MiB) the event is handled, and nothing of it stays with the session.
+  const std::string Body = Page.Event("counter", 0) + "&pad=" + std::string(1 << 20, 'b');
+  const TReply Handled = Post(Server.Port(), "/HandleEvent", Body);
+  EXPECT_EQ(Handled.Status, 200);
+  EXPECT_NE(Handled.Body.find("counter(1);"), std::string::npos) << Handled.Body.substr(0, 200);
+  TZebGUISession* Session = Server.FindSession(Page.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_EQ(Session->QueryParams().Count(), 0);
+  EXPECT_TRUE(Session->Params().empty());
+
+  // The limit is for events only: other paths keep the general one.
+  const int Limit = Setting(Server, "HTTPServerOptions.MaxEventBodySize");
+  EXPECT_GT(Limit, static_cast<int>(Body.size()));
+  EXPECT_NE(Post(Server.Port(), "/x", std::string(Limit + 1000, 'c')).Status, 413);
+}
+
+}  // namespace
+}  // namespace zeb::test
