@@ -203,7 +203,8 @@ TEST_F(FieldValues, HostileValuesAreStoredAsSentAndEncodedWhenSentBack) {
       "\"quoted\" 'single' \\back",
       "</script><script>alert(1)</script>",
       "line\xE2\x80\xA8separator\xE2\x80\xA9para",
-      std::string("ctl\x01\x05\x06\x07\x08\x0B\x0C\x0E\x1F\x7F", 15) + "end",
+      // 13 control and text characters and a NUL (the length keeps the NUL).
+      std::string("ctl\x01\x05\x06\x07\x08\x0B\x0C\x0E\x1F\x7F\x00", 14) + "end",
       "100% & a=b %41 %2541 +plus",
       std::string(1 << 20, 'x') + "</script>",
       "\xF0\x9F\x98\x80 emoji, ü, \xE4\xB8\xAD",
