@@ -150,6 +150,12 @@ test('browsers through HAProxy stay with the process of their session; a dead pr
       assert.ok(b.posts.length >= 2);
       // The field values came with them.
       const decoded = (body) => { try { return decodeURIComponent(decodeURIComponent(body)); } catch { return body; } };
+      // The page may be laid out before its resize event has left the
+      // browser: wait for the post that carries the last typed text.
+      const until = Date.now() + 10000;
+      while (!b.posts.some((body) => decoded(body).includes('ZebEdit1 1 2')) && Date.now() < until) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
       assert.ok(b.posts.some((body) => decoded(body).includes('ZebEdit1 1 2')), b.posts.join('\n'));
       for (const body of b.posts) assert.equal(new URLSearchParams(body).get('_S_ID'), b.sid);
     }
