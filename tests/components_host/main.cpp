@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "components/support/host_app.h"
+#ifdef ZEB_CONTROL_SCENARIOS
+#include "controls_host/control_scenarios.h"
+#endif
 #include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
@@ -47,6 +50,10 @@ int main(int argc, char** argv) {
   zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::host::THostAppServerModule>());
   zeb::host::RegisterHostClasses();
   zeb::host::RegisterBuiltInScenarios();
+#ifdef ZEB_CONTROL_SCENARIOS
+  // The same host built with the controls (controls_host_app).
+  zeb::host::RegisterControlScenarios();
+#endif
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();
