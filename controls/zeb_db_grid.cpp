@@ -75,11 +75,18 @@ TZebDBGridColumns& TZebDBGrid::ShownColumns() {
 
 void TZebDBGrid::RebuildDefaultColumns() {
   FDefaultColumnsStale = false;
-  FDefaultColumns->Clear();
   TDataSet* DS = DataSet();
-  if (!DS || !DS->Active()) return;
-  for (int I = 0; I < DS->FieldCount(); ++I)
-    if (DS->Fields(I).Visible()) FDefaultColumns->Add(DS->Fields(I).FieldName());
+  std::vector<std::string> Names;
+  if (DS && DS->Active())
+    for (int I = 0; I < DS->FieldCount(); ++I)
+      if (DS->Fields(I).Visible()) Names.push_back(DS->Fields(I).FieldName());
+  // The same fields again (a reopened data set): the columns keep their ids.
+  bool Same = static_cast<int>(Names.size()) == FDefaultColumns->Count();
+  for (int I = 0; Same && I < FDefaultColumns->Count(); ++I)
+    Same = SameText(FDefaultColumns->Items(I).FieldName(), Names[static_cast<std::size_t>(I)]);
+  if (Same) return;
+  FDefaultColumns->Clear();
+  for (const std::string& Name : Names) FDefaultColumns->Add(Name);
 }
 
 bool TZebDBGrid::Editable() const { return FOptions.Contains(dgEditing) && !GetReadOnly(); }
