@@ -149,6 +149,7 @@ void TZebContainer::InternalRemoveControl(TZebControl* Child, bool HasNewParent)
       Child->FJSHidden = true;
       Child->JSCall("hide", {}, Twin);
     }
+    if (auto* Web = dynamic_cast<TZebContainer*>(GetOwnerWebForm()); Web && Web != this) Web->KeepRemovedTwin(Twin);
   }
   Child->DoOnRemove();
   if (!FIsLoading) ReCalculateAligns();

@@ -168,6 +168,10 @@ class TZebContainer : public TZebControl, public IZebParentContainer {
   TZebControl* BoundToControl() const { return FBoundToControl; }
   void SetBoundToControl(TZebControl* Value) { FBoundToControl = Value; }
 
+  // Keeps the twin of a child that was taken out of its container alive
+  // until it gets a parent again (a form window parks it; nothing here).
+  virtual void KeepRemovedTwin(TExtObject* Twin) {}
+
   // Decides which coordinates a child leaves to this container's client
   // layout (from the child's BeforeLoadCompleted).
   virtual void ApplyClientAlignment(TZebControl* Child);

@@ -56,6 +56,8 @@ TZebControl::TZebControl(TComponent* AOwner)
   }
   FFont->OnFontChanged = [this](TZebFont* Sender) { FontChanged(Sender); };
   FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
+  FResizable = std::make_unique<TZebResizable>(this);
+  FDraggable = std::make_unique<TZebDraggable>(this);
   FClientEvents = std::make_unique<TZebClientEvents>();
   FScreenMask = std::make_unique<TZebMask>(this, this);
   FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);

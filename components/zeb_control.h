@@ -40,6 +40,7 @@
 #include "components/zeb_js_utils.h"
 #include "components/zeb_layout_config.h"
 #include "components/zeb_mask.h"
+#include "components/zeb_resize_drag.h"
 #include "components/zeb_size_constraints.h"
 #include "platform/control.h"
 
@@ -267,6 +268,10 @@ class TZebControl : public TZebGUIBaseControl,
   TZebMask& ScreenMask() { return *FScreenMask; }
   TZebClientEvents& ClientEvents() { return *FClientEvents; }
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
+  TZebResizable& Resizable() { return *FResizable; }
+  TZebDraggable& Draggable() { return *FDraggable; }
+  // Dragging was switched on or off (after loading it starts or stops in the browser).
+  void DraggableChanged();
   int Flex() const { return FFlex; }
   void SetFlex(int Value) { FFlex = Value; }
   TPoint ZebPadding() const { return FZebPadding; }
@@ -511,7 +516,8 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebJSHelper> FJSHelper;
   std::unique_ptr<TJSObjectList> FJSObjectList;
   std::unique_ptr<TZebLayoutConfig> FLayoutConfig;
-  std::string FResizable, FDraggable;
+  std::unique_ptr<TZebResizable> FResizable;
+  std::unique_ptr<TZebDraggable> FDraggable;
   bool FIconClsChanged = false;
   std::string FAlwaysOnTopPriority;
   std::unique_ptr<std::vector<std::pair<std::string, std::string>>> FExtIconCls;

@@ -197,11 +197,13 @@ void TZebControl::LoadCompleted() {
   ApplySpecialIds();
   // 10. Resizable and draggable.
   if (Twin) {
-    if (!FResizable.empty()) JSConfig("resizable", {FJSHelper->JSObject(FResizable)}, Twin);
-    if (!FDraggable.empty()) {
+    const std::string Resizable = FResizable->ToText();
+    if (!Resizable.empty()) JSConfig("resizable", {FJSHelper->JSStatement(Resizable)}, Twin);
+    if (FDraggable->Enabled()) {
       JSConfig("constrain", {true}, Twin);
-      JSConfig("draggable", {FJSHelper->JSObject(FDraggable)}, Twin);
+      JSConfig("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
       if (!OnResize) JSCode("if(\x01.liquidLayout)\x01.initDraggable();", Twin);
+      FDraggable->SetInited(true);
     }
     // 11. Size limits.
     const TZebSizeConstraints& C = *FSizeConstraints;
@@ -220,8 +222,22 @@ void TZebControl::LoadCompleted() {
   if (OnMouseLeave) InternalSetOnMouseLeave(true);
   if (OnMouseMove) InternalSetOnMouseMove(true);
   if (OnMouseUp) InternalSetOnMouseUp(true);
-  if (!FResizable.empty() || OnResize) InternalSetOnResize(true);
-  if (!FDraggable.empty() || OnEndDrag) InternalSetOnEndDrag(true);
+  if (FResizable->Enabled() || OnResize) InternalSetOnResize(true);
+  if (FDraggable->Enabled() || OnEndDrag) InternalSetOnEndDrag(true);
+}
+
+void TZebControl::DraggableChanged() {
+  if (!FWebMode || FIsLoading) return;
+  TExtObject* Twin = GetJSControl();
+  if (!Twin) return;
+  if (FDraggable->Enabled() && !FDraggable->Inited()) {
+    FDraggable->SetInited(true);
+    if (!OnEndDrag) InternalSetOnEndDrag(true);
+    JSAssign("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
+    JSCall("initDraggable", {}, Twin);
+  } else {
+    JSCallGlobal("_sdrg_", {Twin, FDraggable->Enabled()});
+  }
 }
 
 void TZebControl::RenderCompleted() {

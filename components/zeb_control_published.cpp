@@ -65,6 +65,8 @@ const TPublishedClass& TZebControl::StaticPublished() {
           .Group("ScreenMask", [](C& Self) -> TZebMask& { return Self.ScreenMask(); })
           .Group("ClientEvents", [](C& Self) -> TZebClientEvents& { return Self.ClientEvents(); })
           .Group("LayoutConfig", [](C& Self) -> TZebLayoutConfig& { return Self.LayoutConfig(); })
+          .Group("Resizable", [](C& Self) -> TZebResizable& { return Self.Resizable(); })
+          .Group("Draggable", [](C& Self) -> TZebDraggable& { return Self.Draggable(); })
           .Event("OnClick", EventGetter(&C::OnClick), EventSetter(&C::OnClick))
           .Event("OnDblClick", EventGetter(&C::OnDblClick), EventSetter(&C::OnDblClick))
           .Event("OnMouseDown", EventGetter(&C::OnMouseDown), EventSetter(&C::OnMouseDown))
