@@ -2,7 +2,7 @@
 // the texts sent and read back, the twins of each kind, limits and the change
 // event.
 
-#include "components/container_fixture.h"
+#include "controls/controls_fixture.h"
 #include "controls/zeb_date_time_picker.h"
 #include "controls/zeb_picker_format.h"
 #include "platform/date_format.h"
@@ -10,7 +10,7 @@
 namespace zeb {
 namespace {
 
-std::string JSName(TExtObject* Twin) { return RemoveJSDelimeter(Twin->FJSName); }
+using testing::TwinName;
 
 TEST(PickerFormat, ToTheClientNotation) {
   const std::vector<std::pair<std::string, std::string>> Cases = {
@@ -109,12 +109,12 @@ TEST_F(Picker, LoadsItsTextsFormatsAndFirstDay) {
     const std::string Reply = EndRequest();
     if (!C.Date.empty()) {
       ASSERT_NE(P->DateField(), nullptr) << C.Name;
-      const std::string Lit = Literal(Reply, JSName(P->DateField()));
+      const std::string Lit = Literal(Reply, TwinName(P->DateField()));
       for (const std::string& Part : C.Date) EXPECT_TRUE(Has(Lit, Part)) << C.Name << ": " << Part << " in " << Lit;
     }
     if (!C.Time.empty()) {
       ASSERT_NE(P->TimeField(), nullptr) << C.Name;
-      const std::string Lit = Literal(Reply, JSName(P->TimeField()));
+      const std::string Lit = Literal(Reply, TwinName(P->TimeField()));
       for (const std::string& Part : C.Time) EXPECT_TRUE(Has(Lit, Part)) << C.Name << ": " << Part << " in " << Lit;
     }
   }
@@ -127,9 +127,9 @@ TEST_F(Picker, DateAndTimeSitInAContainerInTheParent) {
   const std::string Lit = Literal(Reply, Main);
   EXPECT_TRUE(Has(Reply, Main + "=new Ext.form.FieldContainer(")) << Reply;
   EXPECT_TRUE(Has(Lit, "layout:{type:\"hbox\",align:\"stretch\"}")) << Lit;
-  EXPECT_TRUE(Has(Lit, "items:[" + JSName(P->DateField()) + "," + JSName(P->TimeField()) + "]")) << Lit;
+  EXPECT_TRUE(Has(Lit, "items:[" + TwinName(P->DateField()) + "," + TwinName(P->TimeField()) + "]")) << Lit;
   // The fields exist before the container that names them.
-  EXPECT_LT(Reply.find(JSName(P->TimeField()) + "=new"), Reply.find(Main + "=new")) << Reply;
+  EXPECT_LT(Reply.find(TwinName(P->TimeField()) + "=new"), Reply.find(Main + "=new")) << Reply;
   EXPECT_EQ(P->GetFormControlCount(), 2);
 }
 
@@ -181,7 +181,7 @@ TEST_F(Picker, TheTimeTextKeepsColonsWhateverTheSeparator) {
   ZebDefaultFormatSettings().TimeSeparator = '.';
   TZebDateTimePicker* P = MakePicker(tZebTime, Leap);
   const std::string Reply = EndRequest();
-  EXPECT_TRUE(Has(Literal(Reply, JSName(P->TimeField())), "value:\"13:45:00\"")) << Reply;
+  EXPECT_TRUE(Has(Literal(Reply, TwinName(P->TimeField())), "value:\"13:45:00\"")) << Reply;
   // The posted "hh:nn:ss" is read with the settings' separator.
   NextAjaxRequest();
   P->DoSetRemoteValue(0, "07:08:09");
@@ -212,7 +212,7 @@ TEST_F(Picker, LimitsThatWouldCrossRaise) {
   NextAjaxRequest();
   P->SetMinDate(EncodeDateTime(2024, 2, 10));
   const std::string Reply = EndRequest();
-  EXPECT_TRUE(Has(Reply, JSName(P->DateField()) + ".setMinValue(\"10/02/2024\");")) << Reply;
+  EXPECT_TRUE(Has(Reply, TwinName(P->DateField()) + ".setMinValue(\"10/02/2024\");")) << Reply;
 }
 
 TEST_F(Picker, ChangeFiresOncePerNewValueAndServerChangesAreSent) {
@@ -220,7 +220,7 @@ TEST_F(Picker, ChangeFiresOncePerNewValueAndServerChangesAreSent) {
   int Changes = 0;
   P->OnChange = [&](TObject*) { ++Changes; };
   std::string Reply = EndRequest();
-  EXPECT_TRUE(Has(Reply, JSName(P->DateField()) + ".on(\"select\",")) << Reply;
+  EXPECT_TRUE(Has(Reply, TwinName(P->DateField()) + ".on(\"select\",")) << Reply;
   TZebStrings Params;
   NextAjaxRequest();
   P->DoSetRemoteValue(0, "20240301");
@@ -233,7 +233,7 @@ TEST_F(Picker, ChangeFiresOncePerNewValueAndServerChangesAreSent) {
   NextAjaxRequest();
   P->SetDateTime(EncodeDateTime(2025, 12, 24, 18, 0));
   Reply = EndRequest();
-  EXPECT_TRUE(Has(Reply, "_sfv_(" + JSName(P->DateField()) + ",0,_pd_(\"20251224180000\"));")) << Reply;
+  EXPECT_TRUE(Has(Reply, "_sfv_(" + TwinName(P->DateField()) + ",0,_pd_(\"20251224180000\"));")) << Reply;
   EXPECT_EQ(P->Text(), "24/12/2025");
   // Text set on the server is read in the session's short date order (mm/dd/yyyy).
   NextAjaxRequest();

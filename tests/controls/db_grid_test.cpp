@@ -7,7 +7,7 @@
 #include <limits>
 #include <regex>
 
-#include "components/container_fixture.h"
+#include "controls/controls_fixture.h"
 #include "controls/zeb_db_grid.h"
 #include "platform/memory_data_set.h"
 #include "platform/sqlite_query.h"
@@ -15,7 +15,7 @@
 namespace zeb {
 namespace {
 
-std::string JSName(TExtObject* Twin) { return RemoveJSDelimeter(Twin->FJSName); }
+using testing::TwinName;
 
 // A memory data set "name" (string), "n" (integer) with Rows records name1.., 1...
 std::unique_ptr<TMemoryDataSet> Names(int Rows) {
@@ -80,9 +80,7 @@ TEST_F(DBGrid, RowsOfAReplyByPagingStartAndLimit) {
   for (const TCase& C : Cases) {
     G->WebOptions().Paged = C.Paged;
     const std::string Reply = G->DataReply(C.Start, C.Limit);
-    int Rows = 0;
-    for (std::size_t At = Reply.find("\"_r\":"); At != std::string::npos; At = Reply.find("\"_r\":", At + 1)) ++Rows;
-    EXPECT_EQ(Rows, C.Count) << C.Name;
+    EXPECT_EQ(testing::ReplyRows(Reply), C.Count) << C.Name;
     EXPECT_NE(Reply.find("\"results\":1200,"), std::string::npos) << C.Name;
     if (C.Count > 0) {
       EXPECT_NE(Reply.find("{\"id\":" + std::to_string(C.First - 1) + ",\"0\":\"name" + std::to_string(C.First) +
@@ -178,7 +176,7 @@ TEST_F(DBGrid, StoreLoadsFollowTheDataSet) {
   TZebDBGrid* G = MakeGrid(DS.get());
   G->WebOptions().Paged = true;
   std::string Reply = EndRequest();
-  const std::string Store = JSName(G->Store());
+  const std::string Store = TwinName(G->Store());
   EXPECT_TRUE(Has(Reply, Store + ".loadPage(1,{params:{start:0,limit:25,options:0}});")) << Reply;
   EXPECT_TRUE(Has(Literal(Reply, Store), "pageSize:25")) << Reply;
   EXPECT_TRUE(Has(Literal(Reply, G->GetThisJSName()), "bbar:")) << Reply;
@@ -203,7 +201,7 @@ TEST_F(DBGrid, StoreLoadsFollowTheDataSet) {
   auto* U = Make<TZebDBGrid>("Grid2");
   U->SetDataSource(&OtherSource);
   Reply = EndRequest();
-  EXPECT_TRUE(Has(Reply, JSName(U->Store()) + ".load({params:{options:0}});")) << Reply;
+  EXPECT_TRUE(Has(Reply, TwinName(U->Store()) + ".load({params:{options:0}});")) << Reply;
 }
 
 TEST_F(DBGrid, TheBrowsersCurrentCellMovesTheCursor) {
@@ -306,7 +304,7 @@ class DBGridEditing : public DBGrid {
 TEST_F(DBGridEditing, ASavedValueReachesTheDatabaseAndTheRowGoesBack) {
   const std::string Reply = Edit("name", 2, "robert");
   EXPECT_EQ(Stored("SELECT name FROM people WHERE id = 2"), TDataValue("robert"));
-  EXPECT_TRUE(Has(Reply, "_gurow_(" + JSName(Grid->Store()) + ",{\"id\":1,\"0\":2,\"_0\":\"\",\"1\":\"robert\"")) << Reply;
+  EXPECT_TRUE(Has(Reply, "_gurow_(" + TwinName(Grid->Store()) + ",{\"id\":1,\"0\":2,\"_0\":\"\",\"1\":\"robert\"")) << Reply;
   EXPECT_EQ(Query->State(), dsBrowse);
   // A number typed as text becomes the field's integer.
   Edit("age", 1, "31");
@@ -329,7 +327,7 @@ TEST_F(DBGridEditing, ARefusedWriteKeepsTheRecordAndMarksTheCell) {
     const TDataValue Before = Stored(Ages);
     const std::string Reply = Edit(C.Field, 1, C.Value);
     if (std::string(C.Field) == "age") {
-      EXPECT_TRUE(Has(Reply, "_gcerr_(" + JSName(Grid->Store()) + ",1,\"")) << C.Value << ": " << Reply;
+      EXPECT_TRUE(Has(Reply, "_gcerr_(" + TwinName(Grid->Store()) + ",1,\"")) << C.Value << ": " << Reply;
       EXPECT_EQ(Stored(Ages), Before) << C.Value;
     }
     EXPECT_EQ(Query->State(), dsBrowse) << C.Value;

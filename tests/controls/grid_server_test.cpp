@@ -7,6 +7,7 @@
 #include "components/support/host_app.h"
 #include "components/support/host_server.h"
 #include "controls_host/control_scenarios.h"
+#include "controls/controls_fixture.h"
 #include "support/node_runner.h"
 
 namespace zeb::host {
@@ -16,12 +17,6 @@ class GridsInServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterControlScenarios(); }
 };
-
-int Rows(const std::string& Reply) {
-  int N = 0;
-  for (std::size_t At = Reply.find("\"_r\":"); At != std::string::npos; At = Reply.find("\"_r\":", At + 1)) ++N;
-  return N;
-}
 
 TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
   THostServer Server;
@@ -46,7 +41,7 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
   for (const TCase& C : Cases) {
     const std::string Reply = Browser.Event(Grid, "data", C.Query).Body;
     EXPECT_EQ(Reply.rfind("{\"metaData\":", 0), 0u) << C.Query << ": " << Reply.substr(0, 200);
-    EXPECT_EQ(Rows(Reply), C.Rows) << C.Query;
+    EXPECT_EQ(testing::ReplyRows(Reply), C.Rows) << C.Query;
     EXPECT_NE(Reply.find("\"results\":1000,"), std::string::npos) << C.Query;
     if (!C.FirstRow.empty()) EXPECT_NE(Reply.find("\"rows\":[" + C.FirstRow), std::string::npos) << C.Query;
     if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError("(" + Reply + ")"), "") << C.Query;

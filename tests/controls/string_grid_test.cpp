@@ -4,13 +4,13 @@
 
 #include <regex>
 
-#include "components/container_fixture.h"
+#include "controls/controls_fixture.h"
 #include "controls/zeb_string_grid.h"
 
 namespace zeb {
 namespace {
 
-std::string JSName(TExtObject* Twin) { return RemoveJSDelimeter(Twin->FJSName); }
+using testing::TwinName;
 
 class StringGrid : public testing::ContainerTest {
  protected:
@@ -22,7 +22,7 @@ class StringGrid : public testing::ContainerTest {
     G->SetFixedRows(0);
     return G;
   }
-  std::string StoreLiteral(const std::string& Reply, TZebStringGrid* G) { return Literal(Reply, JSName(G->Store())); }
+  std::string StoreLiteral(const std::string& Reply, TZebStringGrid* G) { return Literal(Reply, TwinName(G->Store())); }
   // The reply of a later request after Change.
   std::string After(TZebStringGrid* G, const std::function<void()>& Change) {
     EndRequest();
@@ -76,7 +76,7 @@ TEST_F(StringGrid, StoreGridAndColumnConfig) {
   const std::string Reply = EndRequest();
   const std::string Store = StoreLiteral(Reply, G);
   EXPECT_NE(Store.find(R"(fields:["id","_x","0","_0","1","_1"])"), std::string::npos) << Store;
-  EXPECT_NE(Store.find("storeId:\"" + JSName(G->Store()) + "_id\""), std::string::npos) << Store;
+  EXPECT_NE(Store.find("storeId:\"" + TwinName(G->Store()) + "_id\""), std::string::npos) << Store;
   const std::string Grid = Literal(Reply, G->GetThisJSName());
   for (const char* Part : {"enableColumnResize:false", "hideHeaders:true", "fxCols:1", "fxRows:0", "fxColor:\"#FF0000\"",
                            "rowLines:false", "columnLines:true", "store:",
@@ -98,7 +98,7 @@ TEST_F(StringGrid, StoreGridAndColumnConfig) {
 TEST_F(StringGrid, ChangesAfterLoading) {
   TZebStringGrid* G = MakeGrid(2, 8);
   G->SetCells(0, 1, "x");
-  const std::string Store = JSName(G->Store());
+  const std::string Store = TwinName(G->Store());
   struct TCase {
     const char* Name;
     std::function<void()> Change;
@@ -129,7 +129,7 @@ TEST_F(StringGrid, ColCountRebuildsColumnsAndReloadsInObjectForm) {
   TZebStringGrid* G = MakeGrid(1, 2);
   G->SetCells(0, 0, "a");
   const std::string Reply = After(G, [&] { G->SetColCount(2); });
-  const std::string Store = JSName(G->Store());
+  const std::string Store = TwinName(G->Store());
   EXPECT_TRUE(Has(Reply, Store + ".loadData([{id:0,\"_x\":0,\"0\":\"a\",\"_0\":\"\",\"1\":\"\",\"_1\":\"\"},"
                                  "{id:1,\"_x\":0,\"0\":\"\",\"_0\":\"\",\"1\":\"\",\"_1\":\"\"}]);"))
       << Reply;
@@ -164,7 +164,7 @@ TEST_F(StringGrid, BrowserEditIsStoredWithoutEchoUnlessTheDrawHandlerChangesIt) 
   G->GetJSHelper()->HandleEvent("edit", G->GridPanel(), Params);
   Reply = EndRequest();
   EXPECT_EQ(G->Cells(1, 0), "abc");
-  EXPECT_TRUE(Has(Reply, "_srd_(" + JSName(G->Store()) + ",\"0\",\"1\",\"ABC\",\"\");")) << Reply;
+  EXPECT_TRUE(Has(Reply, "_srd_(" + TwinName(G->Store()) + ",\"0\",\"1\",\"ABC\",\"\");")) << Reply;
   // Hostile coordinates change nothing.
   NextAjaxRequest();
   for (const char* Bad : {"R=5", "R=-1", "R=x"}) {

@@ -18,15 +18,6 @@ namespace zeb::host {
 
 namespace {
 
-template <class T>
-T* Place(THostForm& Form, const std::string& Name, int L, int T_, int W, int H) {
-  auto* C = new T(&Form);
-  C->SetName(Name);
-  C->SetParent(Form.WebForm());
-  C->SetBounds(L, T_, W, H);
-  return C;
-}
-
 THostButton* Button(THostForm& Form, const std::string& Name, int Top, std::function<void(TObject*)> Click) {
   auto* B = Place<THostButton>(Form, Name, 600, Top, 120, 28);
   B->SetCaption(Name);

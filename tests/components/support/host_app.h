@@ -98,6 +98,16 @@ class THostForm : public TZebFormBase {
   THostWebForm* FWebForm = nullptr;
 };
 
+// A control of the form, on its web form, at the given bounds.
+template <class T>
+T* Place(THostForm& Form, const std::string& Name, int Left, int Top, int Width, int Height) {
+  auto* C = new T(&Form);
+  C->SetName(Name);
+  C->SetParent(Form.WebForm());
+  C->SetBounds(Left, Top, Width, Height);
+  return C;
+}
+
 // Scenarios by name; "" is the one used when the URL names none.
 using THostScenario = std::function<void(THostForm& Form)>;
 void SetHostScenario(const std::string& Name, THostScenario Scenario);

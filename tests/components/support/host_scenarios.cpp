@@ -11,15 +11,6 @@ namespace zeb::host {
 
 namespace {
 
-template <class T>
-T* Place(THostForm& Form, const std::string& Name, int L, int T_, int W, int H) {
-  auto* C = new T(&Form);
-  C->SetName(Name);
-  C->SetParent(Form.WebForm());
-  C->SetBounds(L, T_, W, H);
-  return C;
-}
-
 // Bounds, colours, fonts, cursor, border, tab order, hint and icon classes
 // set on the server; buttons that change them in later events.
 void ControlsScenario(THostForm& Form) {
