@@ -4,36 +4,22 @@
 // through 1,000 rows, follows the server's cursor, sorts by a column, saves
 // an edited cell and refuses one that breaks a constraint (message shown,
 // typed value kept, table unchanged); the picker shows and returns values.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, appServerAndBrowser, RUNTIME_DIR } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_CONTROLS_HOST_APP || path.join(BUILD_DIR, 'tests', 'controls_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const APP = process.env.ZEB_CONTROLS_HOST_APP || path.join(path.dirname(RUNTIME_DIR), 'tests', 'controls_host_app');
+const rig = appServerAndBrowser(APP);
+const haveApp = rig.have;
 
 async function open(scenario, ready) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
+  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
   const page = await context.newPage();
   const problems = watchPage(page);
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
-  await page.goto(`${app.baseUrl}/?s=${scenario}`);
+  await page.goto(`${rig.app.baseUrl}/?s=${scenario}`);
   await page.waitForFunction(ready, null, { timeout: 20000 });
   await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
   return { context, page, problems, dialogs };
@@ -116,7 +102,7 @@ test('a string grid shows its cells and reports selections and edits', { skip: !
   await page.waitForFunction(() => zebVars._forms.HostForm.Grid.getStore().getCount() === 7);
   assert.equal((await cell(page, 'Grid', 6, 1)).text, 'new');
   assert.equal((await cell(page, 'Grid', 1, 1)).text, 'changed');
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], rig.app.log);
   await context.close();
 });
 
@@ -216,7 +202,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   }, null, { timeout: 15000 });
   rows = await shownRows(page);
   assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] >= r[2]), JSON.stringify(rows));
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], rig.app.log);
   await context.close();
 });
 
@@ -270,6 +256,6 @@ test('the date picker shows its value and returns what the user sets', { skip: !
   // Set on the server.
   await clickControl(page, 'SetNew');
   await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], rig.app.log);
   await context.close();
 });

@@ -6,6 +6,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
@@ -185,6 +186,24 @@ export async function startAppServer(app) {
     fs.rmSync(folder, { recursive: true, force: true });
   };
   return handle;
+}
+
+// A test file's application server and browser, started before its tests and
+// stopped after them: rig.app and rig.browser; rig.have is false when the
+// application or Ext JS is missing (the tests then skip).
+export function appServerAndBrowser(app) {
+  const rig = { app: null, browser: null,
+    have: fs.existsSync(app) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`)) };
+  before(async () => {
+    if (!rig.have) return;
+    rig.app = await startAppServer(app);
+    rig.browser = await launchBrowser();
+  });
+  after(async () => {
+    await rig.browser?.close();
+    await rig.app?.stop();
+  });
+  return rig;
 }
 
 // The start-up page in the server's layout for a session id, with the page
