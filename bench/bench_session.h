@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "components/zeb_interfaces.h"
 #include "js/ext_request.h"
 #include "js/ext_session.h"
+#include "platform/component.h"
 
 namespace zeb::bench {
 
@@ -23,5 +25,20 @@ class BenchSession : public TExtThread {
   void OnError(const std::string&, const std::exception*) override {}
   void Home() override {}
 };
+
+// The phases a form runs on its controls in every request.
+inline void RunFormPhases(TComponent& Owner) {
+  const int N = Owner.ComponentCount();
+  auto Each = [&](auto Step) {
+    for (int I = 0; I < N; ++I)
+      if (auto* C = dynamic_cast<IZebCoreNotify*>(Owner.Components(I))) Step(C);
+  };
+  Each([](IZebCoreNotify* C) { C->DoBeforeLoadCompleted(); });
+  Each([](IZebCoreNotify* C) { C->DoBeforeRender(); });
+  Each([](IZebCoreNotify* C) { C->DoLoadCompleted(false); });
+  Each([](IZebCoreNotify* C) { C->DoAfterLoadCompleted(false); });
+  Each([](IZebCoreNotify* C) { C->DoFinalLoadCompleted(false); });
+  Each([](IZebCoreNotify* C) { C->DoRenderCompleted(); });
+}
 
 }  // namespace zeb::bench

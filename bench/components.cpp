@@ -68,17 +68,6 @@ void MakeControls(TComponent& Owner, int Count) {
   }
 }
 
-// The phases a form runs on its controls in the request that made them.
-void RunPhases(TComponent& Owner) {
-  const int N = Owner.ComponentCount();
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoBeforeLoadCompleted();
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoBeforeRender();
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoLoadCompleted(false);
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoAfterLoadCompleted(false);
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoFinalLoadCompleted(false);
-  for (int I = 0; I < N; ++I) dynamic_cast<IZebCoreNotify*>(Owner.Components(I))->DoRenderCompleted();
-}
-
 // Build the controls, run the phases and finish the reply.
 void BM_ReplyOfControls(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
@@ -90,7 +79,7 @@ void BM_ReplyOfControls(benchmark::State& State) {
     {
       TComponent Form;
       MakeControls(Form, Count);
-      RunPhases(Form);
+      bench::RunFormPhases(Form);
       Bytes = Session.FinishResponse().size();
       benchmark::DoNotOptimize(Bytes);
       Session.EndRequest();
@@ -114,14 +103,14 @@ void BM_MemoryPerControl(benchmark::State& State) {
     Session.BeginRequest(&Request);
     auto* Form = new TComponent();
     MakeControls(*Form, 10);  // warm up the lazily made tables
-    RunPhases(*Form);
+    bench::RunFormPhases(*Form);
     Session.FinishResponse();
     Session.EndRequest();
     Session.BeginRequest(&Request);
     const long long Before = gLiveBytes.load();
     auto* Many = new TComponent();
     MakeControls(*Many, Count);
-    RunPhases(*Many);
+    bench::RunFormPhases(*Many);
     Session.FinishResponse();
     Session.Response.clear();
     PerControl = static_cast<double>(gLiveBytes.load() - Before) / Count;

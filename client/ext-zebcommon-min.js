@@ -336,7 +336,9 @@
 
   // Listeners (_coe_) and hooks (_coxe_) attached to a twin.
   function attachListener(twin, event, fn) {
-    if (alive(twin) && isFn(twin.on) && isFn(fn)) twin.on(event, fn);
+    if (!alive(twin) || !isFn(twin.on) || !isFn(fn)) return;
+    twin.on(event, fn);
+    (twin.zebListeners = twin.zebListeners || []).push({ event: event, fn: fn });
   }
   function attachHook(twin, event, fn) {
     if (!twin || !isFn(fn)) return;
@@ -403,6 +405,28 @@
   // "afterajax" (after its reply ran).
   global._coxe_ = function (owner, name, sub, event, fn) {
     attachOrQueue(formObject(owner, true), name, sub, String(event).toLowerCase(), fn, true);
+  };
+
+  // _cre_(owner, name, sub): takes back what _coe_ and _coxe_ attached to a
+  // twin (and what waits for it), before the server attaches changed scripts.
+  global._cre_ = function (owner, name, sub) {
+    var form = formObject(owner, false);
+    if (!form) return;
+    var key = twinKey(name, sub);
+    var twin = lookupTwin(form, name, sub);
+    if (twin) {
+      var list = twin.zebListeners || [];
+      for (var i = 0; i < list.length; i++) {
+        if (alive(twin) && isFn(twin.un)) twin.un(list[i].event, list[i].fn);
+      }
+      twin.zebListeners = [];
+      twin.zebHooks = {};
+    }
+    var rest = [];
+    for (var j = 0; j < form.zebPending.length; j++) {
+      if (form.zebPending[j].key !== key) rest.push(form.zebPending[j]);
+    }
+    form.zebPending = rest;
   };
 
   // The client object of the form a component belongs to.
@@ -637,9 +661,10 @@
 
   // --- size, position, focus ----------------------------------------------------------------
 
-  // A size from the server; an undefined dimension keeps its value.
+  // A size from the server; an undefined dimension keeps its value. A
+  // collapsed panel (sizeLocked) keeps the size the browser gave it.
   global._ssz_ = function (obj, w, h) {
-    if (!alive(obj) || !isFn(obj.setSize)) return;
+    if (!alive(obj) || !isFn(obj.setSize) || obj.sizeLocked) return;
     if (w === null) w = undefined;
     if (h === null) h = undefined;
     if (w === undefined && h === undefined) return;

@@ -303,6 +303,18 @@
     }
   });
 
+  // A maximised window follows the browser window's size. Ext starts to
+  // watch the size before it marks the window maximised, so without another
+  // look a maximised form (a main form without border) keeps its first size.
+  Ext.define('Zeb.override.Window', {
+    override: 'Ext.window.Window',
+    maximize: function () {
+      var result = this.callParent(arguments);
+      if (alive(this)) this.syncMonitorWindowResize();
+      return result;
+    }
+  });
+
   // The end of a drag is reported as "enddrag" with the new position.
   Ext.define('Zeb.override.ComponentDragger', {
     override: 'Ext.util.ComponentDragger',
@@ -409,6 +421,19 @@
       if (this.inputEl) this.inputEl.on('input', this.zebOnInput, this);
       if (maskSettings(this) && this.getRawValue()) zebVars._maskField(this);
     },
+
+    // The input's HTML type after creation ("password", "email", ...).
+    setInputType: function (type) {
+      var me = this;
+      me.inputType = type || 'text';
+      whenRendered(me, function () {
+        if (me.inputEl && me.inputEl.dom) me.inputEl.dom.type = me.inputType;
+      });
+    },
+
+    // A trigger of a plain text field has no action of its own (pickers and
+    // spinners bring theirs).
+    onTriggerClick: function () {},
 
     // Typing honours the character case (zebCase "up" or "low") and the
     // input mask, keeping the caret where the user types.

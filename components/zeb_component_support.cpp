@@ -17,14 +17,18 @@ const TPublishedClass& TZebSizeConstraints::StaticPublished() {
 const TPublishedClass& TZebClientEvents::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebClientEvents>(TPersistent::StaticPublished())
                                            .Bool("Enabled", &TZebClientEvents::Enabled)
-                                           .Strings("ZebEvents", &TZebClientEvents::ZebEvents)
+                                           .Strings("ExtEvents", [](TZebClientEvents& E) { return &E.ExtEvents(); })
+                                           .Strings("ZebEvents", [](TZebClientEvents& E) { return &E.ZebEvents(); })
                                            .Build();
   return Table;
 }
 
 std::string TZebClientEvents::Script(const std::string& Name) const {
-  const int I = FZebEvents.IndexOfName(Name);
-  return I < 0 ? std::string() : FZebEvents.ValueFromIndex(I);
+  for (const TZebClientEventLine& L : Lines(FZebEvents)) {
+    const std::string Full = L.Twin == "@" ? L.Event : L.Twin + "." + L.Event;
+    if (SameText(Full, Name)) return L.Function;
+  }
+  return std::string();
 }
 
 }  // namespace zeb

@@ -40,7 +40,10 @@ void TZebGUIBaseControl::Show() {
 
 TZebControl::TZebControl(TComponent* AOwner)
     : TZebGUIBaseControl(AOwner),
-      OnClick(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnClick); }),
+      // A linked action keeps the click listener when OnClick is cleared.
+      OnClick(this, [](TZebControl* S, bool A) {
+        EventChanged(S, A || S->HasAction() || S->HasClick(), &TZebControl::InternalSetOnClick);
+      }),
       OnDblClick(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnDblClick); }),
       OnMouseDown(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseDown); }),
       OnMouseUp(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseUp); }),

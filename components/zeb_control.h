@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "components/ext/ext_container.h"
+#include "components/zeb_action_link.h"
+#include "components/zeb_button_items.h"
 #include "components/zeb_client_events.h"
 #include "components/zeb_component.h"
 #include "components/zeb_event_prop.h"
@@ -267,6 +269,10 @@ class TZebControl : public TZebGUIBaseControl,
   virtual std::string GetStateValue() const { return FStateValue; }
   TZebMask& ScreenMask() { return *FScreenMask; }
   TZebClientEvents& ClientEvents() { return *FClientEvents; }
+  // A control that closes its form with this result when clicked (0: none);
+  // a non-zero value makes the control report its clicks.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value);
   TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
   TZebResizable& Resizable() { return *FResizable; }
   TZebDraggable& Draggable() { return *FDraggable; }
@@ -306,6 +312,25 @@ class TZebControl : public TZebGUIBaseControl,
   // The effective background colour (a parent colour is inherited).
   virtual TColor CurrParentColor();
 
+  // --- actions and tool buttons (zeb_control_actions.cpp) ----------------------------------------------
+  TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+  // Follows the action: takes its caption, enabled state, hint, visibility
+  // (and image index) over now and whenever it changes; a click runs it
+  // unless OnClick is assigned. nullptr drops the link.
+  void SetAction(TBasicAction* Value);
+  TZebControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // CheckDefaults: only where the control still has its default.
+  virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+  // An action without a handler of its own is offered here (data-aware controls).
+  virtual bool ExecuteAction(TBasicAction* AAction) { return false; }
+  // Runs the linked action's OnUpdate (in every request the control takes part in).
+  void InitiateAction();
+  // The header's tool buttons, created on first use (items TZebToolItem).
+  TZebButtonItems& ToolButtons();
+  bool HasToolButtons() const { return FToolButtons && FToolButtons->Count() > 0; }
+  void SetToolButtons(const TZebButtonItems& Value) { ToolButtons().Assign(Value); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   // --- events -------------------------------------------------------------------------------------------
   TZebEventProp<void(TObject*)> OnClick;
   TZebEventProp<void(TObject*)> OnDblClick;
@@ -317,6 +342,8 @@ class TZebControl : public TZebGUIBaseControl,
   TZebEventProp<void(TObject*, int, int)> OnResize;
   TZebEventProp<void(TObject*, int, int)> OnEndDrag;
   TZebAjaxEvent OnAjaxEvent;
+  // Clicks of tool buttons without an action (Sender: the item); set before the control renders.
+  TZebButtonClick OnToolClick;
 
   // Overridable steps ---------------------------------------------------------------------------------
   // Event dispatch into the control (installed as every twin's interceptor).
@@ -346,7 +373,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void AjaxHandled() { NotifyAjax(); }
   virtual void AfterAjaxHandled() { AfterNotifyAjax(); }
   virtual void FinalAjaxHandled() { FinalNotifyAjax(); }
-  virtual void AssignClientEvents() {}
+  // Attaches the client event scripts (TZebClientEvents) with the twins' creation.
+  virtual void AssignClientEvents();
   virtual void SetJSEnabled(bool Value);
   virtual void SetJSCursorDom(const std::string& Cursor);
   virtual void ApplyFont();
@@ -354,7 +382,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual bool SetJSHeight(int Height);
   virtual void SetJSBorder();
   virtual std::string GetBorderStyleAttribs() const { return ZebBorderStyleText(FBorderStyle); }
-  virtual bool HasAction() const { return false; }
+  // A linked action (SetAction) handles the control's clicks.
+  virtual bool HasAction() const { return FActionLink && FActionLink->Action(); }
   virtual bool HasClick() const { return false; }
   virtual void DoClick();
   virtual void H_JSOnClick(TExtObject* Sender, const std::string& EventName, TZebStrings& Params);
@@ -384,6 +413,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void InternalSetOnResize(bool Assigned);
   virtual void InternalSetOnEndDrag(bool Assigned);
   virtual void SetClientVars(TExtObject* Twin, const std::string& Name, const std::string& SubName);
+  // The client object the control's twins are reached through (its frame's or form's name).
+  std::string ClientOwnerName();
   virtual void SetLayoutChanged();
   virtual bool GetImplicitRTL() const { return false; }
   // Lets the parent realign when this control's alignment changed.
@@ -446,6 +477,9 @@ class TZebControl : public TZebGUIBaseControl,
   void SetJSCursor();
   void ApplyIconCls(bool Loading);
   void ApplySpecialIds();
+  // The control's name under which the page keeps a twin (_cdo_): quoted,
+  // the twin's name + "_C" when the control has none, "null" for a web form.
+  std::string ClientObjectName(TExtObject* Twin);
   void InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, bool Force);
 
  protected:
@@ -454,6 +488,16 @@ class TZebControl : public TZebGUIBaseControl,
   friend class TZebLayoutConfig;
   void CheckAlignTasks();
   void RealignParent();
+  // Runs a step that may destroy the control (an application handler);
+  // false when it did, and then the control must not be touched any more.
+  bool RunWhileAlive(const std::function<void()>& Step);
+  // The link class of SetAction.
+  virtual std::unique_ptr<TZebControlActionLink> CreateActionLink();
+  void InsertToolButtons(TExtObject* Twin);
+  // Client event scripts: written with the twins' creation (Creating) or, when
+  // they changed after it, taken back and written again in a later request.
+  void WriteClientEvents(bool Creating);
+  void UpdateClientEvents();
   static void EventChanged(TZebControl* Self, bool Assigned, void (TZebControl::*Internal)(bool));
   // Registers (or removes) the browser listener of a base event on the event target twin.
   void WireEvent(bool Assigned, const std::string& Event, const TJSValues& Params,
@@ -500,6 +544,8 @@ class TZebControl : public TZebGUIBaseControl,
   TAlignment FAlignment = taLeftJustify;
   std::string FText, FCaption;
   std::unique_ptr<TZebClientEvents> FClientEvents;
+  std::unique_ptr<TZebControlActionLink> FActionLink;
+  std::unique_ptr<TZebButtonItems> FToolButtons;
   bool FParentRTL = true;
   bool FIsFrame = false, FAlignDirty = false, FBoundsChanged = true, FRefreshSize = false, FRefreshPos = false;
   std::string FShowAnimation, FHideAnimation;
@@ -532,6 +578,7 @@ class TZebControl : public TZebGUIBaseControl,
   std::string FCursorEl;
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
+  int FModalResult = 0;
   // Set while a handler runs, so that it learns that the control was destroyed.
   bool* FDestroyedFlag = nullptr;
   bool FTabSupported = false;

@@ -2,6 +2,7 @@
 // events that come back.
 
 #include "components/zeb_control.h"
+#include "session/zeb_app_base.h"
 
 #include "components/zeb_event_dispatch.h"
 #include "js/js_string_utils.h"
@@ -32,7 +33,7 @@ void TZebControl::WireEvent(bool Assigned, const std::string& Event, const TJSVa
 }
 
 void TZebControl::InternalSetOnClick(bool Assigned) {
-  if (!FHasCustomClicks) WireEvent(Assigned, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
+  if (!FHasCustomClicks) WireEvent(Assigned || FModalResult != 0, GetIsMobile() ? "tap" : "click", ThisParam(), &TZebControl::H_JSOnClick);
 }
 
 void TZebControl::InternalSetOnDblClick(bool Assigned) {
@@ -68,10 +69,40 @@ void TZebControl::InternalSetOnEndDrag(bool Assigned) {
 void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { DoClick(); }
 
 void TZebControl::DoClick() {
-  if (OnClick) {
-    const auto Handler = OnClick.Get();
-    Handler(this);
+  const int Result = FModalResult;
+  TZebFormBase* Form = Result != 0 ? GetOwnerForm() : nullptr;
+  bool Destroyed = false;
+  bool* Outer = FDestroyedFlag;
+  FDestroyedFlag = &Destroyed;
+  try {
+    // An OnClick of the control's own comes first; otherwise the action runs.
+    if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
+      const auto Handler = OnClick.Get();
+      Handler(this);
+    } else if (HasAction()) {
+      if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
+    }
+  } catch (...) {
+    if (Destroyed) {
+      if (Outer) *Outer = true;
+    } else {
+      FDestroyedFlag = Outer;
+    }
+    throw;
   }
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  FDestroyedFlag = Outer;
+  // The form closes with the control's result once its click handler ran.
+  if (Form) Form->ApplyModalResult(Result);
+}
+
+void TZebControl::SetModalResult(int Value) {
+  if (Value == FModalResult) return;
+  FModalResult = Value;
+  if (FWebMode && !FIsLoading) InternalSetOnClick(static_cast<bool>(OnClick) || HasAction() || HasClick());
 }
 
 void TZebControl::H_JSOnDblClick(TExtObject*, const std::string&, TZebStrings&) {
@@ -169,12 +200,12 @@ bool TZebControl::HandleEventIntercept(TExtObject* Sender, const std::string& Ev
   return ZebDispatchEvent(Steps, Sender, EventName);
 }
 
-void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+bool TZebControl::RunWhileAlive(const std::function<void()>& Step) {
   bool Destroyed = false;
   bool* Outer = FDestroyedFlag;
   FDestroyedFlag = &Destroyed;
   try {
-    JSEventHandler(EventName, Params);
+    Step();
   } catch (...) {
     if (Destroyed) {
       if (Outer) *Outer = true;
@@ -185,9 +216,14 @@ void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Param
   }
   if (Destroyed) {
     if (Outer) *Outer = true;
-    return;
+    return false;
   }
   FDestroyedFlag = Outer;
+  return true;
+}
+
+void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+  if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;
   if (OnAjaxEvent) {
     const TZebAjaxEvent Handler = OnAjaxEvent;
     Handler(this, EventName, Params);

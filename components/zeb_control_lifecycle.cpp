@@ -66,6 +66,9 @@ TZebControl::~TZebControl() {
   // as this class goes.
   if (!FIsDestroying) TZebControl::BeforeDestruction();
   if (FDestroyedFlag) *FDestroyedFlag = true;
+  // Tool buttons go with this control's twin in the browser; the action stays.
+  FToolButtons.reset();
+  FActionLink.reset();
   TZebGUISession* Session = GetZebSession();
   if (Session) Session->ForgetComponent(this);
   bool FreeJS = false;

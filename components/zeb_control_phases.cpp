@@ -27,6 +27,7 @@ void TZebControl::DoBeforeLoadCompleted() {
   CompleteCreation();
   if (FIsBeforeLoading) {
     ConfigJSClasses(false);
+    InitiateAction();  // the action's OnUpdate, before the control loads its state
     BeforeLoadCompleted();
   }
   CheckAlignTasks();
@@ -51,10 +52,12 @@ void TZebControl::DoBeforeRender() {
 
 void TZebControl::DoLoadCompleted(bool NoAjax) {
   if (FIsBeforeLoading) return;
-  if (FIsLoading)
+  if (FIsLoading) {
     LoadCompleted();
-  else if (!NoAjax)
+  } else if (!NoAjax) {
     AjaxHandled();
+    UpdateClientEvents();
+  }
   CheckAlignTasks();
 }
 
@@ -122,6 +125,8 @@ void TZebControl::LoadCompleted() {
       }
       FIntParentFont = false;
     }
+  // 2. Tool buttons.
+  InsertToolButtons(Twin);
   // 3. Border.
   const std::string Border = GetBorderStyleAttribs();
   if (!Border.empty()) {
@@ -214,7 +219,7 @@ void TZebControl::LoadCompleted() {
   }
   // 12. Events.
   if (!FHasCustomClicks) {
-    if (OnClick || HasAction() || HasClick()) InternalSetOnClick(true);
+    if (OnClick || HasAction() || HasClick() || FModalResult != 0) InternalSetOnClick(true);
     if (OnDblClick) InternalSetOnDblClick(true);
   }
   if (OnMouseDown) InternalSetOnMouseDown(true);
@@ -247,6 +252,7 @@ void TZebControl::RenderCompleted() {
 }
 
 void TZebControl::NotifyAjax() {
+  InitiateAction();
   if (FCursorChanged) SetJSCursor();
   if (FFontChanged) {
     if (!FIsLoading) ApplyFont();

@@ -3,6 +3,8 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_script_text.h"
+
 #include "components/zeb_web_color.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
@@ -439,6 +441,19 @@ void TZebControl::ApplyIconCls(bool Loading) {
 
 // --- client variables -------------------------------------------------------------------------------------
 
+std::string TZebControl::ClientOwnerName() {
+  // The nearest owner with a client object of its own (a frame), else the form.
+  for (TComponent* C = Owner(); C; C = C->Owner()) {
+    if (auto* Client = dynamic_cast<IZebClientOwner*>(C)) {
+      const std::string Name = Client->ClientOwnerName();
+      if (!Name.empty()) return Name;
+    }
+    if (dynamic_cast<TZebFormBase*>(C)) break;
+  }
+  TZebFormBase* Form = GetOwnerForm();
+  return Form ? Form->Name() : std::string();
+}
+
 void TZebControl::SetClientVars() {
   if (!FWebMode) return;
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
@@ -448,18 +463,13 @@ void TZebControl::SetClientVars() {
     std::string Fn;
     if (FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");
-      if (!Script.empty()) Fn = ",function(){" + Script + "}";
+      if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
-    const std::string Name = dynamic_cast<IZebWebForm*>(this)
-                                 ? std::string("null")
-                                 : StrToJS(Trim(this->Name()).empty() ? RemoveJSDelimeter(T->FJSName) + "_C"
-                                                                      : Trim(this->Name()));
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
-    std::string OwnerName;
-    if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+    std::string OwnerName = ClientOwnerName();
     if (OwnerName.empty())
       if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
-    JSAfterCreate("_cdo_(" + Name + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
+    JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }
 
@@ -467,8 +477,7 @@ void TZebControl::SetClientVars(TExtObject* Twin, const std::string& Name, const
   if (!FWebMode || !Twin) return;
   const std::string Given = Trim(Name.empty() ? this->Name() : Name);
   const std::string Quoted = StrToJS(Given.empty() ? RemoveJSDelimeter(Twin->FJSName) + "_C" : Given);
-  std::string OwnerName;
-  if (TZebFormBase* Form = GetOwnerForm()) OwnerName = Form->Name();
+  const std::string OwnerName = ClientOwnerName();
   JSAfterCreate("_cdo_(" + Quoted + "," + Twin->FJSName + "," +
                     (SubName.empty() ? std::string("null") : StrToJS(SubName)) + "," + StrToJS(OwnerName) + ");",
                 Twin);

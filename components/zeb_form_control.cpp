@@ -36,6 +36,9 @@ const TPublishedClass& TZebFormControl::StaticPublished() {
           .Str("FieldLabel", &C::FieldLabel, &C::SetFieldLabel)
           .Int("LabelWidth", &C::LabelWidth, &C::SetLabelWidth)
           .Enum("LabelAlign", &C::LabelAlign, &C::SetLabelAlign)
+          // The names the controls' stored descriptions use.
+          .Int("FieldLabelWidth", &C::LabelWidth, &C::SetLabelWidth)
+          .Enum("FieldLabelAlign", &C::LabelAlign, &C::SetLabelAlign)
           .Str("FieldLabelSeparator", &C::FieldLabelSeparator, &C::SetFieldLabelSeparator)
           .Group("FieldLabelFont", [](C& Self) -> TZebFont& { return Self.FieldLabelFont(); })
           .Bool("ReadOnly", &C::ReadOnly, &C::SetReadOnly)

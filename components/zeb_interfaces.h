@@ -118,6 +118,17 @@ class IZebParentContainer {
   ~IZebParentContainer() = default;
 };
 
+// An owner (a frame) whose controls are reached in the page through a client
+// object of its own rather than through their form's.
+class IZebClientOwner {
+ public:
+  // The name of the client object ("_cdo_(name)"); empty: the form's.
+  virtual std::string ClientOwnerName() = 0;
+
+ protected:
+  ~IZebClientOwner() = default;
+};
+
 // What a control needs of the web form it is shown on (the form's twin control).
 class IZebWebForm {
  public:

@@ -54,8 +54,21 @@ bool IsClassRegistered(std::string_view className) { return static_cast<bool>(Fi
 TComponent* CreateComponent(std::string_view className, TComponent* owner) {
   TComponentFactory factory = FindClass(className);
   if (!factory) throw EClassNotFound("Class " + std::string(className) + " not found");
+  TConstructingClass scope(className);
   return factory(owner);
 }
+
+namespace {
+thread_local std::string tConstructing;
+}
+
+const std::string& ConstructingClassName() { return tConstructing; }
+
+TConstructingClass::TConstructingClass(std::string_view className) : FPrevious(tConstructing) {
+  tConstructing = std::string(className);
+}
+
+TConstructingClass::~TConstructingClass() { tConstructing = std::move(FPrevious); }
 
 std::vector<std::string> RegisteredClassNames() {
   TClassTable& t = Table();

@@ -38,6 +38,21 @@ bool IsClassRegistered(std::string_view className);
 TComponent* CreateComponent(std::string_view className, TComponent* owner);
 std::vector<std::string> RegisteredClassNames();
 
+// The class being constructed through a factory on this thread (the
+// innermost one), so that a base-class constructor learns which class it
+// builds (a C++ base constructor cannot ask the object); empty otherwise.
+const std::string& ConstructingClassName();
+class TConstructingClass {
+ public:
+  explicit TConstructingClass(std::string_view className);
+  ~TConstructingClass();
+  TConstructingClass(const TConstructingClass&) = delete;
+  TConstructingClass& operator=(const TConstructingClass&) = delete;
+
+ private:
+  std::string FPrevious;
+};
+
 // `ZEB_REGISTER_CLASS(TFoo);` at namespace scope in TFoo's .cpp.
 #define ZEB_REGISTER_CLASS(ClassT)                                                  \
   static const bool zebRegistered_##ClassT = [] {                                   \

@@ -4,21 +4,6 @@
 
 namespace zeb {
 
-namespace {
-
-std::string HexText(const std::string& Bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string Text;
-  Text.reserve(Bytes.size() * 2);
-  for (unsigned char C : Bytes) {
-    Text += kDigits[C >> 4];
-    Text += kDigits[C & 15];
-  }
-  return Text;
-}
-
-}  // namespace
-
 void TZebIcon::SetData(std::string Bytes) {
   if (!Bytes.empty()) {
     const auto Kind = TZebGraphic::DetectKind(Bytes);
@@ -42,7 +27,7 @@ const TPublishedClass& TZebIcon::StaticPublished() {
                   throw EPropertyError("Property \"" + Context.Path + "\": " + E.what());
                 }
               },
-              [](const TZebIcon& Icon) { return HexText(Icon.Data()); })
+              [](const TZebIcon& Icon) { return BinaryToStoredText(Icon.Data()); })
           .Build();
   return Table;
 }

@@ -522,6 +522,17 @@ EReadError::EReadError(int line, const std::string& message)
       FLine(line),
       FReason(message) {}
 
+std::string BinaryToStoredText(std::string_view Bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string Text;
+  Text.reserve(Bytes.size() * 2);
+  for (unsigned char C : Bytes) {
+    Text += kDigits[C >> 4];
+    Text += kDigits[C & 15];
+  }
+  return Text;
+}
+
 std::string TStoredValue::Describe() const {
   switch (Kind) {
     case TValueKind::Integer: return "integer " + std::to_string(Integer);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeb {
@@ -43,6 +44,10 @@ struct TStoredValue {
   // Short description for messages: "integer 5", "identifier Foo", "string".
   std::string Describe() const;
 };
+
+// The text of binary data as a description writes it: two upper-case
+// hexadecimal digits per byte.
+std::string BinaryToStoredText(std::string_view Bytes);
 
 struct TStoredProperty {
   std::string Name;  // may be a dotted path: SSL.SSLOptions.CertFile

@@ -15,7 +15,7 @@ ZEB_FOLDER=zeb-0.99.95.1296
 # fonts-liberation2: the text font the pages and the theme measurements use.
 APT_PACKAGES=(g++ cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
               libgtest-dev libgmock-dev libbenchmark-dev
-              libsqlite3-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
+              libsqlite3-dev libicu-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
               media-types fonts-liberation2 haproxy)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

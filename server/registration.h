@@ -28,7 +28,10 @@ template <class T>
 TZebClassRef ZebClassOf() {
   TZebClassRef Ref;
   Ref.Name = T::StaticClassName();
-  Ref.Create = [](TComponent* Owner) -> TComponent* { return new T(Owner); };
+  Ref.Create = [](TComponent* Owner) -> TComponent* {
+    TConstructingClass Scope(T::StaticClassName());
+    return new T(Owner);
+  };
   if constexpr (requires { T::IsLoginForm(); }) Ref.IsLoginForm = T::IsLoginForm();
   if constexpr (requires { T::IsMobileForm(); }) Ref.IsMobileForm = T::IsMobileForm();
   return Ref;

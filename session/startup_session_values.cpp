@@ -46,6 +46,9 @@ void ZebStartupSessionFrom(TZebGUISession& Session, TZebStartupSession& Values) 
     Values.DisableChromeRefresh = Main->DisableChromeRefresh;
     Values.TerminateOnBrowserClose = Main->TerminateOnBrowserClose;
     Values.WarnOnBack = Main->BackButtonAction == bbaWarnUser;
+    if (Values.LoginFormCreated)
+      Values.LoginBackgroundImageUrl =
+          const_cast<TZebMainModuleBase*>(Main)->LoginBackgroundURL(Values.LoginBackgroundFit);
   }
 
   if (TZebGUIServerModule* Server = Session.Server()) {

@@ -58,13 +58,16 @@ class TZebFormBase : public TComponent {
   // changes the end flag for such forms).
   virtual bool HasWebTwin() const { return true; }
   virtual bool IsMainAndMaster() const { return false; }
+  // A control with a modal result was clicked (the forms close with it).
+  virtual void ApplyModalResult(int Value) { ModalResult = Value; }
   // The JS name of the form's browser object; empty while it has none.
   virtual std::string JSObjectName() const { return ""; }
   // The control that is the form's twin in the browser (the component layer's
   // web form), or nullptr.
   virtual TComponent* WebFormComponent() const { return nullptr; }
 
-  TZebModalResult ModalResult = mrNone;
+  // The form's modal result (mrNone, mrOk, ... or an application's own value).
+  int ModalResult = mrNone;
   TZebMainModuleBase* MainModule() const { return FMainModule; }
 
  private:
@@ -109,6 +112,13 @@ class TZebMainModuleBase : public TComponent {
   std::string Title;
   TZebViewportSettings DesktopViewport;
   TZebServerMessages ServerMessages;
+
+  // The login page's background picture as a URL (empty: none); Fit: sized
+  // to the page.
+  virtual std::string LoginBackgroundURL(bool& Fit) {
+    Fit = false;
+    return "";
+  }
 
   TZebBeforeLoginEvent OnBeforeLogin;
   TZebHandleRequestEvent OnHandleRequest;

@@ -108,6 +108,11 @@ TZebGUIApplication::~TZebGUIApplication() {
   DestroyComponents();
 }
 
+void TZebGUIApplication::SetScreenSize(int Width, int Height) {
+  if (Width > 0 && Width <= 100000) FScreenWidth = Width;
+  if (Height > 0 && Height <= 100000) FScreenHeight = Height;
+}
+
 void TZebGUIApplication::SetClientInfo(const std::string& Text) {
   if (!FZebSession) return;
   int Br = 0, Os = 0, Bv = 0;

@@ -72,6 +72,9 @@ class TZebGUIApplication : public TComponent {
   const TZebClientInfoRec& ClientInfoRec() const { return FClientInfoRec; }
   int ScreenWidth() const { return FScreenWidth; }
   int ScreenHeight() const { return FScreenHeight; }
+  // The browser's viewport size as its page reported it (values outside
+  // 1..100000 are ignored).
+  void SetScreenSize(int Width, int Height);
 
   // The session's number and date formats, copied from the process-wide
   // settings when the application object is created.

@@ -210,6 +210,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   const std::string& ScriptPath() const { return FScriptPath; }
   const std::string& UrlPath() const { return FURLPath; }
   bool LoginFormCreated() const { return FLoginFormCreated; }
+  // A login form closed with mrOk: the session no longer waits for a login.
+  void SetWaitingForLogin(bool Value) { FWaitingForLogin = Value; }
   bool ShowAjaxErrors() const { return FShowAjaxErrors; }
   const std::string& LoadingMessage() const { return FLoadingMessage; }
   const std::string& UnavailableErrMsg() const { return FUnavailableErrMsg; }

@@ -233,15 +233,20 @@ void TZebGUISession::Home() {
 
 void TZebGUISession::RunCleanupList() {
   const int Level = NestedLevel();
-  for (std::size_t I = 0; I < FCleanupList.size();) {
-    TComponent* Component = FCleanupList[I];
-    auto* Form = dynamic_cast<TZebFormBase*>(Component);
-    if (Form && Level >= Form->CleanupLevel()) {
-      ++I;
-      continue;
+  // Freeing one component may free (and forget) others of the list, so the
+  // search starts again after each one.
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (std::size_t I = 0; I < FCleanupList.size(); ++I) {
+      TComponent* Component = FCleanupList[I];
+      auto* Form = dynamic_cast<TZebFormBase*>(Component);
+      if (Form && Level >= Form->CleanupLevel()) continue;
+      FCleanupList.erase(FCleanupList.begin() + static_cast<std::ptrdiff_t>(I));
+      // Free: the component's destruction steps run while it is whole.
+      Component->Free();
+      Found = true;
+      break;
     }
-    FCleanupList.erase(FCleanupList.begin() + static_cast<std::ptrdiff_t>(I));
-    delete Component;
   }
 }
 
@@ -257,6 +262,8 @@ void TZebGUISession::AfterHandleRequest() {
     OnError("", &E);
   }
   const bool ModuleTerminated = FZebMainModule && FZebMainModule->Terminated;
+  // Cookies set during this request, for whichever page ends it.
+  std::string EndCookieScript;
   if (Terminated() || ModuleTerminated) {
     if (ModuleTerminated) {
       FTerminated = true;
@@ -265,6 +272,7 @@ void TZebGUISession::AfterHandleRequest() {
     if (App && FServer->ServerLimits().SessionRestrict == srOnePerPC)
       App->Cookies().SetCookie(kSessionCookie, "", 0, false, false, "/");
     const std::string CookieScript = App ? App->Cookies().AjaxText(true) : std::string();
+    EndCookieScript = CookieScript;
     if (!FRestarted && !FExceptionOccured) {
       const std::string& Message = FUserTerminateMessage.empty() ? FTerminateMessage : FUserTerminateMessage;
       Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, CookieScript,
@@ -309,7 +317,7 @@ void TZebGUISession::AfterHandleRequest() {
   AutoResumeLayouts();
   PrepareResponse();
   if (FRestarted && !FExceptionOccured) {
-    const std::string CookieScript = App ? App->Cookies().AjaxText(true) : std::string();
+    const std::string CookieScript = EndCookieScript + (App ? App->Cookies().AjaxText(true) : std::string());
     const std::string Url = FUrlReferer.empty() ? GetURL() : FUrlReferer;
     if (!Url.empty())
       Response = zebRedirect(CookieScript, Url, true);

@@ -122,6 +122,7 @@ void TZebGUISession::SetCurrentComponent(TComponent* Component) {
 
 void TZebGUISession::ForgetComponent(TComponent* Component) {
   if (!Component) return;
+  std::erase(FCleanupList, Component);
   if (FCurrentComponent == Component) FCurrentComponent = nullptr;
   if (FLastEvent.Control == Component) {
     FLastEvent.Control = nullptr;

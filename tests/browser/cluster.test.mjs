@@ -1,8 +1,9 @@
-// Three server processes behind HAProxy (deploy/run-cluster.sh), browsers
-// through HAProxy's port: each page loads without a failed request, its
-// clicks are answered by the process whose tag begins its session id, the
-// session ends on "End"; when one process dies, its browsers get the
-// "Session not found" page and the others go on.
+// Three processes of the template application (zebserver, as ./run.sh
+// builds it) behind HAProxy (deploy/run-cluster.sh), browsers through
+// HAProxy's port: each main form loads without a failed request, what the
+// user does on it is answered by the process whose tag begins its session
+// id, the session ends when the browser leaves the page; when one process
+// dies, its browsers get the "Session not found" page and the others go on.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -13,7 +14,7 @@ import { launchBrowser, watchPage, freePortRange, makeRuntimeCopy, RUNTIME_DIR, 
   from './zeb_browser_support.mjs';
 
 // The application the processes run.
-const APP = process.env.ZEB_CLUSTER_APP || path.join(path.dirname(RUNTIME_DIR), 'bench', 'bench_session_test_app');
+const APP = process.env.ZEB_CLUSTER_APP || path.join(RUNTIME_DIR, 'zebserver');
 const PROCESSES = 3;
 const haveHAProxy = ['/usr/sbin/haproxy', '/usr/bin/haproxy'].some((f) => fs.existsSync(f));
 const ready = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`)) && haveHAProxy;
@@ -80,26 +81,46 @@ after(async () => {
   if (state) fs.rmSync(state, { recursive: true, force: true });
 });
 
-// What a browser does with the application: here the session test
-// application's two buttons.
+// What a browser does with the application: the template's main form. It
+// has no handlers; what reaches its process is the page's size: the server
+// aligns the image to it and sends the picture's new size back.
 const app = {
   async opened(page) {
-    await page.waitForSelector('#btnPress', { timeout: 20000 });
+    await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.MainForm &&
+      zebVars._forms.MainForm.ZebImage1 && zebVars._forms.MainForm.ZebImage1.rendered, null, { timeout: 20000 });
     await page.waitForFunction(() => !document.getElementById('loading'));
   },
-  // Clicks after the first done ones; each reply shows the server's count.
-  async work(page, clicks, done = 0) {
-    for (let n = done + 1; n <= done + clicks; n++) {
-      await page.click('#btnPress');
-      await page.waitForFunction((t) => Ext.getCmp('btnPress').getText() === t, `Pressed ${n}`);
+  // Types into the edit, ticks the check box, and gives the page a new width
+  // each time; the server's answer sizes the picture (its width attribute).
+  async work(page, steps, done = 0) {
+    for (let n = done + 1; n <= done + steps; n++) {
+      const f = 'zebVars._forms.MainForm';
+      await page.click('#' + await page.evaluate((e) => eval(e).ZebEdit1.inputEl.dom.id, f));
+      await page.keyboard.press('End');
+      await page.keyboard.type(` ${n}`);
+      await page.click('#' + await page.evaluate((e) => eval(e).ZebCheckBox1.inputEl.dom.id, f));
+      await page.setViewportSize({ width: 900 + 20 * n, height: 600 });
+      await page.waitForFunction(() => {
+        const c = zebVars._forms.MainForm.ZebPanel1.ownerCt.body.el.dom.getBoundingClientRect();
+        const img = zebVars._forms.MainForm.ZebImage1.el.dom.querySelector('img');
+        return c.width > 880 && img && Number(img.getAttribute('width')) === Math.round(c.width) - 320;
+      });
     }
   },
-  async end(page) {
-    await page.click('#btnEnd');
-    await page.waitForFunction(() => document.body && document.body.textContent.includes('Test session ended.'));
+  // The browser leaves the page: its main form tells the server, and the
+  // session is gone within the session manager's purge interval.
+  async end(page, sid) {
+    await page.goto('about:blank');
+    const until = Date.now() + 20000;
+    for (;;) {
+      const text = await (await fetch(`${baseUrl}/?_S_ID=${sid}`)).text();
+      if (text.includes(`Session not found: ${sid} )`)) return;
+      if (Date.now() > until) throw new Error(`session ${sid} did not end`);
+      await new Promise((r) => setTimeout(r, 500));
+    }
   },
   async poke(page) {
-    await page.click('#btnPress');
+    await page.setViewportSize({ width: 700, height: 500 });
   },
 };
 
@@ -127,11 +148,14 @@ test('browsers through HAProxy stay with the process of their session; a dead pr
       await app.work(b.page, 2);
       assert.deepEqual(b.problems, [], clusterLog);
       assert.ok(b.posts.length >= 2);
+      // The field values came with them.
+      const decoded = (body) => { try { return decodeURIComponent(decodeURIComponent(body)); } catch { return body; } };
+      assert.ok(b.posts.some((body) => decoded(body).includes('ZebEdit1 1 2')), b.posts.join('\n'));
       for (const body of b.posts) assert.equal(new URLSearchParams(body).get('_S_ID'), b.sid);
     }
 
     // The first browser ends its session.
-    await app.end(browsers[0].page);
+    await app.end(browsers[0].page, browsers[0].sid);
 
     // One process dies: its browsers get "Session not found", the others go on.
     const victim = browsers.find((b, i) => i > 0 && b.tag !== browsers[0].tag).tag;

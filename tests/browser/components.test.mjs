@@ -3,28 +3,11 @@
 // shows (bounds, colours, fonts, cursor, border, tab order, hint, icon class),
 // later property changes arrive, server handlers run on clicks, the screen
 // mask shows and hides, and a destroyed control leaves nothing behind.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const host = useHostApp();
 
 // What the page shows of a control, found by its component name.
 function look(page, name) {
@@ -56,11 +39,11 @@ async function clickControl(page, name) {
 
 const near = (a, b, tolerance = 1) => Math.abs(a - b) <= tolerance;
 
-test('controls show what the server set and follow its later changes', { skip: !haveApp && `no ${APP}` }, async () => {
-  const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
+test('controls show what the server set and follow its later changes', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const context = await host.browser.newContext({ viewport: { width: 900, height: 600 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  await page.goto(app.baseUrl + '/?s=controls');
+  await page.goto(host.app.baseUrl + '/?s=controls');
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
     zebVars._forms.HostForm.Box1 && zebVars._forms.HostForm.Box1.rendered, null, { timeout: 20000 });
   // Clicks reach the controls once the loading mask is gone.
@@ -123,15 +106,15 @@ test('controls show what the server set and follow its later changes', { skip: !
   await page.waitForFunction((id) => !Ext.getCmp(id), victimId);
   assert.equal(await page.evaluate((id) => document.getElementById(id), victimId), null);
   assert.equal(await page.evaluate(() => Ext.ComponentQuery.query('*').filter((c) => c.zebName === 'Victim').length), 0);
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], host.app.log);
   await context.close();
 });
 
-test('closing the browser window posts the main form\'s bclose event', { skip: !haveApp && `no ${APP}` },
+test('closing the browser window posts the main form\'s bclose event', { skip: !haveHostApp && `no ${HOST_APP}` },
   async () => {
-    const context = await browser.newContext();
+    const context = await host.browser.newContext();
     const page = await context.newPage();
-    await page.goto(app.baseUrl + '/?s=controls');
+    await page.goto(host.app.baseUrl + '/?s=controls');
     await page.waitForFunction(() => window.zebVars && zebVars._mfn && window._cunld_, null, { timeout: 20000 });
     // What the unload listener sends, caught at the beacon.
     const sent = await page.evaluate(async () => {

@@ -1,17 +1,14 @@
 // Grids and date pickers in a real browser, shown by the control host
-// (tests/controls_host): a string grid shows its cells, fixed and drawn
+// (tests/components_host): a string grid shows its cells, fixed and drawn
 // cells, reports selections and edits; a data-set grid over SQLite pages
 // through 1,000 rows, follows the server's cursor, sorts by a column, saves
 // an edited cell and refuses one that breaks a constraint (message shown,
 // typed value kept, table unchanged); the picker shows and returns values.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { watchPage, appServerAndBrowser, RUNTIME_DIR } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const APP = process.env.ZEB_CONTROLS_HOST_APP || path.join(path.dirname(RUNTIME_DIR), 'tests', 'controls_host_app');
-const rig = appServerAndBrowser(APP);
-const haveApp = rig.have;
+const rig = useHostApp();
 
 async function open(scenario, ready) {
   const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
@@ -73,7 +70,7 @@ async function editCell(page, grid, row, col, text) {
   await answered;
 }
 
-test('a string grid shows its cells and reports selections and edits', { skip: !haveApp && `no ${APP}` }, async () => {
+test('a string grid shows its cells and reports selections and edits', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
   const { context, page, problems } = await open('stringgrid',
     () => window.zebVars && zebVars._forms && zebVars._forms.HostForm && zebVars._forms.HostForm.Grid &&
       zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4);
@@ -128,7 +125,7 @@ async function waitPage(page, first) {
   }, first, { timeout: 15000 });
 }
 
-test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: !haveApp && `no ${APP}` }, async () => {
+test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
   const { context, page, problems, dialogs } = await open('dbgrid', () => window.zebVars && zebVars._forms &&
     zebVars._forms.HostForm && zebVars._forms.HostForm.People && zebVars._forms.HostForm.People.rendered &&
     zebVars._forms.HostForm.People.getStore().getCount() === 25);
@@ -206,7 +203,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await context.close();
 });
 
-test('the date picker shows its value and returns what the user sets', { skip: !haveApp && `no ${APP}` }, async () => {
+test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
   const { context, page, problems } = await open('picker', () => window.zebVars && zebVars._forms &&
     zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered);
   const fields = () => page.evaluate(() => Ext.ComponentQuery.query('datefield,timefield')

@@ -188,22 +188,24 @@ export async function startAppServer(app) {
   return handle;
 }
 
-// A test file's application server and browser, started before its tests and
-// stopped after them: rig.app and rig.browser; rig.have is false when the
-// application or Ext JS is missing (the tests then skip).
-export function appServerAndBrowser(app) {
-  const rig = { app: null, browser: null,
-    have: fs.existsSync(app) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`)) };
+// The control host (tests/components_host) as the server of a test file:
+// the host and a browser start before its tests and stop after them.
+//   const host = useHostApp();
+//   test('x', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => { host.browser ... host.app.baseUrl });
+export const HOST_APP = process.env.ZEB_HOST_APP || path.join(path.dirname(RUNTIME_DIR), 'tests', 'components_host_app');
+export const haveHostApp = fs.existsSync(HOST_APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
+export function useHostApp() {
+  const host = { app: null, browser: null };
   before(async () => {
-    if (!rig.have) return;
-    rig.app = await startAppServer(app);
-    rig.browser = await launchBrowser();
+    if (!haveHostApp) return;
+    host.app = await startAppServer(HOST_APP);
+    host.browser = await launchBrowser();
   });
   after(async () => {
-    await rig.browser?.close();
-    await rig.app?.stop();
+    await host.browser?.close();
+    await host.app?.stop();
   });
-  return rig;
+  return host;
 }
 
 // The start-up page in the server's layout for a session id, with the page

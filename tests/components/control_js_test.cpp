@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "components/support/host_app.h"
+#include "components/support/host_form_test.h"
 #include "components/zeb_control.h"
 #include "js/ext_exception.h"
 #include "js/js_test_support.h"
@@ -20,40 +20,8 @@ using host::THostBox;
 using host::THostButton;
 using host::THostForm;
 
-class ControlJS : public testing::SessionTest {
+class ControlJS : public host::THostFormTest {
  protected:
-  void SetUp() override {
-    host::RegisterHostClasses();
-    SessionTest::SetUp();
-    Form = new THostForm(nullptr);
-    Form->CreateWebForm();
-  }
-  void TearDown() override {
-    delete Form;
-    SessionTest::TearDown();
-  }
-  // Ends the request the way a form does (phases), returns the finished reply
-  // and checks that it parses.
-  std::string EndRequest() {
-    Form->DoHandleRequest();
-    std::string Reply = Finished();
-    if (!test::NodePath().empty()) {
-      EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
-    }
-    return Reply;
-  }
-  // A later Ajax request of the same session.
-  void NextAjaxRequest() {
-    StartRequest("Ajax=1");
-    Form->DoBeforeHandleRequest();
-  }
-  template <class T = THostButton>
-  T* Make(const std::string& Name) {
-    auto* C = new T(Form);
-    C->SetName(Name);
-    C->SetParent(Form->WebForm());
-    return C;
-  }
   // The config literal of the twin named Name in a finished reply.
   static std::string Literal(const std::string& Reply, const std::string& Name) {
     std::smatch M;
@@ -75,7 +43,6 @@ class ControlJS : public testing::SessionTest {
     }
     return Out;
   }
-  THostForm* Form = nullptr;
 };
 
 TEST_F(ControlJS, HiddenAndDisabledAtCreationAreConfigOptionsOnly) {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "components/support/host_app.h"
-#ifdef ZEB_CONTROL_SCENARIOS
-#include "controls_host/control_scenarios.h"
-#endif
+#include "controls/support/host_controls.h"
+#include "controls/support/host_grid_scenarios.h"
+#include "controls/support/host_value_scenarios.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
@@ -50,10 +50,9 @@ int main(int argc, char** argv) {
   zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::host::THostAppServerModule>());
   zeb::host::RegisterHostClasses();
   zeb::host::RegisterBuiltInScenarios();
-#ifdef ZEB_CONTROL_SCENARIOS
-  // The same host built with the controls (controls_host_app).
   zeb::host::RegisterControlScenarios();
-#endif
+  zeb::host::RegisterValueControlScenarios();
+  zeb::host::RegisterGridScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();

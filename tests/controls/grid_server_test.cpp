@@ -6,7 +6,7 @@
 
 #include "components/support/host_app.h"
 #include "components/support/host_server.h"
-#include "controls_host/control_scenarios.h"
+#include "controls/support/host_grid_scenarios.h"
 #include "controls/controls_fixture.h"
 #include "support/node_runner.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 class GridsInServer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterControlScenarios(); }
+  static void SetUpTestSuite() { RegisterGridScenarios(); }
 };
 
 TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {

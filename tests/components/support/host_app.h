@@ -98,9 +98,9 @@ class THostForm : public TZebFormBase {
   THostWebForm* FWebForm = nullptr;
 };
 
-// A control of the form, on its web form, at the given bounds.
+// A control of class T made on the form, named and placed on its web form.
 template <class T>
-T* Place(THostForm& Form, const std::string& Name, int Left, int Top, int Width, int Height) {
+T* PlaceOnForm(THostForm& Form, const std::string& Name, int Left, int Top, int Width, int Height) {
   auto* C = new T(&Form);
   C->SetName(Name);
   C->SetParent(Form.WebForm());

@@ -1,6 +1,6 @@
 // The control host's scenarios for grids and date pickers.
 
-#include "controls_host/control_scenarios.h"
+#include "controls/support/host_grid_scenarios.h"
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace zeb::host {
 namespace {
 
 THostButton* Button(THostForm& Form, const std::string& Name, int Top, std::function<void(TObject*)> Click) {
-  auto* B = Place<THostButton>(Form, Name, 600, Top, 120, 28);
+  auto* B = PlaceOnForm<THostButton>(Form, Name, 600, Top, 120, 28);
   B->SetCaption(Name);
   B->OnClick = std::move(Click);
   return B;
@@ -27,8 +27,8 @@ THostButton* Button(THostForm& Form, const std::string& Name, int Top, std::func
 
 // A 4 x 6 grid: column 0 and row 0 fixed, cells "A1".., cell (2,3) drawn red.
 void StringGridScenario(THostForm& Form) {
-  auto* Out = Place<THostBox>(Form, "Out", 20, 260, 500, 30);
-  auto* G = Place<TZebStringGrid>(Form, "Grid", 20, 20, 420, 220);
+  auto* Out = PlaceOnForm<THostBox>(Form, "Out", 20, 260, 500, 30);
+  auto* G = PlaceOnForm<TZebStringGrid>(Form, "Grid", 20, 20, 420, 220);
   G->SetColCount(4);
   G->SetRowCount(6);
   G->SetFixedColor(clSilver);
@@ -95,8 +95,8 @@ class TPeopleData : public TComponent {
 
 void DBGridScenario(THostForm& Form) {
   auto* Data = new TPeopleData(&Form);
-  auto* Out = Place<THostBox>(Form, "Out", 20, 420, 560, 30);
-  auto* G = Place<TZebDBGrid>(Form, "People", 20, 20, 560, 380);
+  auto* Out = PlaceOnForm<THostBox>(Form, "Out", 20, 420, 560, 30);
+  auto* G = PlaceOnForm<TZebDBGrid>(Form, "People", 20, 20, 560, 380);
   G->SetDataSource(Data->Source.get());
   G->WebOptions().Paged = true;
   G->Columns().Add("id").Title().Caption = "Id";
@@ -117,12 +117,12 @@ void DBGridScenario(THostForm& Form) {
 }
 
 void PickerScenario(THostForm& Form) {
-  auto* Out = Place<THostBox>(Form, "Out", 20, 200, 500, 30);
-  auto* Changes = Place<THostBox>(Form, "Changes", 20, 240, 200, 30);
+  auto* Out = PlaceOnForm<THostBox>(Form, "Out", 20, 200, 500, 30);
+  auto* Changes = PlaceOnForm<THostBox>(Form, "Changes", 20, 240, 200, 30);
   const TDateTime Leap = EncodeDateTime(2024, 2, 29, 13, 45, 0);
-  auto* Date = Place<TZebDateTimePicker>(Form, "DatePick", 20, 20, 160, 24);
+  auto* Date = PlaceOnForm<TZebDateTimePicker>(Form, "DatePick", 20, 20, 160, 24);
   Date->SetDateTime(Leap);
-  auto* Both = Place<TZebDateTimePicker>(Form, "BothPick", 20, 60, 280, 24);
+  auto* Both = PlaceOnForm<TZebDateTimePicker>(Form, "BothPick", 20, 60, 280, 24);
   Both->SetKind(tZebDateTime);
   Both->SetDateTime(Leap);
   auto Count = std::make_shared<int>(0);
@@ -136,7 +136,7 @@ void PickerScenario(THostForm& Form) {
 
 }  // namespace
 
-void RegisterControlScenarios() {
+void RegisterGridScenarios() {
   static const bool Done = [] {
     SetHostScenario("stringgrid", StringGridScenario);
     SetHostScenario("dbgrid", DBGridScenario);

@@ -1,5 +1,5 @@
 #pragma once
-// Scenarios of the control host for the controls ("/?s=<name>"):
+// Scenarios of the control host for grids and date pickers ("/?s=<name>"):
 //   stringgrid  a string grid with fixed cells, titles, a drawn cell and editing
 //   dbgrid      a paged, editable grid over an SQLite table of 1,000 people
 //   picker      a date picker and a date-and-time picker
@@ -7,6 +7,6 @@
 
 namespace zeb::host {
 
-void RegisterControlScenarios();
+void RegisterGridScenarios();
 
 }  // namespace zeb::host

@@ -1,0 +1,38 @@
+#include "controls/zeb_control_classes.h"
+
+#include "controls/zeb_bit_btn.h"
+#include "controls/zeb_button.h"
+#include "controls/zeb_group_box.h"
+#include "controls/zeb_image.h"
+#include "controls/zeb_image_list.h"
+#include "controls/zeb_label.h"
+#include "controls/zeb_panel.h"
+#include "controls/zeb_screen_mask.h"
+#include "controls/zeb_value_control_classes.h"
+#include "platform/class_registry.h"
+
+namespace zeb {
+
+void RegisterZebControlClasses() {
+  static const bool Done = [] {
+    RegisterZebValueControlClasses();
+    RegisterComponentClass<TZebLabel>("TZebLabel");
+    RegisterComponentClass<TZebButton>("TZebButton");
+    RegisterComponentClass<TZebBitBtn>("TZebBitBtn");
+    RegisterComponentClass<TZebScreenMask>("TZebScreenMask");
+    RegisterComponentClass<TZebPanel>("TZebPanel");
+    RegisterComponentClass<TZebGroupBox>("TZebGroupBox");
+    RegisterComponentClass<TZebImage>("TZebImage");
+    RegisterComponentClass<TZebNativeImageList>("TZebNativeImageList");
+    return true;
+  }();
+  (void)Done;
+}
+
+namespace {
+
+const bool kRegistered = (RegisterZebControlClasses(), true);
+
+}  // namespace
+
+}  // namespace zeb

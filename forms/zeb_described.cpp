@@ -1,0 +1,44 @@
+#include "forms/zeb_described.h"
+
+#include <algorithm>
+
+#include "platform/published_properties.h"
+#include "platform/stored_descriptions.h"
+#include "platform/stored_reader.h"
+
+namespace zeb {
+
+std::vector<std::string> ZebDescribedClasses(const TComponent& Component) {
+  std::vector<std::string> Names;
+  for (const TPublishedClass* C = &Component.Published(); C; C = C->Parent())
+    if (HasStoredDescription(C->Name())) Names.push_back(C->Name());
+  std::reverse(Names.begin(), Names.end());
+  return Names;
+}
+
+bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName) {
+  const std::vector<std::string> Classes = ZebDescribedClasses(Root);
+  if (Classes.empty()) return false;
+  bool First = true;
+  for (const std::string& Class : Classes) {
+    const std::optional<std::string> Text = FindStoredDescription(Class);
+    if (!Text) continue;
+    const TStoredObject Tree = ParseStoredText(*Text);
+    if (First && Root.Name().empty() && !Tree.Name.empty()) Root.SetName(MakeName ? MakeName(Tree.Name) : Tree.Name);
+    First = false;
+    LoadComponentFromTree(Root, Tree);
+  }
+  return true;
+}
+
+void TZebFieldBinder::BindAll(TComponent& Root) {
+  for (const TBinding& B : FBindings) {
+    TComponent* Found = Root.FindComponent(B.Name);
+    if (!B.Assign(Found))
+      throw EComponentError(Found ? "Component " + B.Name + " of " + Root.ClassName() + " is a " + Found->ClassName() +
+                                        ", not the class its member expects"
+                                  : "Component " + B.Name + " not found in " + Root.ClassName());
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,123 @@
+#pragma once
+// TZebForm: the base class of application forms.
+//
+//   class TOrderForm : public TZebForm {
+//     ZEB_PUBLISHED_CLASS(TOrderForm)          // its table names the event methods
+//     TZebButton* OkButton = nullptr;
+//    public:
+//     explicit TOrderForm(TComponent* Owner) : TZebForm(Owner) { Bind(OkButton, "OkButton"); }
+//     void OkButtonClick(TObject*) { SetModalResult(mrOk); }
+//   };
+//
+//   // OrderForm.zfm, embedded with zeb_embed_descriptions(...):
+//   object OrderForm: TOrderForm
+//     Caption = 'Order'
+//     object OkButton: TZebButton
+//       OnClick = OkButtonClick
+//     end
+//   end
+//
+//   auto* F = ZebCreateForm<TOrderForm>();
+//   F->ShowModal([](TObject* Sender, int Result) { ... });
+//
+// A form built entirely in C++ passes zebNoDescription to the constructor.
+// Properties like Caption, Position or BorderStyle live on the web twin
+// (TZebJSForm) and are read and written through the form.
+
+#include <string>
+
+#include "forms/zeb_base_form.h"
+#include "forms/zeb_js_form.h"
+#include "platform/color.h"
+
+namespace zeb {
+
+class TZebIntermForm : public TZebBaseForm {
+ public:
+  using TZebBaseForm::TZebBaseForm;
+  std::string ClassName() const override { return "TZebIntermForm"; }
+  static const TPublishedClass& StaticPublished();
+  const TPublishedClass& Published() const override { return StaticPublished(); }
+  // The framework lays out at a fixed 96 pixels per inch.
+  int PixelsPerInch() const { return 96; }
+  void SetPixelsPerInch(int) {}
+};
+
+class TZebForm : public TZebIntermForm {
+ public:
+  explicit TZebForm(TComponent* AOwner);
+  TZebForm(TComponent* AOwner, TZebNoDescription);
+  std::string ClassName() const override { return "TZebForm"; }
+  static constexpr const char* StaticClassName() { return "TZebForm"; }
+  static const TPublishedClass& StaticPublished();
+  const TPublishedClass& Published() const override { return StaticPublished(); }
+
+  TZebJSForm* JSForm() const;
+
+  // --- forwarded to the twin -------------------------------------------------------------------
+  std::string Caption() const;
+  void SetCaption(const std::string& Value);
+  TFormBorderStyle GetBorderStyle() const override;
+  void SetBorderStyle(TFormBorderStyle Value) override;
+  TPosition Position() const;
+  void SetPosition(TPosition Value);
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState Value);
+  TFormStyle FormStyle() const;
+  void SetFormStyle(TFormStyle Value);
+  TBorderIcons BorderIcons() const;
+  void SetBorderIcons(TBorderIcons Value);
+  bool Movable() const;
+  void SetMovable(bool Value);
+  bool KeyPreview() const;
+  void SetKeyPreview(bool Value);
+  bool MonitorScreenResize() const;
+  void SetMonitorScreenResize(bool Value);
+  bool AutoScroll() const;
+  void SetAutoScroll(bool Value);
+  bool PageMode() const;
+  void SetPageMode(bool Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool Visible() const;
+  void SetVisible(bool Value);
+  bool RTL() const;
+  void SetRTL(bool Value);
+  std::string Layout() const;
+  void SetLayout(const std::string& Value);
+  TZebAlignmentControl AlignmentControl() const;
+  void SetAlignmentControl(TZebAlignmentControl Value);
+  TZebControl* ActiveControl() const;
+  void SetActiveControl(TZebControl* Value);
+  TZebFormNavigateKeys& NavigateKeys();
+  TZebMonitoredKeys& MonitoredKeys();
+  TStringList& Script();
+
+  int Left() const;
+  void SetLeft(int Value);
+  int Top() const;
+  void SetTop(int Value);
+  int Width() const;
+  void SetWidth(int Value);
+  int Height() const;
+  void SetHeight(int Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  int ClientWidth() const;
+  void SetClientWidth(int Value);
+  int ClientHeight() const;
+  void SetClientHeight(int Value);
+  bool Showing() const;
+  void BringToFront();
+
+  // Click and mouse events of the form panel.
+  void SetOnClick(const TNotifyEvent& Handler);
+};
+
+// Makes a form of class T owned by the current session's application object
+// (or Owner) and completes it (stored description, members, OnCreate).
+template <class T>
+T* ZebCreateForm(TComponent* Owner = nullptr);
+
+}  // namespace zeb
+
+#include "forms/zeb_form_create.h"

@@ -1,0 +1,383 @@
+// TZebJSForm: the window-specific part of a form's web twin.
+
+#include "forms/zeb_js_form.h"
+
+#include "components/ext/ext_container.h"
+#include "forms/zeb_base_form.h"
+#include "forms/zeb_main_module.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "js/thread_scope.h"
+#include "js/zeb_strings.h"
+#include "server/server_module.h"
+#include "session/cache_images.h"
+#include "session/startup_page.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+bool ZebParamInt(TZebStrings& Params, const std::string& Name, int Min, int Max, int& Value);
+
+namespace {
+TJSValues ThisParams() { return {"this", "%0.nm"}; }
+}  // namespace
+
+const TPublishedClass& TZebJSForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TZebJSForm>(TZebBaseJSForm::StaticPublished()).Build();
+  return Table;
+}
+
+TZebJSForm::TZebJSForm(TZebBaseForm* AOwner, TZebFormModes Mode) : TZebBaseJSForm(AOwner, Mode) {}
+
+TZebJSForm::~TZebJSForm() = default;
+
+void TZebJSForm::WebCreate() {
+  TZebBaseJSForm::WebCreate();
+  SetBounds(Left(), Top(), 320, 240);
+}
+
+// --- properties ---------------------------------------------------------------------------------------------
+
+void TZebJSForm::InternalSetCaption(const std::string& Value) {
+  TZebControl::InternalSetCaption(Value);
+  if (!FWebMode) return;
+  CompleteCreation();
+  JSProperty("title", Trim(Value).empty() ? std::string("&#160;") : Value, FJSWindow, "setTitle");
+}
+
+void TZebJSForm::SetAutoScroll(bool Value) {
+  FAutoScroll = Value;
+  if (FWebMode && FCreationDone && !FIsLoading) JSProperty("scrollable", Value, FJSFormPanel, "setScrollable");
+}
+
+void TZebJSForm::SetPosition(TPosition Value) {
+  FPosition = Value;
+  if (Value == poScreenCenter || Value == poDesktopCenter) CenterForm();
+}
+
+void TZebJSForm::CenterForm() {
+  if (!FZebGUIApplication || FZebGUIApplication->ScreenWidth() == 0) return;
+  SetBounds((FZebGUIApplication->ScreenWidth() - Width()) / 2, (FZebGUIApplication->ScreenHeight() - Height()) / 2,
+            Width(), Height());
+}
+
+bool TZebJSForm::RenderXY(TPoint P) {
+  // A form to be centred leaves its place to the browser until the screen size is known.
+  if ((FPosition == poScreenCenter || FPosition == poDesktopCenter) &&
+      (!FZebGUIApplication || FZebGUIApplication->ScreenWidth() == 0))
+    return false;
+  return !FBorderless;
+}
+
+void TZebJSForm::SetWindowState(TWindowState Value) {
+  if (Value == FWindowState) return;
+  FWindowState = Value;
+  if (Value == wsMaximized && FFormShown && !FBorderless && FCreationDone) JSCall("maximize", {}, FJSWindow);
+}
+
+void TZebJSForm::SetIcon(const TZebGraphic& Value) {
+  FIcon = Value;
+  FIconAssigned = !Value.Empty();
+  if (FFormShown) SendIcon(true);
+}
+
+bool TZebJSForm::ThemeShowsIcon() const {
+  TZebGUISession* Session = const_cast<TZebJSForm*>(this)->GetZebSession();
+  return Session && Session->ThemeProps().FormShowIcon && FFormBorderStyle != bsNone &&
+         FFormBorderStyle != bsNoneSizeable;
+}
+
+void TZebJSForm::SendIcon(bool Refresh) {
+  if (FBorderless || !ThemeShowsIcon() || !FCreationDone) return;
+  std::string Url;
+  if (FIconAssigned) {
+    try {
+      Url = zebIconToURL(&FIcon);
+    } catch (const std::exception& E) {
+      if (TZebGUISession* Session = GetZebSession()) Session->AddException(FForm, &E, "Icon");
+    }
+  }
+  if (Url.empty()) return;
+  JSProperty("icon", Url, FJSWindow, "setIcon");
+  JSProperty("iconCls", std::string("x-zeb-icon-contain"), FJSWindow, "setIconCls");
+  (void)Refresh;
+}
+
+// --- client size --------------------------------------------------------------------------------------------
+
+int TZebJSForm::ClientWidth() {
+  if (FBorderless) return Width();
+  TZebGUISession* Session = GetZebSession();
+  const bool NoBorder = FFormBorderStyle == bsNone || FFormBorderStyle == bsNoneSizeable;
+  int Side = 6;
+  if (Session) Side = NoBorder ? Session->ThemeProps().NoBorderBorderWidth : Session->ThemeProps().BorderWidth;
+  return std::max(0, Width() - 2 * Side);
+}
+
+int TZebJSForm::ClientHeight() {
+  if (FBorderless) return std::max(0, Height() - FHeaderHeight);
+  TZebGUISession* Session = GetZebSession();
+  const bool NoBorder = FFormBorderStyle == bsNone || FFormBorderStyle == bsNoneSizeable;
+  int Band = 26, Bottom = 6, Menu = 0;
+  if (Session) {
+    const TZebThemeProps& P = Session->ThemeProps();
+    Band = NoBorder ? P.NoBorderBandHeight : P.BandHeight;
+    Bottom = NoBorder ? P.NoBorderBorderBottomWidth : P.BorderBottomWidth;
+    if (HasMenu()) Menu = P.MenuBandHeight;
+  }
+  return std::max(0, Height() - Band - Bottom - Menu);
+}
+
+// --- loading ------------------------------------------------------------------------------------------------
+
+void TZebJSForm::PreLoadCompleted() {
+  TZebBaseJSForm::PreLoadCompleted();
+  TZebGUISession* Session = GetZebSession();
+  TZebGUIServerModule* Server = Session ? Session->Server() : ZebServerInstance();
+  TZebGUIMainModule* Module = MainModule();
+  if (!FBorderless) {
+    if (FFormStyle == fsStayOnTop) JSConfig("alwaysOnTop", {true}, FJSWindow);
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter) CenterForm();
+    JSConfig("closeToolText", {std::string()}, FJSWindow);
+  }
+  if (IsLogin())
+    JSCallGlobal("addLoginResizeEvent", {FJSWindow});
+  else
+    JSCode("zebVars._loginFrm=null;");
+  if (RTL()) {
+    JSConfig("rtl", {true}, FJSWindow);
+    JSConfig("rtl", {true}, FJSFormPanel);
+  }
+  if (IsMain()) {
+    FJSViewPort = TExtObject::NewJSCreate<TExtContainer>("Ext.container.Viewport");
+    FJSObjectList->SetObjects("viewport", FJSViewPort);
+    if (Module) Module->ViewPort = FJSViewPort;
+    const bool ClientLayout = GetAlignmentControl() == zebAlignmentClient && FBorderless;
+    JSConfig("layout", {std::string(ClientLayout ? "fit" : "border")}, FJSViewPort);
+    if (ClientLayout) {
+      FIgnorePosition = true;
+      FIgnoreWidth = true;
+      FIgnoreHeight = true;
+    }
+    if (!FBorderless) JSConfig("scrollable", {true}, FJSViewPort);
+    std::string Url;
+    if (Module && !Module->Background().Empty()) {
+      try {
+        Url = Module->Background().ImageUrl();
+      } catch (const std::exception& E) {
+        if (Session) Session->AddException(Module, &E, "ZebMainModule.Background.ImageUrl");
+        Url.clear();
+      }
+    }
+    if (FBorderless) {
+      JSConfig("style", {std::string("background:none")}, FJSViewPort);
+    } else {
+      std::string Style = "background:" + ZebColorToWeb(Server ? Server->BGColor : TColor(0x804000)) + ";";
+      if (!Url.empty()) Style += "background-image: url(" + Url + ");";
+      if (Module && Module->Background().Fit) Style += "background-size: cover";
+      JSConfig("style", {Style}, FJSViewPort);
+    }
+    JSCode("zebVars._vport=" + FJSViewPort->FJSName + ";");
+    JSAddEvent("resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, FJSViewPort,
+               TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_ViewportResize));
+  } else if (Module) {
+    FJSViewPort = Module->ViewPort;
+  }
+  if (!FBorderless) {
+    if (FFormBorderStyle == bsSingle || FFormBorderStyle == bsSizeable || FFormBorderStyle == bsToolWindow ||
+        FFormBorderStyle == bsSizeToolWin) {
+      JSConfig("maximizable", {FBorderIcons.Contains(biMaximize)}, FJSWindow);
+      JSConfig("minimizable", {FBorderIcons.Contains(biMinimize)}, FJSWindow);
+    }
+    if (!FBorderIcons.Contains(biSystemMenu)) JSConfig("closable", {false}, FJSWindow);
+    if (!FMovable) JSConfig("draggable", {false}, FJSWindow);
+    switch (FFormBorderStyle) {
+      case bsNone: JSConfig({"header", false, "border", false, "resizable", false}, FJSWindow); break;
+      case bsSingle: JSConfig("resizable", {false}, FJSWindow); break;
+      case bsSizeable: JSConfig("resizable", {true}, FJSWindow); break;
+      case bsDialog: JSConfig({"resizable", false, "maximizable", false, "minimizable", false}, FJSWindow); break;
+      case bsNoneSizeable: JSConfig({"header", false, "border", false}, FJSWindow); break;
+      default: break;
+    }
+    if (Module && Module->ConstrainForms) JSConfig("constrain", {true}, FJSWindow);
+    if (!FFreeOnClose) {
+      JSConfig("closeAction", {std::string("hide")}, FJSWindow);
+      JSAddEvent("hide", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Hide));
+    }
+  }
+  SetKeyHandling();
+  if (!FBorderless && GetAlignmentControl() == zebAlignmentServer) {
+    JSAddEvent("resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Resize));
+    JSAddEvent("move", {"this", "%0.nm", "x", "%1", "y", "%2"}, FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Move));
+    JSAddEvent("maximize", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Maximize));
+    JSAddEvent("minimize", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Minimize));
+    JSAddEvent("restore", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Restore));
+  }
+  if (FForm && FForm->OnAfterShow && !FBorderless)
+    JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Show));
+  SetForceRenderTabs(true);
+  FScriptChanged = FScript->Count() > 0;
+  if (GetAutoScroll()) JSConfig("scrollable", {true}, FJSFormPanel);
+  if (Trim(Caption()).empty()) JSConfig("title", {std::string("&#160;")}, FJSWindow);
+  if (IsMaster() && Server && !Server->Options.Contains(soDisableBrowserCompatibilityMessage))
+    JSCallGlobal("showBrowserWarning",
+                 {std::string("Your browser is not supported.<br />You may experience compatibility issues.")});
+}
+
+void TZebJSForm::DoShowWindow() {
+  if (FIsLoading) {
+    auto* Parent = dynamic_cast<TZebContainer*>(GetZebParent());
+    if (Parent && Parent->GetAlignmentControl() == zebAlignmentClient) {
+      JSConfig("floating", {false}, FJSWindow);
+      JSAddEvent("show", ThisParams(), FJSWindow, TZebEventHandler::Of(static_cast<TZebBaseJSForm*>(this), &TZebJSForm::H_Activate));
+    }
+  }
+  const bool First = !FFormShown;
+  TZebBaseJSForm::DoShowWindow();
+  if (First && FWindowState == wsMaximized) JSCall("maximize", {}, FJSWindow);
+  if (First && FIconAssigned) SendIcon(false);
+}
+
+// --- keys ---------------------------------------------------------------------------------------------------
+
+void TZebJSForm::SetKeyHandling() {
+  TZebGUIMainModule* Module = MainModule();
+  if (IsMaster() && Module) {
+    JSCode("_cwk_();");
+    if (!FNavigateKeys.Enabled && Module->NavigateKeys().Enabled)
+      JSCode("zebVars.gNavigate=" + Module->NavigateKeys().ToJSON() + ";");
+    std::string Opts;
+    const TZebDocumentKeyOptions Doc = Module->DocumentKeyOptions;
+    if (Doc.Contains(dkDisableBackSpace)) Opts += "BS:true,";
+    if (Doc.Contains(dkDisableTab)) Opts += "tab:true,";
+    if (Doc.Contains(dkDisableESC)) Opts += "ESC:true,";
+    if (Doc.Contains(dkDisableF5)) Opts += "F5:true,";
+    if (Doc.Contains(dkDisableAll)) Opts += "all:true,";
+    if (Module->GetBrowserOptions().Contains(boDisableMouseRightClick)) Opts += "rClick:true,";
+    if (!Opts.empty()) Opts.pop_back();
+    JSCode("_dko_({" + Opts + "});");
+    if (!FMonitoredKeys.Enabled && Module->MonitoredKeys().Enabled)
+      JSCode("zebVars.mKeys=" + Module->MonitoredKeys().ToJSON() + ";");
+  }
+  if (FNavigateKeys.Enabled) FJSHelper->JSAssignText("gNavigate", FNavigateKeys.ToJSON(), FJSFormPanel);
+  if (FMonitoredKeys.Enabled) FJSHelper->JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
+  if (FKeyPreview) JSAssign("keyprv", {true}, FJSFormPanel);
+  KeyHandlersChanged();
+}
+
+void TZebJSForm::KeyHandlersChanged() {
+  if (!FCreationDone || !FWebMode || !FForm) return;
+  struct TKeyEvent {
+    const char* Name;
+    bool Assigned;
+    void (TZebJSForm::*Handler)(TExtObject*, const std::string&, TZebStrings&);
+    TJSValues Params;
+  };
+  // Key events of the form panel's element: key code and shift state (bit 0 shift, 1 alt, 2 ctrl).
+  const TJSValues KeyParams{"This", "%0.nm", "key", "%0.getKey()", "shift",
+                            "(%0.shiftKey?1:0)+(%0.altKey?2:0)+(%0.ctrlKey?4:0)"};
+  const TKeyEvent Events[] = {
+      {"keydown", static_cast<bool>(FForm->OnKeyDown), &TZebJSForm::H_KeyDown, KeyParams},
+      {"keyup", static_cast<bool>(FForm->OnKeyUp), &TZebJSForm::H_KeyUp, KeyParams},
+      {"keypress", static_cast<bool>(FForm->OnKeyPress), &TZebJSForm::H_KeyPress,
+       {"This", "%0.nm", "key", "String.fromCharCode(%0.getCharCode())"}},
+  };
+  for (const TKeyEvent& E : Events) {
+    const auto Handler = TZebEventHandler::Of(this, E.Handler);
+    if (E.Assigned)
+      JSAddElEvent(E.Name, "el", E.Params, FJSFormPanel, Handler);
+    else
+      JSRemoveEvent(E.Name, FJSFormPanel, Handler);
+  }
+  if (FForm->OnSubmit)
+    JSAddEvent("submit", {"This", "%0.nm"}, FJSFormPanel, TZebEventHandler::Of(this, &TZebJSForm::H_Submit));
+  else
+    JSRemoveEvent("submit", FJSFormPanel, TZebEventHandler::Of(this, &TZebJSForm::H_Submit));
+  if (FForm->OnCancel)
+    JSAddEvent("cancel", {"This", "%0.nm"}, FJSFormPanel, TZebEventHandler::Of(this, &TZebJSForm::H_Cancel));
+  else
+    JSRemoveEvent("cancel", FJSFormPanel, TZebEventHandler::Of(this, &TZebJSForm::H_Cancel));
+}
+
+void TZebJSForm::H_KeyDown(TExtObject*, const std::string&, TZebStrings& Params) {
+  int Key = 0, Shift = 0;
+  if (!ZebParamInt(Params, "key", 0, 0xFFFF, Key) || !FForm || !FForm->OnKeyDown) return;
+  ZebParamInt(Params, "shift", 0, 7, Shift);
+  uint16_t K = static_cast<uint16_t>(Key);
+  FForm->OnKeyDown(FForm, K, GetShiftState(Shift));
+}
+
+void TZebJSForm::H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params) {
+  int Key = 0, Shift = 0;
+  if (!ZebParamInt(Params, "key", 0, 0xFFFF, Key) || !FForm || !FForm->OnKeyUp) return;
+  ZebParamInt(Params, "shift", 0, 7, Shift);
+  uint16_t K = static_cast<uint16_t>(Key);
+  FForm->OnKeyUp(FForm, K, GetShiftState(Shift));
+}
+
+void TZebJSForm::H_KeyPress(TExtObject*, const std::string&, TZebStrings& Params) {
+  const std::string Key = Params.Values("key");
+  if (Key.empty() || !FForm || !FForm->OnKeyPress) return;
+  char C = Key[0];
+  FForm->OnKeyPress(FForm, C);
+}
+
+void TZebJSForm::H_Submit(TExtObject*, const std::string&, TZebStrings&) {
+  if (FForm && FForm->OnSubmit) FForm->OnSubmit(FForm);
+}
+
+void TZebJSForm::H_Cancel(TExtObject*, const std::string&, TZebStrings&) {
+  if (FForm && FForm->OnCancel) FForm->OnCancel(FForm);
+}
+
+// --- window events (server alignment) -----------------------------------------------------------------------
+
+void TZebJSForm::H_Resize(TExtObject*, const std::string&, TZebStrings& Params) {
+  int W = 0, H = 0;
+  if (!ZebParamInt(Params, "w", 0, 100000, W) || !ZebParamInt(Params, "h", 0, 100000, H)) return;
+  // A window being laid out reports 0 for a moment.
+  if (W == 0 || H == 0) return;
+  if (FAlignPending) FPrevSize = {W, H};
+  BrowserResized(W, H);
+  if (FForm && FForm->OnResize) FForm->OnResize(FForm);
+}
+
+void TZebJSForm::H_Move(TExtObject*, const std::string&, TZebStrings& Params) {
+  int X = 0, Y = 0;
+  if (!ZebParamInt(Params, "x", -100000, 100000, X) || !ZebParamInt(Params, "y", -100000, 100000, Y)) return;
+  BrowserMoved(X, Y);
+}
+
+void TZebJSForm::BrowserMoved(int X, int Y) {
+  FSizeCallBack = true;
+  try {
+    SetBounds(X, Y, Width(), Height());
+  } catch (...) {
+    FSizeCallBack = false;
+    throw;
+  }
+  FSizeCallBack = false;
+}
+
+void TZebJSForm::H_Maximize(TExtObject*, const std::string&, TZebStrings&) {
+  FMaximized = true;
+  if (FPrevSize.X != Width() || FPrevSize.Y != Height()) {
+    ReCalculateAligns();
+    FPrevSize = {Width(), Height()};
+  } else {
+    FAlignPending = true;
+  }
+}
+
+void TZebJSForm::H_Restore(TExtObject*, const std::string&, TZebStrings&) {
+  FMaximized = false;
+  if (FPrevSize.X != Width() || FPrevSize.Y != Height()) {
+    ReCalculateAligns();
+    FPrevSize = {Width(), Height()};
+  } else {
+    FAlignPending = true;
+  }
+}
+
+}  // namespace zeb

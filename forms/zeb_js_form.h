@@ -1,0 +1,97 @@
+#pragma once
+// TZebJSForm: the web twin of a TZebForm. It adds to TZebBaseJSForm what a
+// form shown as a window needs: border style, position and centring, window
+// state, stay-on-top, border icons, the page viewport of the main form, the
+// keyboard settings, the window's resize, move, maximise and restore events
+// (server alignment), the form icon and the client size from the theme.
+
+#include <string>
+
+#include "forms/zeb_js_form_base.h"
+#include "forms/zeb_keys.h"
+#include "platform/graphic.h"
+
+namespace zeb {
+
+class TZebForm;
+
+class TZebJSForm : public TZebBaseJSForm {
+  ZEB_PUBLISHED_CLASS(TZebJSForm)
+ public:
+  TZebJSForm(TZebBaseForm* AOwner, TZebFormModes Mode);
+  ~TZebJSForm() override;
+
+  TFormBorderStyle BorderStyle() const { return FFormBorderStyle; }
+  void SetFormBorderStyle(TFormBorderStyle Value) { FFormBorderStyle = Value; }
+  TPosition Position() const { return FPosition; }
+  // poScreenCenter and poDesktopCenter centre the form at once.
+  void SetPosition(TPosition Value);
+  TWindowState WindowState() const { return FWindowState; }
+  // wsMaximized after the first show maximises the window.
+  void SetWindowState(TWindowState Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value) { FFormStyle = Value; }
+  bool MonitorScreenResize() const { return FMonitorScreenResize; }
+  void SetMonitorScreenResize(bool Value) { FMonitorScreenResize = Value; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  bool Maximized() const { return FMaximized; }
+  bool RTL() const { return FRTL; }
+  void SetRTL(bool Value) { FRTL = Value; }
+  // The browser moved the window: takes the place without sending it back.
+  void BrowserMoved(int X, int Y);
+  TZebFormNavigateKeys& NavigateKeys() { return FNavigateKeys; }
+  TZebMonitoredKeys& MonitoredKeys() { return FMonitoredKeys; }
+  TZebGraphic& Icon() { return FIcon; }
+  void SetIcon(const TZebGraphic& Value);
+
+  // Caption: config "title" (setTitle later); "&#160;" when blank.
+  void InternalSetCaption(const std::string& Value) override;
+  void SetAutoScroll(bool Value) override;
+  // Centres the form when the browser's screen size is known.
+  void CenterForm();
+  // Client area by the theme's title band and borders (the base subtracts nothing).
+  int ClientWidth();
+  int ClientHeight();
+  int GetEffectiveWidth() override { return ClientWidth(); }
+  int GetEffectiveHeight() override { return ClientHeight(); }
+  bool RenderXY(TPoint P) override;
+  // Key handlers of the form object were set or cleared.
+  void KeyHandlersChanged();
+
+ protected:
+  void WebCreate() override;
+  void PreLoadCompleted() override;
+  void DoShowWindow() override;
+  void SetKeyHandling();
+  void SendIcon(bool Refresh);
+  bool ThemeShowsIcon() const;
+
+  void H_Resize(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_Move(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_Maximize(TExtObject*, const std::string&, TZebStrings&);
+  void H_Restore(TExtObject*, const std::string&, TZebStrings&);
+  void H_Minimize(TExtObject*, const std::string&, TZebStrings&) {}
+  void H_KeyDown(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_KeyPress(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_Submit(TExtObject*, const std::string&, TZebStrings&);
+  void H_Cancel(TExtObject*, const std::string&, TZebStrings&);
+
+  TFormBorderStyle FFormBorderStyle = bsSizeable;
+  TPosition FPosition = poScreenCenter;
+  TWindowState FWindowState = wsNormal;
+  TFormStyle FFormStyle = fsNormal;
+  bool FMonitorScreenResize = true;
+  bool FKeyPreview = false;
+  bool FMaximized = false;
+  bool FAlignPending = false;
+  TPoint FPrevSize;
+  TZebFormNavigateKeys FNavigateKeys;
+  TZebMonitoredKeys FMonitoredKeys;
+  TZebGraphic FIcon;
+  bool FIconAssigned = false;
+  bool FRTL = false;
+};
+
+}  // namespace zeb

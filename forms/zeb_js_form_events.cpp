@@ -1,0 +1,165 @@
+// The web twin of a form: the form-level events of the browser. Every
+// parameter is checked before use: sizes and positions must be numbers in
+// range, texts are bounded.
+
+#include "components/ext/ext_container.h"
+#include "forms/zeb_base_form.h"
+#include "forms/zeb_dialogs.h"
+#include "forms/zeb_js_form_base.h"
+#include "forms/zeb_main_module.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "js/thread_scope.h"
+#include "js/zeb_strings.h"
+#include "server/server_module.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+namespace {
+
+// The longest prompt answer or client information text taken from the browser.
+constexpr std::size_t kMaxAnswerText = 64 * 1024;
+constexpr std::size_t kMaxClientInfo = 1024;
+
+}  // namespace
+
+bool ZebParamInt(TZebStrings& Params, const std::string& Name, int Min, int Max, int& Value) {
+  const std::string Text = Trim(Params.Values(Name));
+  if (Text.empty() || Text.size() > 12) return false;
+  char* End = nullptr;
+  const double Parsed = std::strtod(Text.c_str(), &End);
+  if (!End || *End != '\0' || !(Parsed >= Min && Parsed <= Max)) return false;
+  Value = static_cast<int>(Parsed);
+  return true;
+}
+
+void TZebBaseJSForm::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
+  bool Destroyed = false;
+  bool* Outer = FDestroyedFlag;
+  FDestroyedFlag = &Destroyed;
+  try {
+    JSEventHandler(EventName, Params);
+  } catch (...) {
+    FDestroyedFlag = Destroyed ? Outer : Outer;
+    if (Destroyed && Outer) *Outer = true;
+    throw;
+  }
+  FDestroyedFlag = Outer;
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  // The form object's OnAjaxEvent sees every event, with the form as sender.
+  if (FForm && FForm->OnAjaxEvent) {
+    const auto Handler = FForm->OnAjaxEvent.Get();
+    Handler(FForm, EventName, Params);
+  }
+}
+
+void TZebBaseJSForm::JSEventHandler(const std::string& EventName, TZebStrings& Params) {
+  TZebGUISession* Session = GetZebSession();
+  TZebGUIServerModule* Server = Session ? Session->Server() : nullptr;
+  if (EventName == "callback" || EventName == "promptcallback") {
+    const bool IsPrompt = EventName == "promptcallback";
+    FCallBackDone = true;
+    FCallBackRes = ZebDialogAnswer(Params.Values("ButtonID"));
+    FCallBackString = IsPrompt ? Params.Values("text") : std::string();
+    if (FCallBackString.size() > kMaxAnswerText) {
+      // Longer than any prompt answer: refused, reported as cancelled.
+      if (Server) Server->AddLog("Prompt answer refused: " + std::to_string(FCallBackString.size()) + " bytes");
+      FCallBackString.clear();
+      FCallBackRes = mrCancel;
+    }
+    if (IsPrompt) {
+      // One answer per prompt: a repeated answer finds no handler.
+      const TZebPromptCallBackProc Prompt = FCallBackObj.CallBackPrompt;
+      FCallBackObj.CallBackPrompt = nullptr;
+      if (Prompt) Prompt(FForm, FCallBackRes, FCallBackString);
+    } else {
+      const TZebDialogCallBackProc CallBack = FCallBackObj.CallBack;
+      FCallBackObj.Clear();
+      if (CallBack) CallBack(FForm, FCallBackRes);
+    }
+  } else if (EventName == "timer") {
+    if (Params.Values("idle") == "1" && FIdleSecs > 0 && Session &&
+        static_cast<int64_t>(Session->GetIdleTimer()) > static_cast<int64_t>(FIdleSecs) * 1000 && FForm &&
+        FForm->OnSessionIdle)
+      FForm->OnSessionIdle(FForm);
+  } else if (EventName == "uresize") {
+    int W = 0, H = 0;
+    if (ZebParamInt(Params, "w", 0, 100000, W) && ZebParamInt(Params, "h", 0, 100000, H) && W + H > 0) {
+      if (FZebGUIApplication) FZebGUIApplication->SetScreenSize(W, H);
+      if (FForm && FForm->OnScreenResize) FForm->OnScreenResize(FForm, W, H);
+    }
+  } else if (EventName == "bclose") {
+    if (IsMain() && Session) Session->BrowserClosed();
+  } else if (EventName == "cinfo") {
+    const std::string Info = Params.Values("ci");
+    if (!Info.empty() && Info.size() <= kMaxClientInfo && FZebGUIApplication) {
+      FZebGUIApplication->SetClientInfo(Info);
+      if (FForm && FForm->OnScreenResize)
+        FForm->OnScreenResize(FForm, FZebGUIApplication->ScreenWidth(), FZebGUIApplication->ScreenHeight());
+    }
+  }
+}
+
+// --- registered browser events ---------------------------------------------------------------------
+
+void TZebBaseJSForm::H_BeforeClose(TExtObject*, const std::string&, TZebStrings&) { Close(); }
+
+void TZebBaseJSForm::H_Activate(TExtObject*, const std::string&, TZebStrings&) { DoActivate(); }
+
+void TZebBaseJSForm::H_AfterRender(TExtObject*, const std::string&, TZebStrings&) {
+  DoActivate();
+  if (FForm && FForm->OnAfterShow) FForm->OnAfterShow(FForm);
+}
+
+void TZebBaseJSForm::H_Deactivate(TExtObject*, const std::string&, TZebStrings&) {
+  if (FForm && FForm->OnDeactivate) FForm->OnDeactivate(FForm);
+}
+
+void TZebBaseJSForm::H_Show(TExtObject*, const std::string&, TZebStrings&) {
+  if (FForm && FForm->OnAfterShow) FForm->OnAfterShow(FForm);
+}
+
+void TZebBaseJSForm::H_Hide(TExtObject*, const std::string&, TZebStrings&) {
+  if (!FShowing) return;
+  FCloseEvent = true;
+  Close();
+}
+
+void TZebBaseJSForm::DoActivate() {
+  if (!FActivated) {
+    FActivated = true;
+    if (FActiveControl) FActiveControl->WebFocus();
+    if (ScreenMask().Enabled()) JSCode("_hdmask_(" + ActivePanel()->FJSName + ", true);");
+    if (IsMain() && FJSViewPort) {
+      const std::string V = FJSViewPort->FJSName;
+      JSCode("ajaxRequest(" + V + ",\"resize\",[\"w=\"+" + V + ".getWidth(),\"h=\"+" + V + ".getHeight()]);");
+    }
+    const std::string Box = MessageBoxName();
+    JSCode("if(" + Box + ".isVisible())" + Box + ".toFront();");
+  }
+  if (FForm && FForm->OnActivate) FForm->OnActivate(FForm);
+}
+
+void TZebBaseJSForm::H_ViewportResize(TExtObject*, const std::string&, TZebStrings& Params) {
+  int W = 0, H = 0;
+  if (!ZebParamInt(Params, "w", 0, 100000, W) || !ZebParamInt(Params, "h", 0, 100000, H)) return;
+  if (W + H == 0) return;
+  DoViewportResize(W, H);
+}
+
+void TZebBaseJSForm::DoViewportResize(int W, int H) {
+  if (FZebGUIApplication) FZebGUIApplication->SetScreenSize(W, H);
+  if (FForm && FForm->OnScreenResize) FForm->OnScreenResize(FForm, W, H);
+  if (FBorderless && GetAlignmentControl() == zebAlignmentServer) {
+    BrowserResized(W, H);
+    JSCall("setWidth", {W}, FJSFormPanel);
+    JSCall("setHeight", {H}, FJSFormPanel);
+  }
+}
+
+}  // namespace zeb

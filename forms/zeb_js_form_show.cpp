@@ -1,0 +1,191 @@
+// The web twin of a form: showing, closing, modal results and their
+// callbacks, and the blocking ShowModal of synchronous sessions.
+
+#include "components/ext/ext_container.h"
+#include "forms/zeb_base_form.h"
+#include "forms/zeb_js_form_base.h"
+#include "forms/zeb_main_module.h"
+#include "js/js_encoding.h"
+#include "js/thread_scope.h"
+#include "server/exceptions.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+void TZebBaseJSForm::ResetForShow(const TZebDialogCallBackProc& CallBack) {
+  FModalResult = mrNone;
+  if (FForm) FForm->ModalResult = mrNone;
+  FCurrentLevel = INT_MAX;
+  FCallBack = CallBack;
+}
+
+void TZebBaseJSForm::Show(const TZebDialogCallBackProc& CallBack) {
+  CompleteCreation();
+  ResetForShow(CallBack);
+  DoShow(false);
+}
+
+void TZebBaseJSForm::ShowModal(const TZebDialogCallBackProc& CallBack) {
+  CompleteCreation();
+  if (FShowing) return;
+  ResetForShow(CallBack);
+  DoShow(true);
+}
+
+TModalResult TZebBaseJSForm::ShowModalBlocking() {
+  CompleteCreation();
+  if (FShowing) return mrNone;
+  ResetForShow(nullptr);
+  DoShow(true);
+  TZebGUISession* Session = GetZebSession();
+  TZebGUIMainModule* Module = MainModule();
+  if (!Session || !Module || !Module->EnableSynchronousOperations || Session->ServerMonitor()) return mrNone;
+  if (!Session->CheckCanBlock()) throw std::runtime_error("Blocking method ShowModal() can not be called here.");
+  FCurrentLevel = Session->NestedLevel();
+  FBlocking = true;
+  try {
+    while (FModalResult == mrNone && FBlocking) Session->ProcessEventQueue();
+  } catch (const EZebAbort&) {
+    FCurrentLevel = INT_MAX;
+  }
+  FBlocking = false;
+  return FModalResult;
+}
+
+void TZebBaseJSForm::DoShow(bool AModal) {
+  FModal = AModal;
+  if (!FBeforeLoadDone) {
+    // Shown by the render cycle after this request.
+    FShowPending = true;
+    if (AModal && !FBorderless) JSConfig("modal", {true}, FJSWindow);
+    return;
+  }
+  FShowPending = false;
+  FFormLayoutChanged = false;
+  if (FForm && FForm->OnBeforeShow) RunHandler([this] { FForm->OnBeforeShow(FForm); }, "OnBeforeShow");
+  FVisible = true;
+  const bool First = !FShowing && !FFormShown;
+  if (FBorderless) {
+    if (GetAlignmentControl() == zebAlignmentClient && FJSViewPort)
+      JSCode(FJSViewPort->FJSName + ".add(" + FJSFormPanel->FJSName + ");");
+    else
+      JSCode(FJSFormPanel->FJSName + ".render(Ext.getBody());");
+    JSCode("_saf_(" + FJSFormPanel->FJSName + ");");
+  } else {
+    DoShowWindow();
+  }
+  if (ScreenMask().Enabled()) {
+    ScreenMask().SetMaskHandler(ActivePanel());
+    ScreenMask().InitMask();
+    if (First) JSCode("_shmask_(" + ActivePanel()->FJSName + ", false, true);");
+  }
+  FFormShown = true;
+  if (FForm && FForm->OnShow) RunHandler([this] { FForm->OnShow(FForm); }, "OnShow");
+  if (First) SendCustomScript();
+  FShowing = true;
+}
+
+void TZebBaseJSForm::DoShowWindow() {
+  JSCall("show", {std::string(FBorderless ? "body" : "")}, FJSWindow);
+  JSAssign("retfalse.beforeclose", {1}, FJSWindow);
+  JSCode("_axy_(" + FJSWindow->FJSName + ");");
+}
+
+void TZebBaseJSForm::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  if (Value) {
+    // Showing goes through Show, which knows whether the form is modal.
+    if (!FShowing) Show();
+    return;
+  }
+  FVisible = false;
+  if (FShowing && FCreationDone && !FIsLoading) {
+    if (FBorderless)
+      JSCall("hide", {}, FJSFormPanel);
+    else
+      JSCall("hide", {}, FJSWindow);
+  }
+}
+
+void TZebBaseJSForm::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  if (FForm) FForm->ModalResult = Value;
+  if (Value != mrNone && FShowing) Close();
+}
+
+void TZebBaseJSForm::SetFreeOnClose(bool Value) {
+  if (Value == FFreeOnClose) return;
+  FFreeOnClose = Value;
+  if (!FCreationDone || FBorderless) return;
+  JSProperty("closeAction", std::string(Value ? "close" : "hide"), FJSWindow);
+  if (!Value)
+    JSAddEvent("hide", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Hide));
+  else
+    JSRemoveEvent("hide", FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Hide));
+}
+
+void TZebBaseJSForm::Close() {
+  if (FDestroying || FIsClosing) return;
+  FIsClosing = true;
+  FBlocking = false;
+  TCloseAction Action = caHide;
+  if (FShowing) {
+    FCallBackArmed = true;
+    if (FForm && FForm->OnClose) RunHandler([this, &Action] { FForm->OnClose(FForm, Action); }, "OnClose");
+    if (FForm && Action != caNone) FForm->DoClose(Action);
+    if (Action == caNone) {
+      FModalResult = mrNone;
+      if (FForm) FForm->ModalResult = mrNone;
+      FCallBackArmed = false;
+      FIsClosing = false;
+      return;
+    }
+    FShowing = false;
+  }
+  FLastModalResult = FModalResult;
+  if (IsLogin() || IsMain() || Action == caFree) FFreeOnClose = true;
+  FIsClosing = false;
+  if (FFreeOnClose) {
+    // Freed after the request (the modal callback runs then), or at once
+    // outside a request.
+    TZebGUISession* Session = GetZebSession();
+    if (Session && CurrentSessionThread() == Session)
+      Session->AddToCleanup(FForm);
+    else if (FForm)
+      FForm->Free();
+    return;
+  }
+  HideForm();
+  FCloseEvent = false;
+  if (FCallBackArmed) {
+    FCallBackArmed = false;
+    RunHandler([this] { RunModalCallBack(); }, "CallBack");
+  }
+}
+
+void TZebBaseJSForm::Hide() {
+  if (!FShowing) return;
+  FShowing = false;
+  HideForm();
+}
+
+void TZebBaseJSForm::HideForm() {
+  if (!FCreationDone) return;
+  if (!FIsLoading) JSAssign("retfalse.beforeclose", {0}, ActivePanel());
+  if (!FCloseEvent && !FBorderless) {
+    FVisible = false;
+    JSCall("hide", {}, FJSWindow);
+  }
+}
+
+void TZebBaseJSForm::BringToFront() {
+  if (!FIsLoading && !FBorderless && FCreationDone) JSCall("toFront", {}, FJSWindow);
+}
+
+void TZebBaseJSForm::RunModalCallBack() {
+  // Copied first: the callback may show the form again with a new one.
+  const TZebDialogCallBackProc CallBack = FCallBack;
+  if (CallBack) CallBack(FForm, FLastModalResult);
+}
+
+}  // namespace zeb

@@ -1,0 +1,415 @@
+// Forms in the real server: a session opens its main form, modal dialogs
+// return their results, message boxes and prompts answer, the main form's
+// close ends the session, a login form leads to the main form, frames keep
+// their controls apart. Every reply is also parsed by node.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "forms/support/forms_app.h"
+#include "forms/support/forms_server.h"
+#include "session/zeb_gui_session.h"
+#include "support/node_runner.h"
+
+namespace zeb::formstest {
+namespace {
+
+class FormFlow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Server = new TFormsServer(); }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  void SetUp() override { TakeFormsLog(); }
+  // The script of a page (the text of its last script element).
+  static std::string PageScript(const std::string& Page) {
+    const std::size_t Start = Page.rfind("<script>");
+    const std::size_t End = Page.rfind("</script>");
+    if (Start == std::string::npos || End == std::string::npos || End < Start) return "";
+    return Page.substr(Start + 8, End - Start - 8);
+  }
+  static void ExpectParses(const std::string& Code) {
+    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
+  }
+  static bool Logged(const std::string& Line) {
+    for (const std::string& L : TakeFormsLog())
+      if (L == Line) return true;
+    return false;
+  }
+  static TFormsServer* Server;
+};
+
+TFormsServer* FormFlow::Server = nullptr;
+
+TEST_F(FormFlow, MainFormOpensAsAWindowWithItsControls) {
+  TFormsBrowser B(*Server);
+  const test::THttpReply Page = B.Open();
+  ASSERT_EQ(Page.Status, 200) << Page.Body;
+  const std::string Script = PageScript(Page.Body);
+  ExpectParses(Script);
+  EXPECT_NE(Script.find("new Ext.window.Window("), std::string::npos) << Script;
+  EXPECT_NE(Script.find("title:\"Forms Main\""), std::string::npos) << Script;
+  EXPECT_NE(Script.find("zebVars._mFrm_="), std::string::npos);
+  EXPECT_NE(Script.find("_cdo_(\"FormsMainForm\")"), std::string::npos);
+  EXPECT_NE(Script.find("Ext.Msg.setAlwaysOnTop(10000000);"), std::string::npos);
+  EXPECT_NE(Script.find(".show(\"\")"), std::string::npos) << Script;
+  EXPECT_FALSE(B.Name("FormsMainForm.OpenModal").empty()) << Script;
+  EXPECT_TRUE(Logged("main:OnCreate:FormsMainForm"));
+  if (std::getenv("ZEB_SHOW")) std::printf("%s\n", Script.c_str());
+}
+
+}  // namespace
+}  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, ModalFormReturnsItsResultToTheCallback) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Opened = B.Click("OpenModal");
+  ASSERT_EQ(Opened.Status, 200);
+  ExpectParses(Opened.Body);
+  // The caption is encoded: quotes, </script> and U+2028 cannot break the script.
+  EXPECT_NE(Opened.Body.find(R"(title:"Dialog \"quoted\" \x3C/script\x3E\u2028")"), std::string::npos) << Opened.Body;
+  EXPECT_NE(Opened.Body.find("modal:true"), std::string::npos) << Opened.Body;
+  EXPECT_NE(Opened.Body.find("resizable:false,maximizable:false,minimizable:false"), std::string::npos);
+  ASSERT_FALSE(B.Name("FormsDialog.OkButton").empty()) << Opened.Body;
+  const test::THttpReply Closed = B.Click("FormsDialog.OkButton");
+  ExpectParses(Closed.Body);
+  EXPECT_TRUE(Logged("modal:1:FormsDialog"));
+  // The window closes in the browser and the main form shows the result.
+  if (std::getenv("ZEB_SHOW")) std::printf("CLOSED %s\n", Closed.Body.c_str());
+  EXPECT_NE(Closed.Body.find(".retfalse.beforeclose=0;"), std::string::npos) << Closed.Body;
+  EXPECT_NE(Closed.Body.find(".close();"), std::string::npos) << Closed.Body;
+  EXPECT_NE(Closed.Body.find("modal:1:FormsDialog"), std::string::npos) << Closed.Body;
+}
+
+TEST_F(FormFlow, ClosingTheWindowWithoutAButtonGivesResultNone) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("OpenModal");
+  const std::string Window = B.Name("FormsDialog.window");
+  ASSERT_FALSE(Window.empty());
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_TRUE(Logged("modal:0:FormsDialog"));
+  // The form is gone: a second close event finds nothing to close.
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_TRUE(TakeFormsLog().empty());
+}
+
+TEST_F(FormFlow, MessageDlgAnswerReachesTheCallback) {
+  struct TCase {
+    const char* ButtonID;
+    const char* Logged;
+  };
+  const TCase Cases[] = {{"yes", "answer:6"}, {"no", "answer:7"},     {"ok", "answer:1"},  {"cancel", "answer:2"},
+                         {"abort", "answer:0"}, {"YES", "answer:0"}, {"", "answer:0"},    {"%3Cscript%3E", "answer:0"}};
+  TFormsBrowser B(*Server);
+  B.Open();
+  for (const TCase& C : Cases) {
+    const test::THttpReply Asked = B.Click("Ask");
+    ExpectParses(Asked.Body);
+    const std::string Panel = B.Name("FormsMainForm");
+    ASSERT_FALSE(Panel.empty());
+    if (std::getenv("ZEB_SHOW")) std::printf("ASKED %s\n", Asked.Body.c_str());
+    EXPECT_NE(Asked.Body.find("var m=Ext.Msg.show({title:\"Confirm\",msg:\"Proceed?\\x3Cbr\\x3EReally?\","
+                              "buttons:Ext.MessageBox.YES+Ext.MessageBox.NO,fn:function(bid,t){ajaxRequest(" +
+                              Panel + ",\"callback\",{ButtonID:bid})},icon:Ext.Msg.QUESTION});"),
+              std::string::npos)
+        << Asked.Body;
+    B.Event(Panel, "callback", std::string("&ButtonID=") + C.ButtonID);
+    EXPECT_TRUE(Logged(C.Logged)) << C.ButtonID;
+    // The same answer again finds no callback.
+    B.Event(Panel, "callback", "&ButtonID=yes");
+    EXPECT_TRUE(TakeFormsLog().empty()) << C.ButtonID;
+  }
+}
+
+TEST_F(FormFlow, PromptReturnsItsTextAndPasswordPromptsMaskTheField) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const std::string Panel = B.Name("FormsMainForm");
+  const test::THttpReply Asked = B.Click("AskName");
+  ExpectParses(Asked.Body);
+  EXPECT_NE(Asked.Body.find("ajaxRequest(" + Panel + ",\"promptcallback\",{ButtonID:bid, text:t})"),
+            std::string::npos)
+      << Asked.Body;
+  EXPECT_NE(Asked.Body.find("prompt:true"), std::string::npos);
+  EXPECT_NE(Asked.Body.find("m.textField.inputEl.dom.type=\"text\";"), std::string::npos);
+  B.Event(Panel, "promptcallback", "&ButtonID=ok&text=J%C3%BCrgen%20%22O%27Neil%22");
+  EXPECT_TRUE(Logged("prompt:1:J\xC3\xBCrgen \"O'Neil\""));
+  // Answered once: a repeated answer runs nothing.
+  B.Event(Panel, "promptcallback", "&ButtonID=ok&text=again");
+  EXPECT_TRUE(TakeFormsLog().empty());
+
+  const test::THttpReply Secret = B.Click("AskSecret");
+  EXPECT_NE(Secret.Body.find("m.textField.inputEl.dom.type=\"password\";"), std::string::npos) << Secret.Body;
+  EXPECT_EQ(Secret.Body.find("@*"), std::string::npos);
+  EXPECT_NE(Secret.Body.find("msg:\"Password?\""), std::string::npos);
+  B.Event(Panel, "promptcallback", "&ButtonID=cancel&text=");
+  EXPECT_TRUE(Logged("secret:2:"));
+}
+
+TEST_F(FormFlow, AnOversizedPromptAnswerIsRefusedAsCancelled) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const std::string Panel = B.Name("FormsMainForm");
+  B.Click("AskName");
+  const test::THttpReply R = B.PostEvent(Panel, "promptcallback", "&ButtonID=ok&text=" + std::string(70000, 'x'));
+  EXPECT_EQ(R.Status, 200) << R.Body;
+  EXPECT_TRUE(Logged("prompt:2:"));
+  // Within the limit the text arrives whole.
+  B.Click("AskName");
+  B.PostEvent(Panel, "promptcallback", "&ButtonID=ok&text=" + std::string(60000, 'y'));
+  EXPECT_TRUE(Logged("prompt:1:" + std::string(60000, 'y')));
+}
+
+TEST_F(FormFlow, ClosingTheMainFormEndsTheSession) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Quit");
+  if (std::getenv("ZEB_SHOW")) std::printf("QUIT %d %s\n", Reply.Status, Reply.Body.c_str());
+  EXPECT_NE(Reply.Body.find("Web session terminated."), std::string::npos) << Reply.Body;
+  TZebGUISession* Session = Server->FindSession(B.Id);
+  EXPECT_TRUE(!Session || Session->Terminated());
+}
+
+TEST_F(FormFlow, LoginFormClosedWithOkShowsTheMainFormInTheSameResponse) {
+  TFormsBrowser B(*Server);
+  const test::THttpReply Page = B.Open("login");
+  const std::string Script = PageScript(Page.Body);
+  EXPECT_NE(Script.find("title:\"Login\""), std::string::npos) << Script;
+  EXPECT_NE(Script.find("addLoginResizeEvent("), std::string::npos);
+  EXPECT_EQ(Script.find("Forms Main"), std::string::npos);
+  const test::THttpReply Reply = B.Click("FormsLogin.LoginButton");
+  ExpectParses(Reply.Body);
+  EXPECT_NE(Reply.Body.find("title:\"Forms Main\""), std::string::npos) << Reply.Body;
+  EXPECT_TRUE(Logged("main:OnCreate:FormsMainForm"));
+  TZebGUISession* Session = Server->FindSession(B.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_FALSE(Session->Terminated());
+  // The main form answers events.
+  B.Click("Ask");
+  EXPECT_NE(B.Click("Ask").Body.find("Proceed?"), std::string::npos);
+}
+
+TEST_F(FormFlow, LoginFormClosedWithCancelEndsTheSession) {
+  TFormsBrowser B(*Server);
+  B.Open("login");
+  const test::THttpReply Reply = B.Click("FormsLogin.CancelLogin");
+  EXPECT_NE(Reply.Body.find("Web session terminated."), std::string::npos) << Reply.Body;
+}
+
+TEST_F(FormFlow, AFramePlacedTwiceKeepsItsControlsApart) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  TakeFormsLog();
+  const std::string A = B.Name("FrameA.FrameButton"), Bn = B.Name("FrameB.FrameButton");
+  ASSERT_FALSE(A.empty()) << Placed.Body;
+  ASSERT_FALSE(Bn.empty()) << Placed.Body;
+  EXPECT_NE(A, Bn);
+  EXPECT_NE(Placed.Body.find("_cdo_(\"FrameA\").form="), std::string::npos) << Placed.Body;
+  B.Click("FrameB.FrameButton");
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"frame:FrameB:1"});
+  B.Click("FrameA.FrameButton");
+  B.Click("FrameA.FrameButton");
+  EXPECT_EQ(TakeFormsLog(), (std::vector<std::string>{"frame:FrameA:1", "frame:FrameA:2"}));
+}
+
+TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const std::string Window = B.Name("FormsMainForm.window");
+  const std::string Viewport = B.Name("FormsMainForm.viewport");
+  TakeFormsLog();
+  ASSERT_FALSE(Window.empty());
+  ASSERT_FALSE(Viewport.empty());
+  const char* Bad[] = {"&w=0&h=300", "&w=300&h=0", "&w=-5&h=300", "&w=1e9&h=300", "&w=abc&h=1",
+                       "&w=&h=", "&w=300%00&h=200", "&h=200"};
+  for (const char* Params : Bad) {
+    const test::THttpReply R = B.Event(Window, "resize", std::string("&this=") + Window + Params);
+    EXPECT_EQ(R.Status, 200) << Params;
+    ExpectParses(R.Body);
+    const test::THttpReply V = B.Event(Viewport, "resize", std::string("&this=") + Viewport + Params);
+    EXPECT_EQ(V.Status, 200) << Params;
+  }
+  // A close event for a form that is not showing, and unknown events, are ignored.
+  const test::THttpReply Unknown = B.Event(B.Name("FormsMainForm"), "promptcallback", "&ButtonID=ok");
+  EXPECT_EQ(Unknown.Status, 200);
+  EXPECT_TRUE(TakeFormsLog().empty());
+  TZebGUISession* Session = Server->FindSession(B.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_FALSE(Session->Terminated());
+}
+
+TEST_F(FormFlow, BlockingShowModalWaitsForTheResultUnderSynchronousOperations) {
+  TFormsBrowser B(*Server);
+  B.Open("sync");
+  const test::THttpReply Opened = B.Click("BlockModal");
+  ExpectParses(Opened.Body);
+  ASSERT_FALSE(B.Name("FormsDialog.CancelButton").empty()) << Opened.Body;
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"main:OnCreate:FormsMainForm"});
+  const test::THttpReply Closed = B.Click("FormsDialog.CancelButton");
+  if (std::getenv("ZEB_SHOW")) std::printf("BLOCK %s\n---\n%s\n", Opened.Body.c_str(), Closed.Body.c_str());
+  EXPECT_TRUE(test::WaitFor([] {
+    static std::vector<std::string> Seen;
+    for (auto& L : TakeFormsLog()) Seen.push_back(L);
+    for (auto& L : Seen)
+      if (L == "blocking:2") return true;
+    return false;
+  }));
+}
+
+TEST_F(FormFlow, WithoutSynchronousOperationsBlockingCallsReturnAtOnce) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("BlockModal");
+  EXPECT_TRUE(Logged("blocking:0"));
+  const test::THttpReply Asked = B.Click("AskBlocking");
+  EXPECT_TRUE(Logged("blocking-answer:0"));
+  // No answer function: nobody waits for one.
+  EXPECT_EQ(Asked.Body.find("\"callback\""), std::string::npos) << Asked.Body;
+}
+
+TEST_F(FormFlow, BlockingMessageDlgReturnsTheAnswer) {
+  TFormsBrowser B(*Server);
+  B.Open("sync");
+  B.Click("AskBlocking");
+  const std::string Panel = B.Name("FormsMainForm");
+  B.Event(Panel, "callback", "&ButtonID=no");
+  EXPECT_TRUE(test::WaitFor([] {
+    static std::vector<std::string> Seen;
+    for (auto& L : TakeFormsLog()) Seen.push_back(L);
+    for (auto& L : Seen)
+      if (L == "blocking-answer:7") return true;
+    return false;
+  }));
+}
+
+}  // namespace
+}  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, ThemeSetThroughTheMainModuleIsRecalledFromItsCookie) {
+  TFormsBrowser B(*Server);
+  B.Open("theme");
+  const test::THttpReply Reply = B.Click("Theme");
+  if (std::getenv("ZEB_SHOW")) std::printf("THEME %s\n", Reply.Body.c_str());
+  // Trimmed, lower case, kept in a cookie that does not expire; the page loads again.
+  EXPECT_NE(Reply.Body.find("__current_theme=neptune; path=/; expires=Fri, 31 Dec 9999 23:59:59 GMT"),
+            std::string::npos)
+      << Reply.Body;
+  EXPECT_NE(Reply.Body.find("window.location"), std::string::npos) << Reply.Body;
+}
+
+}  // namespace
+}  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Opened = B.Click("Guarded");
+  ExpectParses(Opened.Body);
+  EXPECT_NE(Opened.Body.find("title:\"&#160;\""), std::string::npos) << Opened.Body;
+  // Placed where it was designed: x and y are sent.
+  EXPECT_NE(Opened.Body.find("x:100,y:100"), std::string::npos) << Opened.Body;
+  const std::string Window = B.Name(B.Names.count("TGuardedForm.window") ? "TGuardedForm.window" : "");
+  const test::THttpReply Retitled = B.Click("Retitle");
+  EXPECT_NE(Retitled.Body.find(".setTitle(\"Named\");"), std::string::npos) << Retitled.Body;
+}
+
+TEST_F(FormFlow, OnCloseWithCaNoneKeepsTheFormAndResetsTheModalResult) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("Guarded");
+  TakeFormsLog();
+  // The guarded form has no name: its window is the one twin named "window" of a nameless form.
+  std::string Window;
+  for (const auto& [Key, Js] : B.Names)
+    if (Key.size() > 7 && Key.compare(Key.size() - 7, 7, ".window") == 0 && Key.rfind("FormsMainForm", 0) != 0)
+      Window = Js;
+  ASSERT_FALSE(Window.empty());
+  const test::THttpReply First = B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"guard:refused:0"});
+  EXPECT_EQ(First.Body.find(".close();"), std::string::npos) << First.Body;
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"guard:closed:0"});
+}
+
+TEST_F(FormFlow, TitleSentOnlyWhenItChanges) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Title");
+  ExpectParses(Reply.Body);
+  const std::size_t First = Reply.Body.find("document.title=");
+  ASSERT_NE(First, std::string::npos) << Reply.Body;
+  EXPECT_EQ(Reply.Body.find("document.title=", First + 1), std::string::npos) << Reply.Body;
+  EXPECT_NE(Reply.Body.find(R"(document.title="New \"Title\"";)"), std::string::npos) << Reply.Body;
+}
+
+TEST_F(FormFlow, DataModuleMadeOnDemandOnceAndReachedByName) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("Lookup");
+  EXPECT_TRUE(Logged("lookup:same:module:hello from the data module:1:form"));
+}
+
+TEST_F(FormFlow, CustomDialogTypeWritesNothing) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("CustomDlg");
+  EXPECT_EQ(Reply.Body.find("Ext.Msg"), std::string::npos) << Reply.Body;
+  EXPECT_EQ(Reply.Body.find("var m="), std::string::npos) << Reply.Body;
+}
+
+TEST_F(FormFlow, RecalledThemeComesFromTheCookieTrimmedAndInLowerCase) {
+  struct TCase {
+    const char* Cookie;
+    const char* Theme;
+  };
+  const TCase Cases[] = {{"__current_theme=GRAY", "gray"}, {"__current_theme=", "classic"},
+                         {"other=1", "classic"}};
+  for (const TCase& C : Cases) {
+    const test::THttpReply Page =
+        test::Get(Server->Port(), "/?s=theme", {"User-Agent: Mozilla/5.0 Chrome/120.0", std::string("Cookie: ") + C.Cookie});
+    TZebGUISession* Session = Server->FindSession(Page.Header("session_id"));
+    ASSERT_NE(Session, nullptr);
+    ASSERT_NE(Session->MainModule(), nullptr);
+    EXPECT_EQ(Session->MainModule()->Theme, C.Theme) << C.Cookie;
+  }
+  // Without RecallLastTheme the cookie is not read.
+  const test::THttpReply Page =
+      test::Get(Server->Port(), "/", {"User-Agent: Mozilla/5.0 Chrome/120.0", "Cookie: __current_theme=gray"});
+  TZebGUISession* Session = Server->FindSession(Page.Header("session_id"));
+  ASSERT_NE(Session, nullptr);
+  EXPECT_EQ(Session->MainModule()->Theme, "classic");
+}
+
+}  // namespace
+}  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+TEST_F(FormFlow, AFormClassWithoutDescriptionFailsAndLeavesNothingBehind) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Reply = B.Click("Undescribed");
+  ExpectParses(Reply.Body);
+  EXPECT_TRUE(Logged("Resource TUndescribedForm not found:0"));
+  // The session goes on.
+  EXPECT_NE(B.Click("Ask").Body.find("Proceed?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zeb::formstest

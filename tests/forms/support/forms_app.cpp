@@ -1,0 +1,275 @@
+#include "forms/support/forms_app.h"
+
+#include <mutex>
+
+#include "forms/zeb_form_create.h"
+#include "forms/zeb_module_registry.h"
+#include "platform/class_registry.h"
+#include "js/thread_scope.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb::formstest {
+
+namespace {
+std::mutex gLogLock;
+std::vector<std::string> gLog;
+
+std::string ScenarioOf(TZebGUIApplication* App) { return App ? App->Parameters().Values("s") : std::string(); }
+}  // namespace
+
+void FormsLog(const std::string& Line) {
+  std::lock_guard<std::mutex> Guard(gLogLock);
+  gLog.push_back(Line);
+}
+
+std::vector<std::string> TakeFormsLog() {
+  std::lock_guard<std::mutex> Guard(gLogLock);
+  return std::move(gLog);
+}
+
+// --- main module -----------------------------------------------------------------------------------
+
+const TPublishedClass& TFormsModule::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TFormsModule>(TZebGUIMainModule::StaticPublished())
+                                           .Method("ModuleBeforeLogin", &TFormsModule::ModuleBeforeLogin)
+                                           .Build();
+  return Table;
+}
+
+TFormsModule::TFormsModule(TComponent* AOwner) : TZebGUIMainModule(AOwner) {
+  Scenario = ScenarioOf(ZebApplication());
+  EnableSynchronousOperations = Scenario == "sync";
+  RecallLastTheme = Scenario == "theme";
+  OnBrowserClose = [](TObject*) { FormsLog("OnBrowserClose"); };
+}
+
+void TFormsModule::ModuleBeforeLogin(TZebGUISession*, bool& Handled) { Handled = Scenario != "login"; }
+
+// --- frame -----------------------------------------------------------------------------------------
+
+const TPublishedClass& TTestFrame::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TTestFrame>(TZebFrame::StaticPublished())
+                                           .Method("FrameButtonClick", &TTestFrame::FrameButtonClick)
+                                           .Build();
+  return Table;
+}
+
+TTestFrame::TTestFrame(TComponent* AOwner) : TZebFrame(AOwner) {
+  Bind(FrameButton, "FrameButton");
+  Bind(FrameLabel, "FrameLabel");
+}
+
+void TTestFrame::FrameButtonClick(TObject*) {
+  ++Clicks;
+  FrameLabel->SetCaption(Name() + " clicked " + std::to_string(Clicks));
+  FormsLog("frame:" + Name() + ":" + std::to_string(Clicks));
+}
+
+// --- dialog ------------------------------------------------------------------------------------------
+
+const TPublishedClass& TFormsDialog::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TFormsDialog>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TFormsDialog::TFormsDialog(TComponent* AOwner) : TZebForm(AOwner) {
+  Bind(OkButton, "OkButton");
+  Bind(CancelButton, "CancelButton");
+}
+
+// --- main form ----------------------------------------------------------------------------------------
+
+const TPublishedClass& TFormsMainForm::StaticPublished() {
+  using C = TFormsMainForm;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TZebForm::StaticPublished())
+                                           .Method("FormCreate", &C::FormCreate)
+                                           .Method("OpenModalClick", &C::OpenModalClick)
+                                           .Method("BlockModalClick", &C::BlockModalClick)
+                                           .Method("AskClick", &C::AskClick)
+                                           .Method("AskBlockingClick", &C::AskBlockingClick)
+                                           .Method("AskNameClick", &C::AskNameClick)
+                                           .Method("AskSecretClick", &C::AskSecretClick)
+                                           .Method("QuitClick", &C::QuitClick)
+                                           .Method("ThemeClick", &C::ThemeClick)
+                                           .Method("FramesClick", &C::FramesClick)
+                                           .Method("GuardedClick", &C::GuardedClick)
+                                           .Method("RetitleClick", &C::RetitleClick)
+                                           .Method("TitleClick", &C::TitleClick)
+                                           .Method("LookupClick", &C::LookupClick)
+                                           .Method("CustomDlgClick", &C::CustomDlgClick)
+                                           .Method("UndescribedClick", &C::UndescribedClick)
+                                           .Build();
+  return Table;
+}
+
+TFormsMainForm::TFormsMainForm(TComponent* AOwner) : TZebForm(AOwner) { Bind(Status, "Status"); }
+
+void TFormsMainForm::SetStatus(const std::string& Text) {
+  Status->SetCaption(Text);
+  FormsLog(Text);
+}
+
+void TFormsMainForm::FormCreate(TObject*) { FormsLog("main:OnCreate:" + Name()); }
+
+void TFormsMainForm::OpenModalClick(TObject*) {
+  auto* Dialog = ZebCreateForm<TFormsDialog>();
+  Dialog->ShowModal([this](TObject* Sender, int Result) {
+    SetStatus("modal:" + std::to_string(Result) + ":" + static_cast<TFormsDialog*>(Sender)->Name());
+  });
+}
+
+void TFormsMainForm::BlockModalClick(TObject*) {
+  auto* Dialog = ZebCreateForm<TFormsDialog>();
+  const int Result = Dialog->ShowModal();
+  SetStatus("blocking:" + std::to_string(Result));
+}
+
+void TFormsMainForm::AskClick(TObject*) {
+  MessageDlg("Proceed?\nReally?", mtConfirmation, mbYesNo,
+             [this](TObject*, int Result) { SetStatus("answer:" + std::to_string(Result)); });
+}
+
+void TFormsMainForm::AskBlockingClick(TObject*) {
+  const int Result = MessageDlg("Sure?", mtConfirmation, mbYesNo);
+  SetStatus("blocking-answer:" + std::to_string(Result));
+}
+
+void TFormsMainForm::AskNameClick(TObject*) {
+  Prompt("Your name?", "", mtInformation, mbOKCancel,
+         [this](TObject*, int Result, const std::string& Text) { SetStatus("prompt:" + std::to_string(Result) + ":" + Text); });
+}
+
+void TFormsMainForm::AskSecretClick(TObject*) {
+  Prompt("@*Password?", "", mtInformation, mbOKCancel,
+         [this](TObject*, int Result, const std::string& Text) { SetStatus("secret:" + std::to_string(Result) + ":" + Text); });
+}
+
+void TFormsMainForm::QuitClick(TObject*) { Close(); }
+
+void TFormsMainForm::ThemeClick(TObject*) {
+  if (TZebGUIMainModule* Module = GUIMainModule()) Module->SetTheme(" Neptune ");
+}
+
+void TFormsMainForm::FramesClick(TObject*) {
+  if (FrameA) return;
+  FrameA = ZebCreate<TTestFrame>(this);
+  FrameA->SetName("FrameA");
+  FrameA->SetBounds(10, 300, 260, 60);
+  FrameA->SetParentComponent(this);
+  FrameB = ZebCreate<TTestFrame>(this);
+  FrameB->SetName("FrameB");
+  FrameB->SetBounds(300, 300, 260, 60);
+  FrameB->SetParentComponent(this);
+  SetStatus("frames placed");
+}
+
+void TFormsMainForm::GuardedClick(TObject*) {
+  Guarded = ZebCreateForm<TGuardedForm>();
+  Guarded->Show([this](TObject*, int Result) {
+    Guarded = nullptr;
+    SetStatus("guard:closed:" + std::to_string(Result));
+  });
+}
+
+void TFormsMainForm::RetitleClick(TObject*) {
+  if (Guarded) Guarded->SetCaption("Named");
+}
+
+void TFormsMainForm::TitleClick(TObject*) {
+  TZebGUIMainModule* Module = GUIMainModule();
+  Module->SetTitle(Module->GetTitle());
+  Module->SetTitle("New \"Title\"");
+}
+
+void TFormsMainForm::LookupClick(TObject*) {
+  TComponent* First = FindRegisteredComponent("testdata");
+  TComponent* Second = FindRegisteredComponent("TestData");
+  TComponent* Value = ResolveComponentReference(this, "TestData.Greeting");
+  auto* Greeting = dynamic_cast<TTestValue*>(Value);
+  SetStatus(std::string("lookup:") + (First && First == Second ? "same" : "different") + ":" +
+            (First && First->Owner() == GUIMainModule() ? "module" : "other") + ":" +
+            (Greeting ? Greeting->Value : std::string("none")) + ":" +
+            std::to_string(GUIMainModule()->ModuleList().size()) + ":" +
+            (FindRegisteredComponent("FormsMainForm", false) == this ? "form" : "noform"));
+}
+
+void TFormsMainForm::CustomDlgClick(TObject*) {
+  MessageDlg("Nothing", mtCustom, {mbOK}, [this](TObject*, int) { SetStatus("custom answered"); });
+}
+
+void TFormsMainForm::UndescribedClick(TObject*) {
+  const std::size_t Before = GUIMainModule()->FormList().size();
+  try {
+    ZebCreateForm<TUndescribedForm>();
+    SetStatus("created");
+  } catch (const std::exception& E) {
+    SetStatus(std::string(E.what()) + ":" + std::to_string(GUIMainModule()->FormList().size() - Before));
+  }
+}
+
+const TPublishedClass& TUndescribedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+// --- guarded form ---------------------------------------------------------------------------------------
+
+const TPublishedClass& TGuardedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TGuardedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TGuardedForm::TGuardedForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetCaption(" ");
+  SetBounds(100, 100, 300, 200);
+  SetPosition(poDesigned);
+  OnClose = [this](TObject*, TCloseAction& Action) {
+    if (Refused++ == 0) {
+      Action = caNone;
+      FormsLog("guard:refused:" + std::to_string(GetModalResult()));
+    }
+  };
+}
+
+// --- data module ----------------------------------------------------------------------------------------
+
+const TPublishedClass& TTestValue::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TTestValue>(TComponent::StaticPublished()).Str("Value", &TTestValue::Value).Build();
+  return Table;
+}
+
+const TPublishedClass& TTestData::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TTestData>(TZebDataModule::StaticPublished()).Build();
+  return Table;
+}
+
+TTestData::TTestData(TComponent* AOwner) : TZebDataModule(AOwner) { Bind(Greeting, "Greeting"); }
+
+// --- login form -----------------------------------------------------------------------------------------
+
+const TPublishedClass& TFormsLogin::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TFormsLogin>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TFormsLogin::TFormsLogin(TComponent* AOwner) : TZebForm(AOwner) { Bind(LoginButton, "LoginButton"); }
+
+// --- registration ---------------------------------------------------------------------------------------
+
+void RegisterFormsTestClasses() {
+  static const bool Done = [] {
+    RegisterMainModuleClass(ZebDescribedClassOf<TFormsModule>());
+    RegisterAppFormClass(ZebDescribedClassOf<TFormsMainForm>());
+    RegisterAppFormClass(ZebDescribedClassOf<TFormsLogin>());
+    ZebRegisterDescribedClass<TFormsDialog>();
+    ZebRegisterDescribedClass<TTestFrame>();
+    RegisterModuleClass(ZebDescribedClassOf<TTestData>());
+    RegisterComponentClass<TTestValue>("TTestValue");
+    return true;
+  }();
+  (void)Done;
+}
+
+}  // namespace zeb::formstest

@@ -1,0 +1,127 @@
+#pragma once
+// The application of the forms tests: a main module, a main form with
+// buttons that open a modal dialog, message boxes and prompts, close the
+// main form, change the theme and place a frame twice; a login form; a
+// dialog; a frame. "/?s=<scenario>" picks what the session does:
+//   login   - the session starts with the login form
+//   sync    - synchronous operations (blocking ShowModal and dialogs)
+//   theme   - the main module recalls the last theme from its cookie
+// The environment variable ZEB_FORMS_PAGE_MODE=1 shows the main form as the page.
+//
+// Handlers write what they saw to the main form's Status label and to a
+// log the in-process tests read (FormsLog).
+
+#include <string>
+#include <vector>
+
+#include "forms/support/test_controls.h"
+#include "forms/zeb_data_module.h"
+#include "forms/zeb_form.h"
+#include "forms/zeb_frame.h"
+#include "forms/zeb_main_module.h"
+
+namespace zeb::formstest {
+
+// Lines written by handlers (any thread), taken by the tests.
+void FormsLog(const std::string& Line);
+std::vector<std::string> TakeFormsLog();
+
+class TFormsModule : public TZebGUIMainModule {
+  ZEB_PUBLISHED_CLASS(TFormsModule)
+ public:
+  explicit TFormsModule(TComponent* AOwner);
+  void ModuleBeforeLogin(TZebGUISession* Sender, bool& Handled);
+  std::string Scenario;
+};
+
+class TTestFrame : public TZebFrame {
+  ZEB_PUBLISHED_CLASS(TTestFrame)
+ public:
+  explicit TTestFrame(TComponent* AOwner);
+  void FrameButtonClick(TObject* Sender);
+  TTestButton* FrameButton = nullptr;
+  TTestLabel* FrameLabel = nullptr;
+  int Clicks = 0;
+};
+
+class TFormsDialog : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TFormsDialog)
+ public:
+  explicit TFormsDialog(TComponent* AOwner);
+  TTestButton* OkButton = nullptr;
+  TTestButton* CancelButton = nullptr;
+};
+
+class TGuardedForm;
+
+class TFormsMainForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TFormsMainForm)
+ public:
+  explicit TFormsMainForm(TComponent* AOwner);
+  void FormCreate(TObject* Sender);
+  void OpenModalClick(TObject* Sender);
+  void BlockModalClick(TObject* Sender);
+  void AskClick(TObject* Sender);
+  void AskBlockingClick(TObject* Sender);
+  void AskNameClick(TObject* Sender);
+  void AskSecretClick(TObject* Sender);
+  void QuitClick(TObject* Sender);
+  void ThemeClick(TObject* Sender);
+  void FramesClick(TObject* Sender);
+  void GuardedClick(TObject* Sender);
+  void RetitleClick(TObject* Sender);
+  void TitleClick(TObject* Sender);
+  void LookupClick(TObject* Sender);
+  void CustomDlgClick(TObject* Sender);
+  void UndescribedClick(TObject* Sender);
+  void SetStatus(const std::string& Text);
+
+  TTestLabel* Status = nullptr;
+  TTestFrame* FrameA = nullptr;
+  TTestFrame* FrameB = nullptr;
+  TGuardedForm* Guarded = nullptr;
+};
+
+class TFormsLogin : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TFormsLogin)
+ public:
+  static bool IsLoginForm() { return true; }
+  explicit TFormsLogin(TComponent* AOwner);
+  TTestButton* LoginButton = nullptr;
+};
+
+// A form built in C++ only: a blank caption; its first close is refused by OnClose.
+class TGuardedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TGuardedForm)
+ public:
+  explicit TGuardedForm(TComponent* AOwner);
+  int Refused = 0;
+};
+
+// A form class whose description was never embedded.
+class TUndescribedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TUndescribedForm)
+ public:
+  explicit TUndescribedForm(TComponent* AOwner) : TZebForm(AOwner) {}
+};
+
+// A value holder for the data module's description.
+class TTestValue : public TComponent {
+  ZEB_PUBLISHED_CLASS(TTestValue)
+ public:
+  explicit TTestValue(TComponent* AOwner) : TComponent(AOwner) {}
+  std::string Value;
+};
+
+// A data module made on its first lookup (the module's CreateOnDemand).
+class TTestData : public TZebDataModule {
+  ZEB_PUBLISHED_CLASS(TTestData)
+ public:
+  explicit TTestData(TComponent* AOwner);
+  TTestValue* Greeting = nullptr;
+};
+
+// Registers the module and the forms (idempotent).
+void RegisterFormsTestClasses();
+
+}  // namespace zeb::formstest
