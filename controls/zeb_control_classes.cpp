@@ -8,9 +8,12 @@
 #include "controls/zeb_image.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
+#include "controls/zeb_page_control.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
 #include "controls/zeb_string_grid.h"
+#include "controls/zeb_tab_sheet.h"
+#include "controls/zeb_timer.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/class_registry.h"
 
@@ -30,6 +33,9 @@ void RegisterZebControlClasses() {
     RegisterComponentClass<TZebStringGrid>("TZebStringGrid");
     RegisterComponentClass<TZebDBGrid>("TZebDBGrid");
     RegisterComponentClass<TZebDateTimePicker>("TZebDateTimePicker");
+    RegisterComponentClass<TZebPageControl>("TZebPageControl");
+    RegisterComponentClass<TZebTabSheet>("TZebTabSheet");
+    RegisterComponentClass<TZebTimer>("TZebTimer");
     return true;
   }();
   (void)Done;
