@@ -8,6 +8,7 @@
 #include "components/support/host_app.h"
 #include "controls/support/host_controls.h"
 #include "controls/support/host_grid_scenarios.h"
+#include "controls/support/host_page_scenarios.h"
 #include "controls/support/host_value_scenarios.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   zeb::host::RegisterControlScenarios();
   zeb::host::RegisterValueControlScenarios();
   zeb::host::RegisterGridScenarios();
+  zeb::host::RegisterPageScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();
