@@ -1,5 +1,5 @@
 // The page control and the timer in a real browser, shown by the control
-// host (tests/components_host, scenario "pages"): clicking a tab switches the
+// host (tests/components_host, scenario "pages"): a mouse click on a tab switches the
 // page and the server reports the change; the server switches to the last
 // page; the timer calls the server at its interval and stops when the server
 // disables it.
@@ -11,8 +11,19 @@ const rig = useHostApp();
 
 const text = (page, name) => page.evaluate((n) => zebVars._forms.HostForm[n].el.dom.textContent, name);
 
-// A tab is clicked through its element's click event.
-const clickTab = (page, index) => page.evaluate((i) => Ext.ComponentQuery.query('tabpanel')[0].items.items[i].tab.el.dom.click(), index);
+// A tab is clicked with the mouse at its centre, which must be the tab itself
+// (nothing, such as the startup page's loading mask, may cover the tab strip).
+async function clickTab(page, index) {
+  const r = await page.evaluate((i) => {
+    const tab = Ext.ComponentQuery.query('tabpanel')[0].items.items[i].tab;
+    const b = tab.el.dom.getBoundingClientRect();
+    const x = b.left + b.width / 2, y = b.top + b.height / 2;
+    const hit = document.elementFromPoint(x, y);
+    return { x, y, onTab: !!hit && tab.el.dom.contains(hit), hit: hit && hit.id };
+  }, index);
+  assert.ok(r.onTab, `the tab's centre shows ${r.hit}`);
+  await page.mouse.click(r.x, r.y);
+}
 
 async function clickBox(page, selectorFn, arg) {
   const r = await page.evaluate(selectorFn, arg);
@@ -26,6 +37,8 @@ test('tabs switch and report their change; the timer ticks until disabled', { sk
   await page.goto(`${rig.app.baseUrl}/?s=pages`);
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
     zebVars._forms.HostForm.Pages && zebVars._forms.HostForm.Pages.rendered, null, { timeout: 20000 });
+  // The startup page covers everything until the launch script removes its mask.
+  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
   const state = () => page.evaluate(() => {
     const tp = Ext.ComponentQuery.query('tabpanel')[0];
     return { active: tp.getActiveTab().title, tabs: tp.items.items.map((p) => p.tab.getText()),
