@@ -217,15 +217,25 @@ test('the date picker shows its value and returns what the user sets', { skip: !
     const r = Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom.getBoundingClientRect();
     return { x: r.left + 20, y: r.top + r.height / 2 };
   }, index);
-  await clickAt(page, await input(0));
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type('01/03/2024');
+  // Clicked, focused, all selected and replaced. The field's own focus
+  // handling may collapse a selection made at once (seen now and then as
+  // "13:45:0008:15:00"), so the text is checked and typed again if needed.
+  const typeInto = async (index, text) => {
+    await clickAt(page, await input(index));
+    await page.waitForFunction((i) => document.activeElement ===
+      Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom, index);
+    for (let attempt = 0; attempt < 3; attempt++) {
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type(text);
+      if (await page.evaluate((i) => Ext.ComponentQuery.query('datefield,timefield')[i].getRawValue(), index) === text) return;
+    }
+    assert.fail(`could not type ${text} into field ${index}`);
+  };
+  await typeInto(0, '01/03/2024');
   await page.keyboard.press('Tab');
   await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:1');
   // The time field of the date-and-time picker.
-  await clickAt(page, await input(2));
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type('08:15:00');
+  await typeInto(2, '08:15:00');
   await page.keyboard.press('Tab');
   await clickControl(page, 'Show');
   await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');

@@ -268,9 +268,14 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   s = await stocks();
   assert.ok(s.every((v, i) => i === 0 || s[i - 1] >= v), JSON.stringify(s));
   // Pages follow the order.
+  const firstOfPage1 = (await shownRows(page))[0][0];
   await pagingButton(page, 'next');
-  await page.waitForFunction(() => zebVars._forms.ProductsForm.Grid.getStore().currentPage === 2 &&
-    !zebVars._forms.ProductsForm.Grid.getStore().isLoading());
+  await page.waitForFunction((before) => {
+    const g = zebVars._forms.ProductsForm.Grid;
+    const st = g.getStore();
+    const cell = !st.isLoading() && st.getCount() === 20 && g.getView().getCell(st.getAt(0), g.getColumns()[0]);
+    return !!cell && st.currentPage === 2 && cell.dom.textContent.trim() !== before;
+  }, firstOfPage1, { timeout: 15000 });
   const s2 = await stocks();
   assert.ok(s2[0] <= s[19] && s2.every((v, i) => i === 0 || s2[i - 1] >= v), JSON.stringify([s, s2]));
 
