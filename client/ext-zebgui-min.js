@@ -659,6 +659,38 @@
     rec.commit();
   };
 
+  // The record of a data-set grid's store with a record number, or null.
+  function recordByNo(store, recNo) {
+    if (!alive(store) || !isFn(store.findBy)) return null;
+    var i = store.findBy(function (r) { return r.get('_r') === recNo; });
+    return i < 0 ? null : store.getAt(i);
+  }
+
+  // _gurow_(store, row): a row of a data-set grid as the server has it now
+  // (after a saved edit); nothing when the row is not loaded.
+  global._gurow_ = function (store, row) {
+    var rec = row && recordByNo(store, row._r);
+    if (!rec) return;
+    var data = {};
+    for (var k in row) if (Object.prototype.hasOwnProperty.call(row, k) && k !== 'id') data[k] = row[k];
+    if (data._x === undefined) data._x = 0;
+    rec.set(data);
+    rec.commit();
+    rec.zebError = null;
+  };
+
+  // _gcerr_(store, recNo, column, attributes): the cell's value was not saved;
+  // it keeps what the user typed and shows the attributes.
+  global._gcerr_ = function (store, recNo, col, attrs) {
+    var rec = recordByNo(store, recNo);
+    if (!rec) return;
+    var data = { _x: 1 };
+    data['_' + col] = attrs;
+    rec.set(data);
+    rec.commit();
+    rec.zebError = col;
+  };
+
   // After a cell edit: the record shows no pending change.
   global._ae_ = function (ctx) {
     if (ctx && ctx.record && isFn(ctx.record.commit)) ctx.record.commit();
@@ -839,6 +871,11 @@
           me.hideMask();
         }
       });
+    },
+
+    // The server is about to hand the grid new columns.
+    discardColumns: function () {
+      this.zebColumnsDiscarded = true;
     },
 
     // After the server reconfigured the columns: each column knows its grid.

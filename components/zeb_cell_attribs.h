@@ -35,7 +35,12 @@ class TZebCellAttribs {
   TZebCellAttribs(bool WebMode, bool UseJson);
   TZebFont& Font() { return FFont; }
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
+  // A different colour marks the record modified, as every other setter does.
+  void SetColor(TColor Value) {
+    if (Value == FColor) return;
+    FColor = Value;
+    FModified = true;
+  }
   TColor DefaultColor() const { return FDefaultColor; }
   void SetDefaultColor(TColor Value) { FDefaultColor = Value; }
   TZebCellStyle& Style() { return FStyle; }

@@ -2,12 +2,18 @@
 
 #include "controls/zeb_bit_btn.h"
 #include "controls/zeb_button.h"
+#include "controls/zeb_date_time_picker.h"
+#include "controls/zeb_db_grid.h"
 #include "controls/zeb_group_box.h"
 #include "controls/zeb_image.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
+#include "controls/zeb_page_control.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
+#include "controls/zeb_string_grid.h"
+#include "controls/zeb_tab_sheet.h"
+#include "controls/zeb_timer.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/class_registry.h"
 
@@ -24,6 +30,12 @@ void RegisterZebControlClasses() {
     RegisterComponentClass<TZebGroupBox>("TZebGroupBox");
     RegisterComponentClass<TZebImage>("TZebImage");
     RegisterComponentClass<TZebNativeImageList>("TZebNativeImageList");
+    RegisterComponentClass<TZebStringGrid>("TZebStringGrid");
+    RegisterComponentClass<TZebDBGrid>("TZebDBGrid");
+    RegisterComponentClass<TZebDateTimePicker>("TZebDateTimePicker");
+    RegisterComponentClass<TZebPageControl>("TZebPageControl");
+    RegisterComponentClass<TZebTabSheet>("TZebTabSheet");
+    RegisterComponentClass<TZebTimer>("TZebTimer");
     return true;
   }();
   (void)Done;

@@ -208,6 +208,20 @@ void TZebCustomPanel::H_JSOnCollapse(TExtObject*, const std::string& EventName, 
   if (Handler) Handler(this);
 }
 
+void TZebCustomPanel::WriteIcon() {
+  TExtObject* Main = GetJSMainControl();
+  IZebImageList* List = GetImageList();
+  if (!Main || !List || FImageIndex < 0) return;
+  const std::string Cls = List->ImageIconCls(FImageIndex);
+  if (!Cls.empty()) {
+    JSProperty("iconCls", Cls, Main, "setIconCls");
+  } else {
+    auto* Native = dynamic_cast<TZebCustomImageList*>(List);
+    JSProperty("icon", Native ? Native->GetImageDefaultUrl(FImageIndex) : List->ImageUrl(FImageIndex), Main,
+               "setIcon");
+  }
+}
+
 // --- first render --------------------------------------------------------------------------------------
 
 void TZebCustomPanel::LoadCompleted() {
@@ -219,16 +233,7 @@ void TZebCustomPanel::LoadCompleted() {
     }
     if (!GetIsMobile()) {
       JSConfig("bodyBorder", {false}, Main);
-      if (IZebImageList* List = GetImageList(); List && FImageIndex >= 0) {
-        const std::string Cls = List->ImageIconCls(FImageIndex);
-        if (!Cls.empty()) {
-          JSProperty("iconCls", Cls, Main, "setIconCls");
-        } else {
-          auto* Native = dynamic_cast<TZebCustomImageList*>(List);
-          JSProperty("icon", Native ? Native->GetImageDefaultUrl(FImageIndex) : List->ImageUrl(FImageIndex), Main,
-                     "setIcon");
-        }
-      }
+      WriteIcon();
       if (!FJSBodyCls.empty()) JSConfig("bodyCls", {FJSBodyCls}, Main);
     }
     if (FShowCaption) JSConfig("html", {CaptionHtml()}, Main);

@@ -98,6 +98,8 @@ class TZebCustomPanel : public TZebCustomContainerPanel, public IZebImageHolder,
   void H_JSOnCollapse(TExtObject* Sender, const std::string& EventName, TZebStrings& Params);
   // Sends the caption HTML again after loading.
   void UpdateCaption();
+  // The title icon from the image list (config while loading, else a call).
+  void WriteIcon();
 
   bool FShowCaption = false;
   std::string FTitle;

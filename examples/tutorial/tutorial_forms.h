@@ -1,16 +1,20 @@
 #pragma once
 // The tutorial application: a main form that greets the user by the name
-// typed in, and a dialog for notes. The layouts are the description files
-// beside this one (TutorialForm.zfm, NotesDialog.zfm); this file and
-// tutorial_forms.cpp hold the code.
+// typed in, a dialog for notes, and a form listing the products of an SQLite
+// database in a grid that pages, sorts and saves edits. The layouts are the
+// description files beside this one (TutorialForm.zfm, NotesDialog.zfm,
+// ProductsForm.zfm); this file and tutorial_forms.cpp hold the code.
 
 #include "controls/zeb_button.h"
 #include "controls/zeb_check_box.h"
 #include "controls/zeb_combo_box.h"
+#include "controls/zeb_db_grid.h"
 #include "controls/zeb_edit.h"
 #include "controls/zeb_label.h"
 #include "controls/zeb_memo.h"
 #include "forms/zeb_form.h"
+#include "platform/data_source.h"
+#include "platform/sqlite_query.h"
 
 namespace tutorial {
 
@@ -22,6 +26,27 @@ class TNotesDialog : public TZebForm {
  public:
   explicit TNotesDialog(TComponent* Owner);
   TZebMemo* Notes = nullptr;
+};
+
+// The products table in a DB grid: 20 rows a page, sorted by a click on a
+// column title, cells edited in place and written to the file. Each form
+// has its own connection and query.
+class TProductsForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TProductsForm)
+ public:
+  explicit TProductsForm(TComponent* Owner);
+  ~TProductsForm() override;
+
+  void FormCreate(TObject* Sender);
+
+  TZebDBGrid* Grid = nullptr;
+  TZebLabel* Info = nullptr;
+  TZebButton* CloseButton = nullptr;
+
+ private:
+  std::unique_ptr<TSQLiteDatabase> FDatabase;
+  std::unique_ptr<TSQLiteQuery> FQuery;
+  std::unique_ptr<TDataSource> FSource;
 };
 
 class TTutorialForm : public TZebForm {
@@ -39,7 +64,11 @@ class TTutorialForm : public TZebForm {
   TZebCheckBox* Subscribe = nullptr;
   TZebButton* NotesButton = nullptr;
   TZebButton* ClearButton = nullptr;
+  TZebButton* ProductsButton = nullptr;
   TZebLabel* Answer = nullptr;
+
+ private:
+  TProductsForm* FProducts = nullptr;  // made on first use, hidden when closed (freed with the session)
 };
 
 }  // namespace tutorial

@@ -1,11 +1,16 @@
 // The tutorial application's entry: its server module and main module.
 //   build/runtime/zebtutorial            (./run.sh --example)   http://127.0.0.1:8077/
 //   build/runtime/zebtutorial /port=9000
+// Its sample database is build/runtime/data/tutorial.db (made on first start).
+#include <cstdio>
+#include <exception>
+
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
+#include "tutorial_data.h"
 
 namespace tutorial {
 
@@ -48,6 +53,13 @@ ZEB_REGISTER_MAIN_MODULE(TTutorialModule);
 }  // namespace tutorial
 
 int main() {
+  // The sample database is made on the first start; the products form would
+  // otherwise make it when first opened.
+  try {
+    tutorial::PrepareTutorialDatabase(tutorial::TutorialDatabasePath());
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "zebtutorial: the sample database could not be prepared: %s\n", E.what());
+  }
   zeb::RegisterServerModuleClass(zeb::ZebClassOf<tutorial::TTutorialServerModule>());
   return zeb::ZebRunApplication();
 }

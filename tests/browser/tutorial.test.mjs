@@ -2,11 +2,13 @@
 // handlers in a real browser. A member-function handler reads what was typed,
 // a message box asks for a name, a lambda opens a modal dialog whose OK
 // button (ModalResult) closes it and hands the notes back, another clears.
+// The products form: a DB grid over the SQLite file the application made on
+// its first start pages, sorts, and writes edits to the file.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { launchBrowser, watchPage, makeRuntimeCopy, freePort, canConnect, RUNTIME_DIR, EXT_VERSION }
   from './zeb_browser_support.mjs';
 
@@ -119,4 +121,179 @@ test('the tutorial\'s handlers', { skip: !haveExample && `no ${EXAMPLE}` }, asyn
     zebVars._forms.TutorialForm.Subscribe.getValue()]), ['', false]);
   assert.deepEqual(problems, [], app.log);
   await context.close();
+});
+
+const products = (page, fn, arg) => page.evaluate(fn, arg);
+
+// Texts of the shown rows, as the grid's cells show them.
+const shownRows = (page) => products(page, () => {
+  const g = zebVars._forms.ProductsForm.Grid;
+  return g.getStore().getRange().map((rec) => g.getColumns().map((c) => {
+    const cell = g.getView().getCell(rec, c);
+    return cell ? (cell.dom || cell).textContent.trim() : null;
+  }));
+});
+
+const storeState = (page) => products(page, () => {
+  const s = zebVars._forms.ProductsForm.Grid.getStore();
+  return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage, loading: s.isLoading() };
+});
+
+async function waitFirstName(page, name) {
+  await page.waitForFunction((n) => {
+    const g = zebVars._forms.ProductsForm.Grid;
+    const s = g.getStore();
+    const rec = !s.isLoading() && s.getAt(0);
+    const cell = rec && g.getView().getCell(rec, g.getColumns()[1]);
+    return !!cell && (cell.dom || cell).textContent.trim() === n;
+  }, name, { timeout: 15000 });
+}
+
+async function clickBox(page, fn, arg) {
+  const r = await page.evaluate(fn, arg);
+  await page.mouse.click(r.x, r.y, r.options);
+}
+
+async function pagingButton(page, itemId) {
+  await clickBox(page, (id) => {
+    const b = zebVars._forms.ProductsForm.Grid.down('pagingtoolbar').down('#' + id).el.dom.getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }, itemId);
+}
+
+async function sortBy(page, col) {
+  await clickBox(page, (c) => {
+    const b = zebVars._forms.ProductsForm.Grid.getColumns()[c].el.dom.getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }, col);
+}
+
+async function editCell(page, row, col, text) {
+  await clickBox(page, ([r, c]) => {
+    const g = zebVars._forms.ProductsForm.Grid;
+    const cell = g.getView().getCell(g.getStore().getAt(r), g.getColumns()[c]);
+    const b = (cell.dom || cell).getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2, options: { clickCount: 2 } };
+  }, [row, col]);
+  await page.waitForFunction(() => {
+    const ed = zebVars._forms.ProductsForm.Grid.getPlugin('zebGridEditor');
+    return ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field.hasFocus;
+  });
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(text);
+  const answered = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=edit') || r.url().includes('Evt=edit'));
+  await page.keyboard.press('Enter');
+  await answered;
+}
+
+function sqlite(file, sql) {
+  const r = spawnSync('sqlite3', [file, sql], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`sqlite3: ${r.stderr || r.error}`);
+  return r.stdout.trim();
+}
+const haveSqliteShell = spawnSync('sqlite3', ['-version']).status === 0;
+
+async function openProducts(page) {
+  await page.goto(app.baseUrl + '/');
+  await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.TutorialForm &&
+    zebVars._forms.TutorialForm.ProductsButton && zebVars._forms.TutorialForm.ProductsButton.rendered, null, { timeout: 20000 });
+  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
+  await clickControl(page, 'TutorialForm', 'ProductsButton');
+  await page.waitForFunction(() => zebVars._forms.ProductsForm && zebVars._forms.ProductsForm.Grid &&
+    zebVars._forms.ProductsForm.Grid.rendered && zebVars._forms.ProductsForm.Grid.isVisible() &&
+    zebVars._forms.ProductsForm.Grid.getStore().getCount() === 20, null, { timeout: 20000 });
+}
+
+test('the products form pages, sorts and edits the SQLite table', { skip: (!haveExample && `no ${EXAMPLE}`) ||
+    (!haveSqliteShell && 'no sqlite3 shell') }, async () => {
+  // Made at the first start, beside the executable.
+  const file = path.join(app.folder, 'data', 'tutorial.db');
+  assert.ok(fs.existsSync(file), 'the database file is made at start');
+  assert.equal(sqlite(file, 'SELECT COUNT(*) FROM products'), '300');
+
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  const dialogs = [];
+  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  await openProducts(page);
+  assert.equal(await page.evaluate(() => zebVars._forms.ProductsForm.Info.el.dom.textContent),
+    '300 products in data/tutorial.db');
+  assert.deepEqual(await page.evaluate(() => zebVars._forms.ProductsForm.Grid.getColumns().map((c) => c.text)),
+    ['No.', 'Name', 'Category', 'Price', 'In stock']);
+  assert.deepEqual(await storeState(page), { total: 300, count: 20, page: 1, loading: false });
+  let rows = await shownRows(page);
+  assert.deepEqual(rows[0].slice(0, 3), ['1', 'Product 001', 'Garden']);
+  assert.deepEqual(rows[19].slice(0, 2), ['20', 'Product 020']);
+
+  // Paging: next, last, first.
+  await pagingButton(page, 'next');
+  await waitFirstName(page, 'Product 021');
+  assert.equal((await storeState(page)).page, 2);
+  await pagingButton(page, 'last');
+  await waitFirstName(page, 'Product 281');
+  rows = await shownRows(page);
+  assert.deepEqual(rows[19].slice(0, 2), ['300', 'Product 300']);
+  assert.deepEqual(await storeState(page), { total: 300, count: 20, page: 15, loading: false });
+  await pagingButton(page, 'first');
+  await waitFirstName(page, 'Product 001');
+
+  // An edit is written to the file.
+  await editCell(page, 0, 1, 'Teapot <large>');
+  await waitFirstName(page, 'Teapot <large>');
+  assert.equal(sqlite(file, 'SELECT name FROM products WHERE id = 1'), 'Teapot <large>');
+  await editCell(page, 1, 4, '7');
+  assert.equal(sqlite(file, 'SELECT stock FROM products WHERE id = 2'), '7');
+
+  // A refused edit (the table's CHECK): the message, the row in the file unchanged.
+  await editCell(page, 2, 4, '-3');
+  await page.waitForFunction(() => zebVars._forms.ProductsForm.Grid.getStore().getAt(2).zebError !== undefined);
+  assert.equal(dialogs.length, 1, dialogs.join('\n'));
+  assert.match(dialogs[0], /^The value of "In stock" was not saved: CHECK constraint failed/);
+  assert.equal(sqlite(file, 'SELECT stock FROM products WHERE id = 3'), String((3 * 13) % 120));
+
+  // Sorting by a column title: the server orders the query.
+  const stocks = () => shownRows(page).then((r) => r.map((x) => Number(x[4])));
+  const firstStock = (text) => page.waitForFunction((t) => {
+    const g = zebVars._forms.ProductsForm.Grid;
+    const st = g.getStore();
+    return !st.isLoading() && st.getAt(0) && g.getView().getCell(st.getAt(0), g.getColumns()[4]).dom.textContent.trim() === t;
+  }, text, { timeout: 15000 });
+  await sortBy(page, 4);
+  await firstStock('0');
+  let s = await stocks();
+  assert.ok(s.every((v, i) => i === 0 || s[i - 1] <= v), JSON.stringify(s));
+  await sortBy(page, 4);
+  await firstStock('119');
+  s = await stocks();
+  assert.ok(s.every((v, i) => i === 0 || s[i - 1] >= v), JSON.stringify(s));
+  // Pages follow the order.
+  const firstOfPage1 = (await shownRows(page))[0][0];
+  await pagingButton(page, 'next');
+  await page.waitForFunction((before) => {
+    const g = zebVars._forms.ProductsForm.Grid;
+    const st = g.getStore();
+    const cell = !st.isLoading() && st.getCount() === 20 && g.getView().getCell(st.getAt(0), g.getColumns()[0]);
+    return !!cell && st.currentPage === 2 && cell.dom.textContent.trim() !== before;
+  }, firstOfPage1, { timeout: 15000 });
+  const s2 = await stocks();
+  assert.ok(s2[0] <= s[19] && s2.every((v, i) => i === 0 || s2[i - 1] >= v), JSON.stringify([s, s2]));
+
+  // Close hides the form; the button shows it again.
+  await clickControl(page, 'ProductsForm', 'CloseButton');
+  await page.waitForFunction(() => { const f = zebVars._forms.ProductsForm; return !f || !f.Grid || !f.Grid.isVisible(true); });
+  await clickControl(page, 'TutorialForm', 'ProductsButton');
+  await page.waitForFunction(() => { const f = zebVars._forms.ProductsForm; return f && f.Grid && f.Grid.rendered &&
+    f.Grid.isVisible() && f.Grid.getStore().getCount() === 20; }, null, { timeout: 15000 });
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+
+  // Another session reads the same file.
+  const other = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page2 = await other.newPage();
+  const problems2 = watchPage(page2);
+  await openProducts(page2);
+  await waitFirstName(page2, 'Teapot <large>');
+  assert.deepEqual(problems2, [], app.log);
+  await other.close();
 });

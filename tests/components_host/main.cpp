@@ -7,6 +7,8 @@
 
 #include "components/support/host_app.h"
 #include "controls/support/host_controls.h"
+#include "controls/support/host_grid_scenarios.h"
+#include "controls/support/host_page_scenarios.h"
 #include "controls/support/host_value_scenarios.h"
 #include "server/program_entry.h"
 #include "server/registration.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
   zeb::host::RegisterBuiltInScenarios();
   zeb::host::RegisterControlScenarios();
   zeb::host::RegisterValueControlScenarios();
+  zeb::host::RegisterGridScenarios();
+  zeb::host::RegisterPageScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();

@@ -34,4 +34,14 @@ class ControlsTest : public ContainerTest {
   static int Count(const std::string& Text, const std::string& Part);
 };
 
+// A twin's name as replies show it.
+inline std::string TwinName(TExtObject* Twin) { return RemoveJSDelimeter(Twin->FJSName); }
+
+// Rows of a data-set grid's data reply (each carries its record number "_r").
+inline int ReplyRows(const std::string& Reply) {
+  int N = 0;
+  for (std::size_t At = Reply.find("\"_r\":"); At != std::string::npos; At = Reply.find("\"_r\":", At + 1)) ++N;
+  return N;
+}
+
 }  // namespace zeb::testing

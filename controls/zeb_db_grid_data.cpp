@@ -1,0 +1,202 @@
+// TZebDBGrid: data requests (rows of a page as JSON) and sorting.
+
+#include <algorithm>
+#include <regex>
+
+#include "controls/zeb_db_grid.h"
+#include "controls/zeb_grid_values.h"
+#include "js/js_encoding.h"
+#include "js/js_string_utils.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+namespace {
+
+// A hostile limit cannot make a reply of every record of a paged grid.
+constexpr int kMaxPageRows = 1000;
+// Sort texts are short lists of column ids and directions.
+constexpr std::size_t kMaxSortText = 4096;
+constexpr int kMaxSorters = 8;
+
+std::string Q(const std::string& Text) { return "\"" + Text + "\""; }
+
+// Disables the data set's links and keeps the grid from following its own
+// cursor moves; undone also when producing fails.
+struct TQuietMoves {
+  TDataSet* DS;
+  int& Quiet;
+  TQuietMoves(TDataSet* D, int& Q) : DS(D), Quiet(Q) {
+    ++Quiet;
+    if (DS) DS->DisableControls();
+  }
+  ~TQuietMoves() {
+    if (DS) DS->EnableControls();
+    --Quiet;
+  }
+};
+
+}  // namespace
+
+const char* const TZebDBGrid::kEmptyReply =
+    "{\"metaData\" :{\"totalProperty\":\"results\", \"root\":\"rows\"}, \"success\":true, \"results\":0, \"rows\":[]}";
+
+void TZebDBGrid::HandleDataRequest(TZebStrings& Params) {
+  const int Start = Params.GetParam("start").AsInteger(-1);
+  const int Limit = Params.GetParam("limit").AsInteger(0);
+  const std::string Sort = LowerCase(Params.GetParam("sort").AsString());
+  TZebGUISession* Session = GetZebSession();
+  std::string Reply;
+  try {
+    ApplySort(Sort);
+    Reply = DataReply(Start < 0 ? 0 : Start, Limit);
+  } catch (const std::exception& E) {
+    if (Session) Session->AddException(this, &E, "data");
+    Reply = kEmptyReply;
+  }
+  if (Session) Session->JSONDirect(Reply);
+}
+
+std::string TZebDBGrid::MetaData(const std::vector<TZebDBGridColumn*>& Columns) const {
+  std::string Fields;
+  for (const TZebDBGridColumn* C : Columns) {
+    const std::string I = std::to_string(C->ColID());
+    Fields += Q(I) + "," + Q("_" + I) + ",";
+  }
+  return Q("metaData") + ":{" + Q("totalProperty") + ":" + Q("results") + "," + Q("root") + ":" + Q("rows") + "," +
+         Q("fields") + ":[" + Fields + Q("_x") + "," + Q("_r") + "]}";
+}
+
+std::string TZebDBGrid::DataReply(int Start, int Limit) {
+  TDataSet* DS = DataSet();
+  if (!DS || !DS->Active() || !FLink.Active())
+    return "{" + MetaData({}) + "," + Q("success") + ":true, " + Q("results") + ":0, " + Q("rows") + ":[]}";
+  // Moving the cursor would post or lose the application's pending edit.
+  if (DS->Editing()) throw EDatabaseError("The data set is being edited");
+  std::vector<TZebDBGridColumn*> Columns;
+  TZebDBGridColumns& Shown = ShownColumns();
+  for (int I = 0; I < Shown.Count(); ++I) Columns.push_back(&Shown.Items(I));
+  const int Count = DS->RecordCount();
+  if (Count < 0) throw EDatabaseError("Dataset returned invalid \"RecordCount\": " + std::to_string(Count));
+  const int Begin = std::clamp(Start, 0, Count);
+  int Take = Count - Begin;
+  if (FWebOptions.Paged) {
+    const int Asked = Limit > 0 ? Limit : RowLimit();
+    Take = std::min(Take, std::min(Asked, std::max(kMaxPageRows, RowLimit())));
+  }
+  std::string Rows;
+  {
+    TQuietMoves Quiet(DS, FQuiet);
+    const int OldRecNo = DS->RecNo();
+    try {
+      if (Take > 0) {
+        DS->SetRecNo(Begin + 1);
+        for (int I = 0; I < Take; ++I) {
+          if (I) Rows += ',';
+          Rows += RowText(Begin + I, Columns);
+          if (I + 1 < Take) DS->Next();
+        }
+      }
+    } catch (...) {
+      if (OldRecNo > 0) DS->SetRecNo(OldRecNo);
+      throw;
+    }
+    // Back where the application left the cursor (positions do not change
+    // while only the grid reads).
+    if (OldRecNo > 0) DS->SetRecNo(OldRecNo);
+  }
+  FShownStart = Begin;
+  return "{" + MetaData(Columns) + "," + Q("success") + ":true, " + Q("results") + ":" + std::to_string(Count) + ", " +
+         Q("rows") + ":[" + Rows + "]}";
+}
+
+std::string TZebDBGrid::RowText(int Id, const std::vector<TZebDBGridColumn*>& Columns) {
+  TDataSet* DS = DataSet();
+  const int RecNo = DS->State() == dsInsert ? -1 : DS->RecNo();
+  std::string Out = "{" + Q("id") + ":" + std::to_string(Id);
+  bool Extra = false;
+  for (std::size_t I = 0; I < Columns.size(); ++I) {
+    TZebDBGridColumn& Column = *Columns[I];
+    const std::string Key = std::to_string(Column.ColID());
+    std::string Attrs;
+    if (OnDrawColumnCell && FWebOptions.CustomizableCells) {
+      FAttribs->Clear();
+      const std::function<TZebDrawColumnCellEvent> Handler = OnDrawColumnCell;
+      Handler(this, static_cast<int>(I), *FAttribs, Column, RecNo);
+      if (FAttribs->Modified()) {
+        Attrs = FAttribs->AsString();
+        Extra = true;
+      }
+    }
+    Out += "," + Q(Key) + ":" + CellValue(Column) + "," + Q("_" + Key) + ":" + StrToJS(Attrs);
+  }
+  if (Extra) Out += "," + Q("_x") + ":1";
+  return Out + "," + Q("_r") + ":" + std::to_string(RecNo) + "}";
+}
+
+std::string TZebDBGrid::CellValue(TZebDBGridColumn& Column) {
+  TField* F = Column.Field();
+  if (!F) return "\"\"";
+  const TDataValue& V = F->Value();
+  if (V.IsNull()) return "\"\"";
+  if (F->OnGetText) return CellTextToJS(F->DisplayText());
+  // A stored value that does not fit its declared type is shown as text.
+  try {
+    switch (F->DataType()) {
+      case ftMemo: {
+        const std::string Text = V.AsString();
+        return CellTextToJS(Column.AllowHTML && Column.DisplayMemo ? NewLine2BR(Text) : Text);
+      }
+      case ftInteger:
+      case ftAutoInc:
+        return std::to_string(V.AsInteger());
+      case ftBoolean:
+        return V.AsBoolean() ? "true" : "false";
+      case ftFloat:
+        return FloatToStrx(V.AsFloat());
+      case ftBlob:
+        return "\"(BLOB)\"";
+      default:
+        return CellTextToJS(F->DisplayText());
+    }
+  } catch (const EDataValueError&) {
+    return CellTextToJS(V.AsString());
+  }
+}
+
+void TZebDBGrid::ApplySort(const std::string& SortText) {
+  if (SortText == FLastSort) return;
+  FLastSort = SortText;
+  if (SortText.size() > kMaxSortText) return;
+  // Each sorter object: its column id and direction; nothing else is read.
+  static const std::regex Sorter(R"(\{[^{}]*\})");
+  static const std::regex Property(R"re("property"\s*:\s*"(\d{1,9})")re");
+  static const std::regex Direction(R"re("direction"\s*:\s*"([a-z]{0,8})")re");
+  std::vector<std::pair<TZebDBGridColumn*, bool>> Order;
+  for (std::sregex_iterator It(SortText.begin(), SortText.end(), Sorter), End; It != End; ++It) {
+    if (static_cast<int>(Order.size()) >= kMaxSorters) break;
+    const std::string Object = It->str();
+    std::smatch P, D;
+    if (!std::regex_search(Object, P, Property)) continue;
+    TZebDBGridColumn* Column = ShownColumns().FindById(std::stoi(P[1].str()));
+    if (!Column || !Column->Sortable || Column->ActionColumn.Enabled) continue;
+    const bool Ascending = std::regex_search(Object, D, Direction) && D[1].str() == "asc";
+    Order.emplace_back(Column, Ascending);
+  }
+  TDataSet* DS = DataSet();
+  TQuietMoves Quiet(nullptr, FQuiet);
+  if (OnColumnSort) {
+    const std::function<TZebColumnSortEvent> Handler = OnColumnSort;
+    for (auto& [Column, Ascending] : Order) Handler(*Column, Ascending);
+    return;
+  }
+  if (!DS || !DS->Active() || !DS->CanSort() || DS->Editing()) return;
+  // Only names of the data set's own fields reach its sort.
+  std::vector<TSortField> Fields;
+  for (auto& [Column, Ascending] : Order)
+    if (TField* F = Column->Field()) Fields.push_back({F->FieldName(), !Ascending});
+  DS->SetSort(std::move(Fields));
+  if (!FWebOptions.RetainCursorOnSort) DS->First();
+}
+
+}  // namespace zeb

@@ -1,0 +1,268 @@
+// Grids and date pickers in a real browser, shown by the control host
+// (tests/components_host): a string grid shows its cells, fixed and drawn
+// cells, reports selections and edits; a data-set grid over SQLite pages
+// through 1,000 rows, follows the server's cursor, sorts by a column, saves
+// an edited cell and refuses one that breaks a constraint (message shown,
+// typed value kept, table unchanged); the picker shows and returns values.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
+
+const rig = useHostApp();
+
+async function open(scenario, ready) {
+  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  const dialogs = [];
+  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  await page.goto(`${rig.app.baseUrl}/?s=${scenario}`);
+  await page.waitForFunction(ready, null, { timeout: 20000 });
+  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
+  return { context, page, problems, dialogs };
+}
+
+// A cell of a grid by row and column position: text, background, rectangle.
+function cell(page, grid, row, col) {
+  return page.evaluate(([g, r, c]) => {
+    const panel = zebVars._forms.HostForm[g];
+    const rec = panel.getStore().getAt(r);
+    const el = rec && panel.getView().getCell(rec, panel.getColumns()[c]);
+    if (!el) return null;
+    const dom = el.dom || el;
+    const b = dom.getBoundingClientRect();
+    return { text: dom.textContent.trim(), background: getComputedStyle(dom).backgroundColor,
+      x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }, [grid, row, col]);
+}
+
+async function clickAt(page, target, options) {
+  await page.mouse.click(target.x, target.y, options);
+}
+
+async function clickControl(page, name) {
+  const box = await page.evaluate((n) => {
+    const r = zebVars._forms.HostForm[n].el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, name);
+  await clickAt(page, box);
+}
+
+// Waits until the box "Out" shows the text (a string or a pattern).
+async function out(page, expected) {
+  await page.waitForFunction((e) => {
+    const t = zebVars._forms.HostForm.Out.el.dom.textContent;
+    return e.re ? new RegExp(e.re).test(t) : t === e.text;
+  }, typeof expected === 'string' ? { text: expected } : { re: expected.source }, { timeout: 10000 });
+}
+
+// Edits a cell: double click, type, Enter, and waits until the server answered.
+async function editCell(page, grid, row, col, text) {
+  await clickAt(page, await cell(page, grid, row, col), { clickCount: 2 });
+  await page.waitForFunction((g) => {
+    const ed = zebVars._forms.HostForm[g].getPlugin('zebGridEditor');
+    return ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field.hasFocus;
+  }, grid);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(text);
+  const answered = page.waitForResponse((r) => r.url().includes('Evt=edit') || (r.request().postData() || '').includes('Evt=edit'));
+  await page.keyboard.press('Enter');
+  await answered;
+}
+
+test('a string grid shows its cells and reports selections and edits', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const { context, page, problems } = await open('stringgrid',
+    () => window.zebVars && zebVars._forms && zebVars._forms.HostForm && zebVars._forms.HostForm.Grid &&
+      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4);
+  assert.equal((await cell(page, 'Grid', 0, 1)).text, 'A');
+  assert.equal((await cell(page, 'Grid', 1, 1)).text, 'A1');
+  assert.equal((await cell(page, 'Grid', 5, 3)).text, 'C5');
+  assert.equal((await cell(page, 'Grid', 2, 0)).background, 'rgb(192, 192, 192)', 'a fixed cell');
+  assert.equal((await cell(page, 'Grid', 3, 2)).background, 'rgb(255, 0, 0)', 'the drawn cell');
+  assert.notEqual((await cell(page, 'Grid', 3, 3)).background, 'rgb(255, 0, 0)');
+
+  // A selected cell outside the fixed ones reaches OnSelectCell; a fixed one does not.
+  await clickAt(page, await cell(page, 'Grid', 2, 2));
+  await out(page, 'select:2,2=B2');
+  await clickAt(page, await cell(page, 'Grid', 0, 3));
+  await clickAt(page, await cell(page, 'Grid', 4, 1));
+  await out(page, 'select:1,4=A4');
+
+  // An edit lands in the server's cell.
+  await editCell(page, 'Grid', 4, 3, 'typed here');
+  assert.equal((await cell(page, 'Grid', 4, 3)).text, 'typed here');
+  await clickControl(page, 'ShowCell');
+  await out(page, 'cell:typed here');
+
+  // Later changes: a new row and a changed cell.
+  await clickControl(page, 'Grow');
+  await page.waitForFunction(() => zebVars._forms.HostForm.Grid.getStore().getCount() === 7);
+  assert.equal((await cell(page, 'Grid', 6, 1)).text, 'new');
+  assert.equal((await cell(page, 'Grid', 1, 1)).text, 'changed');
+  assert.deepEqual(problems, [], rig.app.log);
+  await context.close();
+});
+
+// The records the data-set grid shows: [record number, name, age].
+function shownRows(page) {
+  return page.evaluate(() => zebVars._forms.HostForm.People.getStore().getRange()
+    .map((r) => [r.get('_r'), r.get('1'), r.get('2')]));
+}
+
+async function pagingButton(page, itemId) {
+  const box = await page.evaluate((id) => {
+    const b = zebVars._forms.HostForm.People.down('pagingtoolbar').down('#' + id);
+    const r = b.el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, itemId);
+  await clickAt(page, box);
+}
+
+async function waitPage(page, first) {
+  await page.waitForFunction((f) => {
+    const s = zebVars._forms.HostForm.People.getStore();
+    return !s.isLoading() && s.getCount() > 0 && s.getAt(0).get('_r') === f;
+  }, first, { timeout: 15000 });
+}
+
+test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const { context, page, problems, dialogs } = await open('dbgrid', () => window.zebVars && zebVars._forms &&
+    zebVars._forms.HostForm && zebVars._forms.HostForm.People && zebVars._forms.HostForm.People.rendered &&
+    zebVars._forms.HostForm.People.getStore().getCount() === 25);
+  const store = () => page.evaluate(() => {
+    const s = zebVars._forms.HostForm.People.getStore();
+    return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage };
+  });
+  assert.deepEqual(await store(), { total: 1000, count: 25, page: 1 });
+  assert.deepEqual((await shownRows(page))[0], [1, 'Person 0001', 37]);
+  assert.equal((await cell(page, 'People', 0, 1)).text, 'Person 0001');
+
+  // Paging through the thousand rows.
+  await pagingButton(page, 'next');
+  await waitPage(page, 26);
+  assert.deepEqual((await shownRows(page))[24], [50, 'Person 0050', 50]);
+  await pagingButton(page, 'last');
+  await waitPage(page, 976);
+  assert.deepEqual(await store(), { total: 1000, count: 25, page: 40 });
+  assert.deepEqual((await shownRows(page))[24], [1000, 'Person 1000', 0]);
+  await pagingButton(page, 'first');
+  await waitPage(page, 1);
+
+  // A selected row moves the server's cursor.
+  await clickAt(page, await cell(page, 'People', 6, 1));
+  await page.waitForTimeout(300);
+  await clickControl(page, 'Cursor');
+  await out(page, 'cursor:7:Person 0007');
+
+  // The server's cursor on another page: the grid loads that page.
+  await clickControl(page, 'Last');
+  await waitPage(page, 976);
+  await pagingButton(page, 'first');
+  await waitPage(page, 1);
+
+  // An edited cell reaches the database.
+  await editCell(page, 'People', 0, 1, 'Zed');
+  await clickControl(page, 'Check');
+  await out(page, 'stored:Zed|37');
+  assert.equal((await cell(page, 'People', 0, 1)).text, 'Zed');
+
+  // A refused write: the message, the typed value still shown and marked, the table unchanged.
+  await editCell(page, 'People', 0, 2, '-5');
+  await page.waitForFunction(() => zebVars._forms.HostForm.People.getStore().getAt(0).zebError === '2');
+  assert.equal(dialogs.length, 1, dialogs.join('\n'));
+  assert.match(dialogs[0], /^The value of "Age" was not saved: CHECK constraint failed/);
+  const refused = await cell(page, 'People', 0, 2);
+  assert.equal(refused.text, '-5');
+  assert.equal(refused.background, 'rgb(255, 214, 214)');
+  const checked = page.waitForResponse((r) => r.url().includes('Evt=click') || (r.request().postData() || '').includes('Evt=click'));
+  await clickControl(page, 'Check');
+  await checked;
+  await out(page, 'stored:Zed|37');
+
+  // Sorting by a column: the server orders the query.
+  const header = await page.evaluate(() => {
+    const col = zebVars._forms.HostForm.People.getColumns()[2];
+    const r = col.el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await clickAt(page, header);
+  await page.waitForFunction(() => {
+    const s = zebVars._forms.HostForm.People.getStore();
+    return !s.isLoading() && s.getAt(0).get('2') === 0;
+  }, null, { timeout: 15000 });
+  let rows = await shownRows(page);
+  assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] <= r[2]), JSON.stringify(rows));
+  await clickAt(page, header);
+  await page.waitForFunction(() => {
+    const s = zebVars._forms.HostForm.People.getStore();
+    return !s.isLoading() && s.getAt(0).get('2') === 99;
+  }, null, { timeout: 15000 });
+  rows = await shownRows(page);
+  assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] >= r[2]), JSON.stringify(rows));
+  assert.deepEqual(problems, [], rig.app.log);
+  await context.close();
+});
+
+test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const { context, page, problems } = await open('picker', () => window.zebVars && zebVars._forms &&
+    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered);
+  const fields = () => page.evaluate(() => Ext.ComponentQuery.query('datefield,timefield')
+    .map((f) => f.getRawValue()));
+  assert.deepEqual(await fields(), ['29/02/2024', '29/02/2024', '13:45:00']);
+  await clickControl(page, 'Show');
+  await out(page, '2024-02-29 00:00:00|2024-02-29 13:45:00');
+
+  // Typed into the date field: the date changes, OnChange runs once.
+  const input = async (index) => page.evaluate((i) => {
+    const r = Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom.getBoundingClientRect();
+    return { x: r.left + 20, y: r.top + r.height / 2 };
+  }, index);
+  // Clicked, focused, all selected and replaced. The field's own focus
+  // handling may collapse a selection made at once (seen now and then as
+  // "13:45:0008:15:00"), so the text is checked and typed again if needed.
+  const typeInto = async (index, text) => {
+    await clickAt(page, await input(index));
+    await page.waitForFunction((i) => document.activeElement ===
+      Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom, index);
+    for (let attempt = 0; attempt < 3; attempt++) {
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type(text);
+      if (await page.evaluate((i) => Ext.ComponentQuery.query('datefield,timefield')[i].getRawValue(), index) === text) return;
+    }
+    assert.fail(`could not type ${text} into field ${index}`);
+  };
+  await typeInto(0, '01/03/2024');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:1');
+  // The time field of the date-and-time picker.
+  await typeInto(2, '08:15:00');
+  await page.keyboard.press('Tab');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');
+
+  // Picked from the calendar.
+  const trigger = await page.evaluate(() => {
+    const f = Ext.ComponentQuery.query('datefield')[0];
+    const r = f.getTriggers().picker.el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await clickAt(page, trigger);
+  const day = await page.waitForFunction(() => {
+    const picker = Ext.ComponentQuery.query('datefield')[0].getPicker();
+    const cellEl = picker && picker.rendered && [...picker.el.dom.querySelectorAll('td.x-datepicker-active')]
+      .find((td) => td.textContent.trim() === '15');
+    if (!cellEl) return null;
+    const r = cellEl.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await clickAt(page, await day.jsonValue());
+  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:2');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
+
+  // Set on the server.
+  await clickControl(page, 'SetNew');
+  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
+  assert.deepEqual(problems, [], rig.app.log);
+  await context.close();
+});

@@ -1,0 +1,86 @@
+// Grids in the real server: data requests over HTTP reach the grid and are
+// answered with JSON alone; a refused edit answers with the database's
+// message and leaves the table as it was; hostile parameters do no harm.
+
+#include <gtest/gtest.h>
+
+#include "components/support/host_app.h"
+#include "components/support/host_server.h"
+#include "controls/support/host_grid_scenarios.h"
+#include "controls/controls_fixture.h"
+#include "support/node_runner.h"
+
+namespace zeb::host {
+namespace {
+
+class GridsInServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterGridScenarios(); }
+};
+
+TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  const std::string Page = Browser.Open("dbgrid").Body;
+  ASSERT_TRUE(Browser.Names.count("People")) << Page;
+  const std::string Grid = Browser.Names.at("People");
+  struct TCase {
+    std::string Query;
+    int Rows;
+    std::string FirstRow;  // "" : not checked
+  };
+  const std::vector<TCase> Cases = {
+      {"&page=1&start=0&limit=25", 25, "{\"id\":0,\"0\":1,\"_0\":\"\",\"1\":\"Person 0001\""},
+      {"&page=37&start=900&limit=25", 25, "{\"id\":900,\"0\":901,"},
+      {"&start=990&limit=25", 10, "{\"id\":990,"},
+      {"&start=-7&limit=3", 3, "{\"id\":0,"},
+      {"&start=zz&limit=zz", 25, "{\"id\":0,"},
+      {"&start=0&limit=99999999", 1000, ""},
+      {"&start=5000&limit=25", 0, ""},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Reply = Browser.Event(Grid, "data", C.Query).Body;
+    EXPECT_EQ(Reply.rfind("{\"metaData\":", 0), 0u) << C.Query << ": " << Reply.substr(0, 200);
+    EXPECT_EQ(testing::ReplyRows(Reply), C.Rows) << C.Query;
+    EXPECT_NE(Reply.find("\"results\":1000,"), std::string::npos) << C.Query;
+    if (!C.FirstRow.empty()) EXPECT_NE(Reply.find("\"rows\":[" + C.FirstRow), std::string::npos) << C.Query;
+    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError("(" + Reply + ")"), "") << C.Query;
+  }
+  // Sorting by a column id, descending; an unknown id leaves the order alone.
+  std::string Reply = Browser.Event(Grid, "data", "&start=0&limit=5&sort=%5B%7B%22property%22%3A%222%22%2C%22direction%22%3A%22DESC%22%7D%5D").Body;
+  EXPECT_NE(Reply.find("\"2\":99,"), std::string::npos) << Reply.substr(0, 300);
+  Reply = Browser.Event(Grid, "data", "&start=0&limit=5&sort=%5B%7B%22property%22%3A%22age%3B%20DROP%22%7D%5D").Body;
+  EXPECT_NE(Reply.find("\"1\":\"Person 0001\""), std::string::npos) << Reply.substr(0, 300);
+}
+
+TEST_F(GridsInServer, EditsAreSavedOrRefusedWithTheDatabasesMessage) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("dbgrid");
+  const std::string Grid = Browser.Names.at("People");
+  const std::string Check = Browser.Names.at("Check");
+  std::string Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=42").Body;
+  EXPECT_NE(Reply.find("_gurow_("), std::string::npos) << Reply;
+  Reply = Browser.Event(Check, "click").Body;
+  EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;
+  // A CHECK constraint refuses it: the message, the marked cell, the old value.
+  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=-5").Body;
+  EXPECT_NE(Reply.find("alert(\"The value of \\\"Age\\\" was not saved: CHECK constraint failed"), std::string::npos)
+      << Reply;
+  EXPECT_NE(Reply.find("_gcerr_("), std::string::npos) << Reply;
+  Reply = Browser.Event(Check, "click").Body;
+  EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;
+  // NOT NULL: an empty number is NULL.
+  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=").Body;
+  EXPECT_NE(Reply.find("NOT NULL constraint failed"), std::string::npos) << Reply;
+  // Hostile coordinates: nothing written, nothing shown.
+  for (const char* Bad : {"&R=0&C=2&V=1", "&R=1001&C=2&V=1", "&R=1&C=77&V=1", "&R=x&C=y&V=1", "&R=1&C=0&V=9"}) {
+    Reply = Browser.Event(Grid, "edit", Bad).Body;
+    EXPECT_EQ(Reply.find("alert("), std::string::npos) << Bad << ": " << Reply;
+  }
+  Reply = Browser.Event(Check, "click").Body;
+  EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;
+}
+
+}  // namespace
+}  // namespace zeb::host
