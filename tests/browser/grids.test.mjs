@@ -51,7 +51,7 @@ async function withTrace(state, body) {
     const seen = page ? await page.evaluate(() => ({
       trace: window.zebTrace || [],
       active: document.activeElement && document.activeElement.id,
-      fields: window.Ext ? Ext.ComponentQuery.query('datefield,timefield').map((f) =>
+      fields: window.Ext ? Ext.ComponentQuery.query('textfield').filter((f) => f.rendered).map((f) =>
         `${f.inputEl.id} "${f.getRawValue()}" focus=${f.hasFocus} state=${f.zebSubmitState}`) : [],
       masks: ['loading-mask', 'loading'].filter((id) => document.getElementById(id)),
     })).catch((err) => ({ error: String(err) })) : {};
@@ -141,9 +141,11 @@ async function editCell(page, grid, row, col, text) {
 }
 
 test('a string grid shows its cells and reports selections and edits', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
   const { context, page, problems } = await open('stringgrid',
     () => window.zebVars && zebVars._forms && zebVars._forms.HostForm && zebVars._forms.HostForm.Grid &&
-      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4);
+      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4, state);
   assert.equal((await cell(page, 'Grid', 0, 1)).text, 'A');
   assert.equal((await cell(page, 'Grid', 1, 1)).text, 'A1');
   assert.equal((await cell(page, 'Grid', 5, 3)).text, 'C5');
@@ -171,6 +173,7 @@ test('a string grid shows its cells and reports selections and edits', { skip: !
   assert.equal((await cell(page, 'Grid', 1, 1)).text, 'changed');
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
+  });
 });
 
 // The records the data-set grid shows: [record number, name, age].
@@ -196,9 +199,11 @@ async function waitPage(page, first) {
 }
 
 test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
   const { context, page, problems, dialogs } = await open('dbgrid', () => window.zebVars && zebVars._forms &&
     zebVars._forms.HostForm && zebVars._forms.HostForm.People && zebVars._forms.HostForm.People.rendered &&
-    zebVars._forms.HostForm.People.getStore().getCount() === 25);
+    zebVars._forms.HostForm.People.getStore().getCount() === 25, state);
   const store = () => page.evaluate(() => {
     const s = zebVars._forms.HostForm.People.getStore();
     return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage };
@@ -219,8 +224,9 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await waitPage(page, 1);
 
   // A selected row moves the server's cursor.
+  const selected = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=select'));
   await clickAt(page, await cell(page, 'People', 6, 1));
-  await page.waitForTimeout(300);
+  await selected;
   await clickControl(page, 'Cursor');
   await out(page, 'cursor:7:Person 0007');
 
@@ -271,6 +277,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] >= r[2]), JSON.stringify(rows));
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
+  });
 });
 
 test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
