@@ -10,9 +10,63 @@ import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_supp
 
 const rig = useHostApp();
 
-async function open(scenario, ready) {
+// What a failed test prints: the page's requests and replies, the fields'
+// focus, selection and text as the page saw them, and the server's log.
+function traceTraffic(page) {
+  const lines = [];
+  const t0 = Date.now();
+  const at = () => String(Date.now() - t0).padStart(6);
+  page.on('request', (r) => {
+    if (r.resourceType() === 'xhr' || r.resourceType() === 'fetch')
+      lines.push(`${at()} -> ${r.method()} ${r.url().replace(/^https?:\/\/[^/]+/, '')} ${(r.postData() || '').slice(0, 400)}`);
+  });
+  page.on('requestfinished', async (r) => {
+    if (r.resourceType() !== 'xhr' && r.resourceType() !== 'fetch') return;
+    const res = await r.response().catch(() => null);
+    const body = res ? await res.text().catch(() => '?') : 'no response';
+    lines.push(`${at()} <- ${res && res.status()} ${r.url().replace(/^https?:\/\/[^/]+/, '')} ${body.slice(0, 600)}`);
+  });
+  page.on('requestfailed', (r) => lines.push(`${at()} !! ${r.url()} ${r.failure() && r.failure().errorText}`));
+  return lines;
+}
+
+const FIELD_TRACE = () => {
+  window.zebTrace = [];
+  const t0 = Date.now();
+  const note = (e) => {
+    const el = e.target;
+    if (!el || el.tagName !== 'INPUT') return;
+    window.zebTrace.push(`${String(Date.now() - t0).padStart(6)} ${e.type} ${el.id} "${el.value}" ` +
+      `[${el.selectionStart},${el.selectionEnd}]${e.key ? ' key=' + e.key : ''} active=${document.activeElement && document.activeElement.id}`);
+  };
+  for (const type of ['focus', 'blur', 'keydown', 'input', 'select', 'mousedown', 'mouseup', 'click'])
+    document.addEventListener(type, note, true);
+};
+
+async function withTrace(state, body) {
+  try {
+    await body();
+  } catch (e) {
+    const page = state.page;
+    const seen = page ? await page.evaluate(() => ({
+      trace: window.zebTrace || [],
+      active: document.activeElement && document.activeElement.id,
+      fields: window.Ext ? Ext.ComponentQuery.query('textfield').filter((f) => f.rendered).map((f) =>
+        `${f.inputEl.id} "${f.getRawValue()}" focus=${f.hasFocus} state=${f.zebSubmitState}`) : [],
+      masks: ['loading-mask', 'loading'].filter((id) => document.getElementById(id)),
+    })).catch((err) => ({ error: String(err) })) : {};
+    console.log(['--- page', JSON.stringify(seen, null, 1), '--- traffic', ...(state.traffic || []),
+      '--- server log', rig.app.log.slice(-4000)].join('\n'));
+    throw e;
+  }
+}
+
+async function open(scenario, ready, state = {}) {
   const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
   const page = await context.newPage();
+  state.page = page;
+  state.traffic = traceTraffic(page);
+  await page.addInitScript(FIELD_TRACE);
   const problems = watchPage(page);
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
@@ -56,24 +110,42 @@ async function out(page, expected) {
   }, typeof expected === 'string' ? { text: expected } : { re: expected.source }, { timeout: 10000 });
 }
 
+// Replaces the text of a focused input: waits for the focus, lets the text
+// field's deferred focus step run (it moves the caret to the end on the next
+// turn of the event loop, and would collapse a selection made before it), selects
+// all, waits for the selection, and types (whole: as one input).
+async function replaceText(page, selector, text, { whole = false } = {}) {
+  await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), selector);
+  await page.evaluate(() => new Promise((resolve) => Ext.asap(resolve)));
+  await page.keyboard.press('Control+A');
+  await page.waitForFunction((sel) => {
+    const el = document.querySelector(sel);
+    return document.activeElement === el && el.selectionStart === 0 && el.selectionEnd === el.value.length;
+  }, selector);
+  if (whole) await page.keyboard.insertText(text);
+  else await page.keyboard.type(text);
+}
+
 // Edits a cell: double click, type, Enter, and waits until the server answered.
 async function editCell(page, grid, row, col, text) {
   await clickAt(page, await cell(page, grid, row, col), { clickCount: 2 });
-  await page.waitForFunction((g) => {
+  const id = await (await page.waitForFunction((g) => {
     const ed = zebVars._forms.HostForm[g].getPlugin('zebGridEditor');
-    return ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field.hasFocus;
-  }, grid);
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type(text);
+    const field = ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field;
+    return field && field.hasFocus && field.inputEl.dom.id;
+  }, grid)).jsonValue();
+  await replaceText(page, `#${id}`, text);
   const answered = page.waitForResponse((r) => r.url().includes('Evt=edit') || (r.request().postData() || '').includes('Evt=edit'));
   await page.keyboard.press('Enter');
   await answered;
 }
 
 test('a string grid shows its cells and reports selections and edits', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
   const { context, page, problems } = await open('stringgrid',
     () => window.zebVars && zebVars._forms && zebVars._forms.HostForm && zebVars._forms.HostForm.Grid &&
-      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4);
+      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 4, state);
   assert.equal((await cell(page, 'Grid', 0, 1)).text, 'A');
   assert.equal((await cell(page, 'Grid', 1, 1)).text, 'A1');
   assert.equal((await cell(page, 'Grid', 5, 3)).text, 'C5');
@@ -101,6 +173,7 @@ test('a string grid shows its cells and reports selections and edits', { skip: !
   assert.equal((await cell(page, 'Grid', 1, 1)).text, 'changed');
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
+  });
 });
 
 // The records the data-set grid shows: [record number, name, age].
@@ -126,9 +199,11 @@ async function waitPage(page, first) {
 }
 
 test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
   const { context, page, problems, dialogs } = await open('dbgrid', () => window.zebVars && zebVars._forms &&
     zebVars._forms.HostForm && zebVars._forms.HostForm.People && zebVars._forms.HostForm.People.rendered &&
-    zebVars._forms.HostForm.People.getStore().getCount() === 25);
+    zebVars._forms.HostForm.People.getStore().getCount() === 25, state);
   const store = () => page.evaluate(() => {
     const s = zebVars._forms.HostForm.People.getStore();
     return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage };
@@ -149,8 +224,9 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await waitPage(page, 1);
 
   // A selected row moves the server's cursor.
+  const selected = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=select'));
   await clickAt(page, await cell(page, 'People', 6, 1));
-  await page.waitForTimeout(300);
+  await selected;
   await clickControl(page, 'Cursor');
   await out(page, 'cursor:7:Person 0007');
 
@@ -201,11 +277,14 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] >= r[2]), JSON.stringify(rows));
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
+  });
 });
 
 test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
   const { context, page, problems } = await open('picker', () => window.zebVars && zebVars._forms &&
-    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered);
+    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered, state);
   const fields = () => page.evaluate(() => Ext.ComponentQuery.query('datefield,timefield')
     .map((f) => f.getRawValue()));
   assert.deepEqual(await fields(), ['29/02/2024', '29/02/2024', '13:45:00']);
@@ -217,19 +296,17 @@ test('the date picker shows its value and returns what the user sets', { skip: !
     const r = Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom.getBoundingClientRect();
     return { x: r.left + 20, y: r.top + r.height / 2 };
   }, index);
-  // Clicked, focused, all selected and replaced. The field's own focus
-  // handling may collapse a selection made at once (seen now and then as
-  // "13:45:0008:15:00"), so the text is checked and typed again if needed.
+  // Clicked, focused, all selected and replaced by the whole text in one input
+  // (one change event: typed key by key, a pause longer than the field's change
+  // buffer on a busy machine would report a half-typed date as a change too).
   const typeInto = async (index, text) => {
     await clickAt(page, await input(index));
-    await page.waitForFunction((i) => document.activeElement ===
-      Ext.ComponentQuery.query('datefield,timefield')[i].inputEl.dom, index);
-    for (let attempt = 0; attempt < 3; attempt++) {
-      await page.keyboard.press('Control+A');
-      await page.keyboard.type(text);
-      if (await page.evaluate((i) => Ext.ComponentQuery.query('datefield,timefield')[i].getRawValue(), index) === text) return;
-    }
-    assert.fail(`could not type ${text} into field ${index}`);
+    const id = await (await page.waitForFunction((i) => {
+      const f = Ext.ComponentQuery.query('datefield,timefield')[i];
+      return f.hasFocus && f.inputEl.dom.id;
+    }, index)).jsonValue();
+    await replaceText(page, `#${id}`, text, { whole: true });
+    assert.equal(await page.evaluate((i) => Ext.ComponentQuery.query('datefield,timefield')[i].getRawValue(), index), text);
   };
   await typeInto(0, '01/03/2024');
   await page.keyboard.press('Tab');
@@ -265,4 +342,5 @@ test('the date picker shows its value and returns what the user sets', { skip: !
   await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
+  });
 });
