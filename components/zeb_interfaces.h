@@ -148,4 +148,14 @@ class IZebWebForm {
   ~IZebWebForm() = default;
 };
 
+// A main menu that a form shows (the form's Menu property): the form
+// leaves room for its bar.
+class IZebMainMenu {
+ public:
+  virtual TComponent* MenuComponent() = 0;
+
+ protected:
+  ~IZebMainMenu() = default;
+};
+
 }  // namespace zeb

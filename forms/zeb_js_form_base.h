@@ -87,6 +87,11 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   void SetBorderIcons(TBorderIcons Value) { FBorderIcons = Value; }
   TZebControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TZebControl* Value);
+  // The main menu whose bar the window shows; the client area leaves room
+  // for the bar (HasMenu).
+  IZebMainMenu* Menu() const { return FMenu; }
+  void SetMenu(IZebMainMenu* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The worker nesting level of a blocking ShowModal (INT_MAX: none).
   int CurrentLevel() const { return FCurrentLevel; }
   void SetVisible(bool Value) override;
@@ -215,6 +220,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   bool FOwnerSizing = false;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TZebControl* FActiveControl = nullptr;
+  IZebMainMenu* FMenu = nullptr;
   bool FCallBackDone = false;
   int FCallBackRes = 0;
   std::string FCallBackString;
