@@ -8,9 +8,13 @@
 #include "controls/zeb_image.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
+#include "controls/zeb_menu.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
+#include "controls/zeb_status_bar.h"
 #include "controls/zeb_string_grid.h"
+#include "controls/zeb_tool_bar.h"
+#include "controls/zeb_tool_button.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/class_registry.h"
 
@@ -30,6 +34,12 @@ void RegisterZebControlClasses() {
     RegisterComponentClass<TZebStringGrid>("TZebStringGrid");
     RegisterComponentClass<TZebDBGrid>("TZebDBGrid");
     RegisterComponentClass<TZebDateTimePicker>("TZebDateTimePicker");
+    RegisterComponentClass<TZebToolBar>("TZebToolBar");
+    RegisterComponentClass<TZebToolButton>("TZebToolButton");
+    RegisterComponentClass<TZebStatusBar>("TZebStatusBar");
+    RegisterComponentClass<TZebMainMenu>("TZebMainMenu");
+    RegisterComponentClass<TZebPopupMenu>("TZebPopupMenu");
+    RegisterComponentClass<TZebMenuItem>("TZebMenuItem");
     return true;
   }();
   (void)Done;

@@ -8,6 +8,7 @@
 #include "forms/zeb_frame.h"
 #include "forms/zeb_js_form.h"
 #include "js/ext_session.h"
+#include "js/js_encoding.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {

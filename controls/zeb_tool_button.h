@@ -18,6 +18,7 @@
 
 #include "components/zeb_container.h"
 #include "components/zeb_images.h"
+#include "controls/zeb_bit_btn.h"
 #include "controls/zeb_button.h"
 
 namespace zeb {
@@ -28,8 +29,6 @@ class TZebPopupMenu;
 enum TZebToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsContainer };
 ZEB_ENUM_NAMES(TZebToolButtonStyle, "tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider",
                "tbsTextButton", "tbsContainer")
-enum TZebTransparentOption { toNone, toAuto, toFuchsia };
-ZEB_ENUM_NAMES(TZebTransparentOption, "toNone", "toAuto", "toFuchsia")
 
 // The browser class of a style ("" for tbsCheck: the generic class).
 std::string ZebToolButtonClass(TZebToolButtonStyle Style);
