@@ -5,10 +5,9 @@
 #include "controls/zeb_caption_html.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_menu.h"
-#include "forms/zeb_frame.h"
-#include "forms/zeb_js_form.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
+#include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -71,13 +70,12 @@ void TZebMenuControl::LoadCompleted() {
 TExtObject* TZebMenuControl::FindHostPanel() {
   if (auto* Main = dynamic_cast<TZebMainMenu*>(FMenu); Main && Main->AttachedPanel())
     return Main->AttachedPanel()->GetJSMainControl();
+  // A frame that owns the menu, else the owner form's web twin.
   for (TComponent* C = FMenu->Owner(); C; C = C->Owner())
-    if (auto* Frame = dynamic_cast<TZebFrame*>(C)) {
-      if (!Frame->FramePanel()) break;
-      Frame->FramePanel()->SetHasMenu(true);
-      return Frame->FramePanel()->GetJSMainControl();
-    }
-  if (auto* Web = dynamic_cast<TZebBaseJSForm*>(GetOwnerWebForm())) return Web->ActivePanel();
+    if (auto* Host = dynamic_cast<IZebMenuHost*>(C)) return Host->MenuHostPanel();
+  if (auto* Host = dynamic_cast<IZebMenuHost*>(GetOwnerWebForm())) return Host->MenuHostPanel();
+  // A web form of another kind carries the bar on its own twin.
+  if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) return Web->GetJSMainControl();
   return nullptr;
 }
 
@@ -86,7 +84,7 @@ void TZebMenuControl::RenderMainMenu() {
   if (!Host) throw EComponentError("TZebMenuControl: Owner Panel not found.");
   int Band = 26;
   if (TZebGUISession* Session = GetZebSession()) Band = Session->ThemeProps().MenuBandHeight;
-  if (auto* Web = dynamic_cast<TZebBaseJSForm*>(GetOwnerWebForm()); Web && Web->Borderless()) --Band;
+  if (auto* Host = dynamic_cast<IZebMenuHost*>(GetOwnerWebForm())) Band += Host->MenuBandAdjust();
   FRoot = FJSObjectList->JSCreateContainer("toolbar");
   FRootOwned = false;  // in the object list
   JSConfig("height", {Band}, FRoot);
@@ -136,10 +134,8 @@ TExtObject* TZebMenuControl::NewSubmenu(TZebMenuItem* Item, TExtObject* Owner) {
   TExtObject* Menu = TExtObject::NewJSCreate<TExtContainer>("Ext.menu.Menu");
   JSHackObjectNoOwner(Menu);
   TJSValues Config;
-  if (FMenu->AlwaysOnTop() || (GetOwnerForm() && [&] {
-        auto* Web = dynamic_cast<TZebJSForm*>(GetOwnerWebForm());
-        return Web && Web->FormStyle() == fsStayOnTop;
-      }())) {
+  auto* Host = dynamic_cast<IZebMenuHost*>(GetOwnerWebForm());
+  if (FMenu->AlwaysOnTop() || (Host && Host->MenusOnTop())) {
     if (FMenu->AlwaysOnTopPriority() != 0)
       Config.insert(Config.end(), {"alwaysOnTop", FMenu->AlwaysOnTopPriority()});
     else

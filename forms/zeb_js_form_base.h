@@ -30,7 +30,7 @@ class TZebGUIApplication;
 class TZebGUIMainModule;
 class TStringList;
 
-class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
+class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenuHost {
   ZEB_PUBLISHED_CLASS(TZebBaseJSForm)
  public:
   TZebBaseJSForm(TZebBaseForm* AOwner, TZebFormModes Mode);
@@ -92,6 +92,9 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   IZebMainMenu* Menu() const { return FMenu; }
   void SetMenu(IZebMainMenu* Value);
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // --- IZebMenuHost: the bar is docked on the window (the form panel when the form is the page).
+  TExtObject* MenuHostPanel() override { return ActivePanel(); }
+  int MenuBandAdjust() const override { return FBorderless ? -1 : 0; }
   // The worker nesting level of a blocking ShowModal (INT_MAX: none).
   int CurrentLevel() const { return FCurrentLevel; }
   void SetVisible(bool Value) override;
