@@ -13,7 +13,7 @@
 namespace zeb {
 
 TZebMenuControl::TZebMenuControl(TComponent* AOwner, TZebMenuBase* Menu)
-    : TZebContainer(AOwner), FMenu(Menu), FIsMainMenu(Menu && Menu->IsMainMenu()) {
+    : TZebContainer(AOwner), FMenu(Menu) {
   FDontInsertJSControl = true;
   FIgnorePosition = FIgnoreWidth = FIgnoreHeight = true;
   FJSObjectList->FDefaultJSControlName = "menu";
@@ -60,6 +60,7 @@ void TZebMenuControl::LoadCompleted() {
   FIsLoading = false;
   if (!FWebMode || !FMenu || FMenuRendered) return;
   ScreenMask().Assign(FMenu->ScreenMask());
+  FIsMainMenu = FMenu->IsMainMenu();
   if (FIsMainMenu)
     RenderMainMenu();
   else

@@ -27,7 +27,6 @@ class TZebMenuControl : public TZebContainer {
   std::string ClassName() const override { return "TZebMenuControl"; }
 
   TZebMenuBase* Menu() const { return FMenu; }
-  bool IsMainMenu() const { return FIsMainMenu; }
   // The twin of an item (its button or menu entry) and of its submenu.
   TExtObject* ItemTwin(const TZebMenuItem* Item) const;
   TExtObject* SubmenuTwin(const TZebMenuItem* Item) const;
@@ -70,7 +69,8 @@ class TZebMenuControl : public TZebContainer {
   void H_JSCheckChange(TExtObject* Sender, const std::string& EventName, TZebStrings& Params);
 
   TZebMenuBase* FMenu;
-  bool FIsMainMenu;
+  // Known once the menu is complete (the menu makes the control in its constructor).
+  bool FIsMainMenu = false;
   TExtObject* FRoot = nullptr;
   bool FRootOwned = true;
   bool FMenuRendered = false;
