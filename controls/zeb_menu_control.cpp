@@ -162,7 +162,8 @@ void TZebMenuControl::AddRootButton(TZebMenuItem* Item, int Index) {
   if (!Item->Hint().empty()) Config.insert(Config.end(), {"tooltip", Item->Hint()});
   JSConfig(Config, Button);
   if (Item->Count() > 0) RenderItems(Item, NewSubmenu(Item, Button));
-  JSAddEvent("click", {"this", "%0.nm"}, Button, TZebEventHandler::Of(this, &TZebMenuControl::H_JSItemClick));
+  if (Item->OnClick || Item->Action())
+    JSAddEvent("click", {"this", "%0.nm"}, Button, TZebEventHandler::Of(this, &TZebMenuControl::H_JSItemClick));
   auto* Bar = dynamic_cast<TExtContainer*>(FRoot);
   if (!Bar) return;
   if (Index < 0)
@@ -202,7 +203,8 @@ void TZebMenuControl::AddMenuItem(TZebMenuItem* Item, TExtObject* Menu, int Inde
   }
   if (!Config.empty()) JSConfig(Config, Twin);
   if (!Item->IsLine()) {
-    JSAddEvent("click", {"this", "%0.nm"}, Twin, TZebEventHandler::Of(this, &TZebMenuControl::H_JSItemClick));
+    if (Item->OnClick || Item->Action())
+      JSAddEvent("click", {"this", "%0.nm"}, Twin, TZebEventHandler::Of(this, &TZebMenuControl::H_JSItemClick));
     if (Check)
       JSAddEvent("checkchange", {"this", "%0.nm", "b", "%1"}, Twin,
                  TZebEventHandler::Of(this, &TZebMenuControl::H_JSCheckChange));

@@ -48,7 +48,11 @@ async function out(page, text) {
   await page.waitForFunction((t) => zebVars._forms.HostForm.Out.el.dom.textContent === t, text, { timeout: 10000 });
 }
 
+// Opens a root item's menu. A menu that just closed ignores a click for a
+// moment (the browser library's guard against re-opening), so wait it out.
 async function openMenu(page, root, item) {
+  await page.waitForFunction((r) => !zebVars._forms.HostForm[r].menu.isVisible(), root);
+  await page.waitForTimeout(400);
   await click(page, root);
   await page.waitForFunction((n) => zebVars._forms.HostForm[n].isVisible(true), item, { timeout: 5000 });
 }

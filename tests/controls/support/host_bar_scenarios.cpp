@@ -4,6 +4,7 @@
 
 #include "components/support/host_app.h"
 #include "controls/zeb_menu.h"
+#include "controls/zeb_panel.h"
 #include "controls/zeb_status_bar.h"
 #include "controls/zeb_tool_bar.h"
 #include "controls/zeb_tool_button.h"
@@ -26,8 +27,11 @@ void BarsScenario(THostForm& Form) {
     return [Out, Text](TObject*) { Out->SetText(Text); };
   };
 
+  // The host form is a viewport, which docks nothing: the bar goes on a panel.
+  auto* Host = PlaceOnForm<TZebPanel>(Form, "MenuHost", 0, 0, 880, 150);
   auto* Menu = new TZebMainMenu(&Form);
   Menu->SetName("MainMenu1");
+  Menu->SetAttachedPanel(Host);
   auto* File = MenuItem(Form, Menu->Items(), "MenuFile", "&File");
   MenuItem(Form, File, "MenuOpen", "&Open")->OnClick = Report("menu:open");
   MenuItem(Form, File, "MenuLine", "-");
@@ -38,7 +42,7 @@ void BarsScenario(THostForm& Form) {
 
   auto* Bar = new TZebToolBar(&Form);
   Bar->SetName("ToolBar1");
-  Bar->SetParent(Form.WebForm());
+  Bar->SetParent(Host);
   Bar->SetShowCaptions(true);
   Bar->SetButtonWidth(70);
   auto* Save = new TZebToolButton(&Form);
