@@ -148,4 +148,28 @@ class IZebWebForm {
   ~IZebWebForm() = default;
 };
 
+// What carries a main menu's bar (a form's web twin, a frame): the panel
+// that docks it (marked as having a menu), the change of the theme's band
+// height for the bar (-1 when the form is the page), and whether drop-down
+// menus stay on top (a form that stays on top).
+class IZebMenuHost {
+ public:
+  virtual TExtObject* MenuHostPanel() = 0;
+  virtual int MenuBandAdjust() const { return 0; }
+  virtual bool MenusOnTop() const { return false; }
+
+ protected:
+  ~IZebMenuHost() = default;
+};
+
+// A main menu that a form shows (the form's Menu property): the form
+// leaves room for its bar.
+class IZebMainMenu {
+ public:
+  virtual TComponent* MenuComponent() = 0;
+
+ protected:
+  ~IZebMainMenu() = default;
+};
+
 }  // namespace zeb

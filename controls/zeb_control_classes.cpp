@@ -1,19 +1,23 @@
-#include "controls/zeb_control_classes.h"
 
 #include "controls/zeb_bit_btn.h"
 #include "controls/zeb_button.h"
+#include "controls/zeb_control_classes.h"
 #include "controls/zeb_date_time_picker.h"
 #include "controls/zeb_db_grid.h"
 #include "controls/zeb_group_box.h"
 #include "controls/zeb_image.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
+#include "controls/zeb_menu.h"
 #include "controls/zeb_page_control.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
+#include "controls/zeb_status_bar.h"
 #include "controls/zeb_string_grid.h"
 #include "controls/zeb_tab_sheet.h"
 #include "controls/zeb_timer.h"
+#include "controls/zeb_tool_bar.h"
+#include "controls/zeb_tool_button.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/class_registry.h"
 
@@ -36,6 +40,12 @@ void RegisterZebControlClasses() {
     RegisterComponentClass<TZebPageControl>("TZebPageControl");
     RegisterComponentClass<TZebTabSheet>("TZebTabSheet");
     RegisterComponentClass<TZebTimer>("TZebTimer");
+    RegisterComponentClass<TZebToolBar>("TZebToolBar");
+    RegisterComponentClass<TZebToolButton>("TZebToolButton");
+    RegisterComponentClass<TZebStatusBar>("TZebStatusBar");
+    RegisterComponentClass<TZebMainMenu>("TZebMainMenu");
+    RegisterComponentClass<TZebPopupMenu>("TZebPopupMenu");
+    RegisterComponentClass<TZebMenuItem>("TZebMenuItem");
     return true;
   }();
   (void)Done;

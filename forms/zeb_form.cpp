@@ -65,6 +65,7 @@ const TPublishedClass& TZebForm::StaticPublished() {
           .Enum("AlignmentControl", &C::AlignmentControl, &C::SetAlignmentControl)
           .Bool("FreeOnClose", &C::FreeOnClose, &C::SetFreeOnClose)
           .Component("ActiveControl", &C::ActiveControl, &C::SetActiveControl)
+          .Component("Menu", &C::Menu, &C::SetMenu)
           .Group("ClientEvents", [](C& F) -> TZebClientEvents& { return F.ClientEvents(); })
           .Group("Font", [](C& F) -> TZebFont& { return F.Font(); })
           .Bool("RTL", &C::RTL, &C::SetRTL)
@@ -194,6 +195,16 @@ TZebControl* TZebForm::ActiveControl() const {
 }
 void TZebForm::SetActiveControl(TZebControl* Value) {
   if (JSForm()) JSForm()->SetActiveControl(Value);
+}
+TComponent* TZebForm::Menu() const {
+  return Read(this, static_cast<TComponent*>(nullptr), [](TZebJSForm* J) -> TComponent* {
+    return J->Menu() ? J->Menu()->MenuComponent() : nullptr;
+  });
+}
+void TZebForm::SetMenu(TComponent* Value) {
+  auto* Menu = dynamic_cast<IZebMainMenu*>(Value);
+  if (Value && !Menu) throw EComponentError("\"" + Value->Name() + "\" is not a main menu");
+  if (JSForm()) JSForm()->SetMenu(Menu);
 }
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }

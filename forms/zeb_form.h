@@ -89,6 +89,9 @@ class TZebForm : public TZebIntermForm {
   void SetAlignmentControl(TZebAlignmentControl Value);
   TZebControl* ActiveControl() const;
   void SetActiveControl(TZebControl* Value);
+  // The main menu shown in the window (a TZebMainMenu; other components are refused).
+  TComponent* Menu() const;
+  void SetMenu(TComponent* Value);
   TZebFormNavigateKeys& NavigateKeys();
   TZebMonitoredKeys& MonitoredKeys();
   TStringList& Script();

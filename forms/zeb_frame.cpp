@@ -396,4 +396,10 @@ void TZebFrame::DoRenderCompleted() {
 
 bool TZebFrame::GetIsAjax() const { return FPanel ? FPanel->GetIsAjax() : false; }
 
+TExtObject* TZebFrame::MenuHostPanel() {
+  if (!FPanel) return nullptr;
+  FPanel->SetHasMenu(true);
+  return FPanel->GetJSMainControl();
+}
+
 }  // namespace zeb

@@ -47,7 +47,7 @@ class TZebFramePanel : public TZebCustomContainerPanel {
   TZebFrame* Frame() const;
 };
 
-class TZebFrame : public TControl, public IZebCoreNotify, public IZebClientOwner {
+class TZebFrame : public TControl, public IZebCoreNotify, public IZebClientOwner, public IZebMenuHost {
   ZEB_PUBLISHED_CLASS(TZebFrame)
  public:
   explicit TZebFrame(TComponent* AOwner);
@@ -63,6 +63,8 @@ class TZebFrame : public TControl, public IZebCoreNotify, public IZebClientOwner
 
   TZebBaseForm* OwnerForm() const { return FOwnerForm; }
   TZebFramePanel* FramePanel() const { return FPanel; }
+  // A main menu owned by the frame docks on the frame's panel.
+  TExtObject* MenuHostPanel() override;
 
   // --- placing and forwarded properties -----------------------------------------------------------
   void SetParent(TControl* AParent) override;

@@ -30,6 +30,7 @@ class TZebJSForm : public TZebBaseJSForm {
   // wsMaximized after the first show maximises the window.
   void SetWindowState(TWindowState Value);
   TFormStyle FormStyle() const { return FFormStyle; }
+  bool MenusOnTop() const override { return FFormStyle == fsStayOnTop; }
   void SetFormStyle(TFormStyle Value) { FFormStyle = Value; }
   bool MonitorScreenResize() const { return FMonitorScreenResize; }
   void SetMonitorScreenResize(bool Value) { FMonitorScreenResize = Value; }

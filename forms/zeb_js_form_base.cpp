@@ -182,6 +182,24 @@ void TZebBaseJSForm::SendAlerts() {
   FAlerts->Clear();
 }
 
+void TZebBaseJSForm::SetMenu(IZebMainMenu* Value) {
+  if (Value == FMenu) return;
+  if (FMenu) FMenu->MenuComponent()->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (FMenu) FMenu->MenuComponent()->FreeNotification(this);
+  SetHasMenu(FMenu != nullptr);
+}
+
+void TZebBaseJSForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TZebContainer::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (FMenu && AComponent == FMenu->MenuComponent()) {
+    FMenu = nullptr;
+    SetHasMenu(false);
+  }
+  if (AComponent == FActiveControl) FActiveControl = nullptr;
+}
+
 void TZebBaseJSForm::SetActiveControl(TZebControl* Value) {
   FActiveControl = Value;
   if (Value && FActivated && !FIsLoading) Value->WebFocus();

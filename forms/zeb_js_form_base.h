@@ -30,7 +30,7 @@ class TZebGUIApplication;
 class TZebGUIMainModule;
 class TStringList;
 
-class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
+class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenuHost {
   ZEB_PUBLISHED_CLASS(TZebBaseJSForm)
  public:
   TZebBaseJSForm(TZebBaseForm* AOwner, TZebFormModes Mode);
@@ -87,6 +87,14 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   void SetBorderIcons(TBorderIcons Value) { FBorderIcons = Value; }
   TZebControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TZebControl* Value);
+  // The main menu whose bar the window shows; the client area leaves room
+  // for the bar (HasMenu).
+  IZebMainMenu* Menu() const { return FMenu; }
+  void SetMenu(IZebMainMenu* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // --- IZebMenuHost: the bar is docked on the window (the form panel when the form is the page).
+  TExtObject* MenuHostPanel() override { return ActivePanel(); }
+  int MenuBandAdjust() const override { return FBorderless ? -1 : 0; }
   // The worker nesting level of a blocking ShowModal (INT_MAX: none).
   int CurrentLevel() const { return FCurrentLevel; }
   void SetVisible(bool Value) override;
@@ -215,6 +223,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm {
   bool FOwnerSizing = false;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TZebControl* FActiveControl = nullptr;
+  IZebMainMenu* FMenu = nullptr;
   bool FCallBackDone = false;
   int FCallBackRes = 0;
   std::string FCallBackString;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "components/support/host_app.h"
+#include "controls/support/host_bar_scenarios.h"
 #include "controls/support/host_controls.h"
 #include "controls/support/host_grid_scenarios.h"
 #include "controls/support/host_page_scenarios.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   zeb::host::RegisterValueControlScenarios();
   zeb::host::RegisterGridScenarios();
   zeb::host::RegisterPageScenarios();
+  zeb::host::RegisterBarScenarios();
   zeb::RegisterSessionLayerFactory(
       [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
   return zeb::ZebRunApplication();
