@@ -1,7 +1,7 @@
+#include "controls/zeb_control_classes.h"
 
 #include "controls/zeb_bit_btn.h"
 #include "controls/zeb_button.h"
-#include "controls/zeb_control_classes.h"
 #include "controls/zeb_date_time_picker.h"
 #include "controls/zeb_db_grid.h"
 #include "controls/zeb_group_box.h"
