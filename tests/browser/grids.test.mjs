@@ -61,8 +61,8 @@ async function withTrace(state, body) {
   }
 }
 
-async function open(scenario, ready, state = {}) {
-  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
+async function open(scenario, ready, state = {}, contextOptions = {}) {
+  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 }, ...contextOptions });
   const page = await context.newPage();
   state.page = page;
   state.traffic = traceTraffic(page);
@@ -280,11 +280,23 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   });
 });
 
-test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+// The picker's checks run in browser time zones on both sides of UTC and one
+// that enters summer time between the dates used (10 March 2024), besides the
+// browser's default: a date is a calendar day, the same on the server whatever
+// the browser's zone (a conversion through UTC would move it by a day).
+const PICKER_ZONES = [undefined, 'Pacific/Honolulu', 'Asia/Tokyo', 'America/New_York'];
+for (const timezoneId of PICKER_ZONES)
+test(`the date picker shows its value and returns what the user sets (${timezoneId || 'default time zone'})`, { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
   const state = {};
   await withTrace(state, async () => {
   const { context, page, problems } = await open('picker', () => window.zebVars && zebVars._forms &&
-    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered, state);
+    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered, state,
+    timezoneId ? { timezoneId } : {});
+  if (timezoneId) {
+    // The page really runs in that zone (else the run would prove nothing).
+    const zone = await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone);
+    assert.equal(zone, timezoneId);
+  }
   const fields = () => page.evaluate(() => Ext.ComponentQuery.query('datefield,timefield')
     .map((f) => f.getRawValue()));
   assert.deepEqual(await fields(), ['29/02/2024', '29/02/2024', '13:45:00']);
