@@ -174,7 +174,7 @@ void BM_Grid1MSessionMemory(benchmark::State& State) {
   State.counters["rss_kib_first_page"] = static_cast<double>(Open);
   State.counters["rss_kib_after_3_pages"] = static_cast<double>(Paged);
 }
-BENCHMARK(BM_Grid1MSessionMemory)->ArgName("sort")->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid1MSessionMemory)->ArgName("sort")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
