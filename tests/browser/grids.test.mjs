@@ -331,34 +331,7 @@ test(`the date picker shows its value and returns what the user sets (${timezone
   await clickControl(page, 'Show');
   await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');
 
-  // Picked from the calendar.
-  const trigger = await page.evaluate(() => {
-    const f = Ext.ComponentQuery.query('datefield')[0];
-    const r = f.getTriggers().picker.el.dom.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
-  await clickAt(page, trigger);
-  const day = await page.waitForFunction(() => {
-    const picker = Ext.ComponentQuery.query('datefield')[0].getPicker();
-    const cellEl = picker && picker.rendered && [...picker.el.dom.querySelectorAll('td.x-datepicker-active')]
-      .find((td) => td.textContent.trim() === '15');
-    if (!cellEl) return null;
-    const r = cellEl.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
-  await clickAt(page, await day.jsonValue());
-  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:2');
-  await clickControl(page, 'Show');
-  await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
-
-  // Set on the server.
-  await clickControl(page, 'SetNew');
-  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
-
-  // A day whose midnight the zone may skip: shown, then picked away and back
-  // from the calendar, it reaches the server as that day.
-  await clickControl(page, 'SetGapDay');
-  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '08/09/2024');
+  // Picked from the calendar: the field's trigger, then a day of the shown month.
   const pickDay = async (text) => {
     const changes = await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent);
     await clickAt(page, await page.evaluate(() => {
@@ -377,6 +350,19 @@ test(`the date picker shows its value and returns what the user sets (${timezone
     // The server reports the change (OnChange runs once per pick).
     await page.waitForFunction((c) => zebVars._forms.HostForm.Changes.el.dom.textContent !== c, changes);
   };
+  await pickDay('15');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:2');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
+
+  // Set on the server.
+  await clickControl(page, 'SetNew');
+  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
+
+  // A day whose midnight the zone may skip: shown, then picked away and back
+  // from the calendar, it reaches the server as that day.
+  await clickControl(page, 'SetGapDay');
+  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '08/09/2024');
   await pickDay('7');
   await clickControl(page, 'Show');
   await out(page, '2024-09-07 00:00:00|2024-02-29 08:15:00');
