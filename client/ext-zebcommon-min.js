@@ -74,7 +74,10 @@
   zebVars._dateDigits = dateDigits;
 
   // A date from the server: 14 digits (8 for a date alone); an empty text is
-  // no date. Impossible dates give null instead of rolling over.
+  // no date. Impossible dates give null instead of rolling over. The parts are
+  // checked on the calendar (UTC has no clock changes); the local date then
+  // keeps the day even where the zone skips that day's midnight or that time
+  // (a summer-time change at 00:00 gives 01:00 of the same day, not no date).
   global._pd_ = function (text) {
     if (text instanceof Date) return text;
     var s = text === null || text === undefined ? '' : String(text).trim();
@@ -82,10 +85,18 @@
     var m = /^(\d{4})(\d{2})(\d{2})(?:(\d{2})(\d{2})(\d{2}))?$/.exec(s);
     if (m) {
       var p = m.slice(1).map(function (v) { return v === undefined ? 0 : parseInt(v, 10); });
-      var d = new Date(2000, 0, 1, p[3], p[4], p[5]);
+      var u = new Date(Date.UTC(2000, 0, 1, p[3], p[4], p[5]));
+      u.setUTCFullYear(p[0], p[1] - 1, p[2]);
+      if (u.getUTCFullYear() !== p[0] || u.getUTCMonth() !== p[1] - 1 || u.getUTCDate() !== p[2] ||
+          u.getUTCHours() !== p[3] || u.getUTCMinutes() !== p[4] || u.getUTCSeconds() !== p[5]) return null;
+      var d = new Date(2000, 0, 1, 12);
       d.setFullYear(p[0], p[1] - 1, p[2]);
-      if (d.getFullYear() !== p[0] || d.getMonth() !== p[1] - 1 || d.getDate() !== p[2] ||
-          d.getHours() !== p[3] || d.getMinutes() !== p[4] || d.getSeconds() !== p[5]) return null;
+      d.setHours(p[3], p[4], p[5], 0);
+      if (d.getFullYear() !== p[0] || d.getMonth() !== p[1] - 1 || d.getDate() !== p[2]) {
+        // A skipped hour at the end of the day: the day's last moment before it.
+        d = new Date(2000, 0, 1, 12);
+        d.setFullYear(p[0], p[1] - 1, p[2]);
+      }
       return d;
     }
     // A display text (a grid cell that asks for raw data): the page's date format.

@@ -195,7 +195,9 @@ void TZebDBGrid::ApplySort(const std::string& SortText) {
   std::vector<TSortField> Fields;
   for (auto& [Column, Ascending] : Order)
     if (TField* F = Column->Field()) Fields.push_back({F->FieldName(), !Ascending});
-  DS->SetSort(std::move(Fields));
+  // The grid shows the first row after a sort anyway: finding where the old
+  // current row went would cost a pass over the whole result.
+  DS->SetSort(std::move(Fields), FWebOptions.RetainCursorOnSort);
   if (!FWebOptions.RetainCursorOnSort) DS->First();
 }
 

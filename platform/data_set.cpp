@@ -367,12 +367,12 @@ void TDataSet::InternalSetSort(const std::vector<TSortField>&) {
   throw EDatabaseError("This dataset cannot be sorted");
 }
 
-void TDataSet::SetSort(std::vector<TSortField> fields) {
+void TDataSet::SetSort(std::vector<TSortField> fields, bool keepCurrent) {
   if (!CanSort()) throw EDatabaseError("This dataset cannot be sorted");
   if (Active()) {
     for (const TSortField& f : fields) FieldByName(f.FieldName);
     CheckBrowseMode();
-    const TBookmark current = GetBookmark();
+    const TBookmark current = keepCurrent ? GetBookmark() : TBookmark{};
     InternalSetSort(fields);
     FSort = std::move(fields);
     Reposition(current, 0);

@@ -119,8 +119,10 @@ class TDataSet {
 
   // Order --------------------------------------------------------------------
   virtual bool CanSort() const { return false; }
-  // Field names must exist; the current record stays current.
-  void SetSort(std::vector<TSortField> fields);
+  // Field names must exist; the current record stays current, or, with
+  // keepCurrent false, the first record becomes current without looking up
+  // where the old one went (a scan of the whole result on a large query).
+  void SetSort(std::vector<TSortField> fields, bool keepCurrent = true);
   const std::vector<TSortField>& Sort() const noexcept { return FSort; }
 
   // Re-reads the store; the current record stays current when it still exists.

@@ -61,8 +61,8 @@ async function withTrace(state, body) {
   }
 }
 
-async function open(scenario, ready, state = {}) {
-  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 } });
+async function open(scenario, ready, state = {}, contextOptions = {}) {
+  const context = await rig.browser.newContext({ viewport: { width: 900, height: 600 }, ...contextOptions });
   const page = await context.newPage();
   state.page = page;
   state.traffic = traceTraffic(page);
@@ -280,11 +280,25 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   });
 });
 
-test('the date picker shows its value and returns what the user sets', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+// The picker's checks run in browser time zones on both sides of UTC and one
+// that enters summer time between the dates used (10 March 2024), besides the
+// browser's default: a date is a calendar day, the same on the server whatever
+// the browser's zone (a conversion through UTC would move it by a day).
+// America/Santiago skips the midnight of 8 September 2024 (00:00 -> 01:00),
+// the day the server sets last.
+const PICKER_ZONES = [undefined, 'Pacific/Honolulu', 'Asia/Tokyo', 'America/New_York', 'America/Santiago'];
+for (const timezoneId of PICKER_ZONES)
+test(`the date picker shows its value and returns what the user sets (${timezoneId || 'default time zone'})`, { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
   const state = {};
   await withTrace(state, async () => {
   const { context, page, problems } = await open('picker', () => window.zebVars && zebVars._forms &&
-    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered, state);
+    zebVars._forms.HostForm && zebVars._forms.HostForm.DatePick && zebVars._forms.HostForm.DatePick.rendered, state,
+    timezoneId ? { timezoneId } : {});
+  if (timezoneId) {
+    // The page really runs in that zone (else the run would prove nothing).
+    const zone = await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone);
+    assert.equal(zone, timezoneId);
+  }
   const fields = () => page.evaluate(() => Ext.ComponentQuery.query('datefield,timefield')
     .map((f) => f.getRawValue()));
   assert.deepEqual(await fields(), ['29/02/2024', '29/02/2024', '13:45:00']);
@@ -317,29 +331,45 @@ test('the date picker shows its value and returns what the user sets', { skip: !
   await clickControl(page, 'Show');
   await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');
 
-  // Picked from the calendar.
-  const trigger = await page.evaluate(() => {
-    const f = Ext.ComponentQuery.query('datefield')[0];
-    const r = f.getTriggers().picker.el.dom.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
-  await clickAt(page, trigger);
-  const day = await page.waitForFunction(() => {
-    const picker = Ext.ComponentQuery.query('datefield')[0].getPicker();
-    const cellEl = picker && picker.rendered && [...picker.el.dom.querySelectorAll('td.x-datepicker-active')]
-      .find((td) => td.textContent.trim() === '15');
-    if (!cellEl) return null;
-    const r = cellEl.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
-  await clickAt(page, await day.jsonValue());
-  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:2');
+  // Picked from the calendar: the field's trigger, then a day of the shown month.
+  const pickDay = async (text) => {
+    const changes = await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent);
+    await clickAt(page, await page.evaluate(() => {
+      const r = Ext.ComponentQuery.query('datefield')[0].getTriggers().picker.el.dom.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }));
+    const at = await page.waitForFunction((t) => {
+      const picker = Ext.ComponentQuery.query('datefield')[0].getPicker();
+      const cellEl = picker && picker.rendered && picker.isVisible() &&
+        [...picker.el.dom.querySelectorAll('td.x-datepicker-active')].find((td) => td.textContent.trim() === t);
+      if (!cellEl) return null;
+      const r = cellEl.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, text);
+    await clickAt(page, await at.jsonValue());
+    // The server reports the change (OnChange runs once per pick).
+    await page.waitForFunction((c) => zebVars._forms.HostForm.Changes.el.dom.textContent !== c, changes);
+  };
+  await pickDay('15');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:2');
   await clickControl(page, 'Show');
   await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
 
   // Set on the server.
   await clickControl(page, 'SetNew');
   await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '24/12/2025');
+
+  // A day whose midnight the zone may skip: shown, then picked away and back
+  // from the calendar, it reaches the server as that day.
+  await clickControl(page, 'SetGapDay');
+  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].getRawValue() === '08/09/2024');
+  await pickDay('7');
+  await clickControl(page, 'Show');
+  await out(page, '2024-09-07 00:00:00|2024-02-29 08:15:00');
+  await pickDay('8');
+  assert.equal(await page.evaluate(() => Ext.ComponentQuery.query('datefield')[0].getRawValue()), '08/09/2024');
+  await clickControl(page, 'Show');
+  await out(page, '2024-09-08 00:00:00|2024-02-29 08:15:00');
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
   });

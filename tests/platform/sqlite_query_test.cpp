@@ -157,6 +157,14 @@ TEST_F(SQLiteQueryTest, SortingUsesRealColumnsOnlyAndKeepsTheCurrentRecord) {
     EXPECT_THROW(q->SetSort({{bad, false}}), EDatabaseError) << bad;
   EXPECT_EQ(Stored("SELECT count(*) FROM people").AsInteger(), 10000);
 
+  // Without keeping the current record: the first of the new order.
+  q->SetRecNo(5000);
+  q->SetSort({{"id", true}}, false);
+  EXPECT_EQ(q->RecNo(), 1);
+  EXPECT_EQ(q->FieldByName("id").AsInteger(), 10000);
+  q->SetRecNo(2);
+  EXPECT_EQ(q->FieldByName("id").AsInteger(), 9999);
+
   q->GotoBookmark(here);
   EXPECT_EQ(q->FieldByName("id").AsInteger(), 5000);
   q->SetSort({{"NAME", false}});  // names ignore case; name10 < name100 < ...

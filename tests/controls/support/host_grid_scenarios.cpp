@@ -132,6 +132,8 @@ void PickerScenario(THostForm& Form) {
     Out->SetText(DateTimeToISO(Date->DateTime()) + "|" + DateTimeToISO(Both->DateTime()));
   });
   Button(Form, "SetNew", 60, [Date](TObject*) { Date->SetDateTime(EncodeDateTime(2025, 12, 24)); });
+  // A day whose midnight some zones skip (America/Santiago moves 00:00 to 01:00).
+  Button(Form, "SetGapDay", 100, [Date](TObject*) { Date->SetDateTime(EncodeDateTime(2024, 9, 8)); });
 }
 
 }  // namespace
