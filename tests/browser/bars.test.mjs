@@ -113,8 +113,19 @@ test('menus, tool buttons and the status bar', { skip: !haveHostApp && `no ${HOS
   // The drop-down button's arrow opens its popup menu.
   const more = await box(page, 'ToolMore');
   assert.equal(more.text, 'More');
-  await page.mouse.click(more.left + more.width - 5, more.y);
-  await page.waitForFunction(() => zebVars._forms.HostForm.PopupFirst.isVisible(true), null, { timeout: 5000 });
+  // The menu that just closed may still swallow the next click (see openMenu),
+  // so wait that out and click again while the popup has not shown.
+  await page.waitForFunction(() => !zebVars._forms.HostForm.MenuFile.menu.isVisible());
+  await page.waitForTimeout(400);
+  for (let tries = 0; ; ++tries) {
+    await page.mouse.click(more.left + more.width - 5, more.y);
+    try {
+      await page.waitForFunction(() => zebVars._forms.HostForm.PopupFirst.isVisible(true), null, { timeout: 1500 });
+      break;
+    } catch (e) {
+      if (tries >= 3) throw e;
+    }
+  }
   await click(page, 'PopupFirst');
   await out(page, 'popup:first');
 
