@@ -73,7 +73,9 @@ class TZebDBGridColumn {
   std::string Hint;
   bool ShowToolTip = false;
   bool ShowToolTipAlways = false;
-  bool AllowHTML = true;
+  // Database text is shown as text: a stored "<img onerror=...>" must not run
+  // in every viewer's browser. Set true only for columns that hold trusted markup.
+  bool AllowHTML = false;
   bool DisplayMemo = false;
   TColor Color = clWindow;
   bool MenuEnabled = true;

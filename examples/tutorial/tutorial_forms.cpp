@@ -61,9 +61,6 @@ void TProductsForm::FormCreate(TObject*) {
     TZebDBGridColumn& Column = Grid->Columns().Add(Field);
     Column.Title().Caption = Caption;
     Column.SetWidth(Width);
-    // Cells show their text as it is: what users typed must not become markup
-    // in the browser of the next user.
-    Column.AllowHTML = false;
     return Column;
   };
   AddColumn("id", "No.", 50).ReadOnly = true;

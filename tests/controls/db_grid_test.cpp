@@ -126,6 +126,7 @@ TEST_F(DBGrid, CellValuesByFieldType) {
        TDataValue()});
   TZebDBGrid* G = MakeGrid(&DS);
   G->ShownColumns().Items(4).DisplayMemo = true;
+  G->ShownColumns().Items(4).AllowHTML = true;   // a memo's line breaks become <br> only where markup is allowed
   const std::string Reply = G->DataReply(0, 0);
   EXPECT_NE(Reply.find(R"({"id":0,"0":-7,"_0":"","1":true,"_1":"","2":2.5,"_2":"","3":"2024-02-29","_3":"",)"
                        R"("4":"a\x3Cbr\x3Eb","_4":"","5":"\x3Cb\x3E\"x\"\x3C/b\x3E","_5":"","_r":1})"),
@@ -244,7 +245,9 @@ TEST_F(DBGrid, ColumnsTakeTheirFieldsTypesAndEditors) {
   };
   Expect(0, {"dataIndex:\"0\"", "text:\"id\"", "rdonly:true", "unEditable:true", "ct:\"number\"", "renderer:_rndcll_"},
          {"editor:"});
-  Expect(1, {"dataIndex:\"1\"", "text:\"Name\"", "rdonly:false", "width:176", "editor:{xtype:\"textfield\"}"});
+  // Database text is shown as text unless a column allows markup.
+  Expect(1, {"dataIndex:\"1\"", "text:\"Name\"", "rdonly:false", "width:176", "editor:{xtype:\"textfield\"}",
+             "allowHTML:false"});
   Expect(2, {"align:\"right\"", "ct:\"float\"", "cf:\"#.#######\"", "editor:{xtype:\"numberfield\",hideTrigger:true,"
                                                                     "allowDecimals:true,decimalPrecision:10}"});
   Expect(3, {"checkColumn:true", "rdonly:true"}, {"editor:"});
