@@ -7,6 +7,7 @@
 #include "components/zeb_interfaces.h"
 #include "js/ext_request.h"
 #include "js/ext_session.h"
+#include "js/thread_scope.h"
 #include "platform/component.h"
 
 namespace zeb::bench {
@@ -24,6 +25,27 @@ class BenchSession : public TExtThread {
  public:
   void OnError(const std::string&, const std::exception*) override {}
   void Home() override {}
+};
+
+// A bench session inside a request for as long as it lives. Objects declared
+// after it are freed inside a request too (before it ends); the session
+// thread is cleared at the end.
+struct BenchSessionScope {
+  BenchSessionScope() { Session.BeginRequest(&Request); }
+  ~BenchSessionScope() {
+    Session.EndRequest();
+    SetCurrentSessionThread(nullptr);
+  }
+  BenchSessionScope(const BenchSessionScope&) = delete;
+  BenchSessionScope& operator=(const BenchSessionScope&) = delete;
+  // Ends the request and begins the next one (an Ajax request or not).
+  void NextRequest(bool Ajax = false) {
+    Session.EndRequest();
+    Session.BeginRequest(&Request);
+    Session.FIsAjax = Ajax;
+  }
+  BenchRequest Request;
+  BenchSession Session;
 };
 
 // The phases a form runs on its controls in every request.

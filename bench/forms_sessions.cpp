@@ -8,22 +8,15 @@
 //       handler changes a label.
 // Usage: bench_forms_sessions [seconds per phase, default 5]
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
 
+#include "bench/bench_server.h"
 #include "bench/session_load.h"
 #include "forms/zeb_form.h"
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module.h"
-#include "http/server_limits.h"
-#include "server/server_module.h"
-#include "session/session_layer_impl.h"
-#include "session/session_manager.h"
 
 namespace zeb {
 namespace {
@@ -90,28 +83,7 @@ const TPublishedClass& TBenchForm::StaticPublished() {
 ZEB_REGISTER_MAIN_MODULE(TBenchModule);
 ZEB_REGISTER_FORM(TBenchForm);
 
-class TBenchServerModule : public TZebGUIServerModule {
- public:
-  explicit TBenchServerModule(std::string Folder) : FFolder(std::move(Folder)) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    SetProcessPath(FFolder);
-    DeriveStartPath();
-  }
-
- private:
-  std::string FFolder;
-};
-
 constexpr int kConnections = 50;
-
-void IdleMemory(int Port, TZebGUISessionManager& Manager) {
-  constexpr int kSessions = 1000;
-  const long Added = IdleSessionsKiB(Port, kSessions);
-  std::printf("(a) resident memory: +%ld KiB for %d idle sessions with a ten-control form = %.1f KiB per session "
-              "(live %d)\n",
-              Added, kSessions, Added / static_cast<double>(kSessions), Manager.Sessions().Count());
-}
 
 }  // namespace
 }  // namespace zeb
@@ -119,31 +91,15 @@ void IdleMemory(int Port, TZebGUISessionManager& Manager) {
 int main(int argc, char** argv) {
   using namespace zeb;
   const double Seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  std::string Folder = (std::filesystem::temp_directory_path() / "zebbenchXXXXXX").string();
-  if (!::mkdtemp(Folder.data())) return 1;
-  Folder += "/";
-  RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
-  {
-    TBenchServerModule Module(Folder);
-    Module.Port = static_cast<uint16_t>(FreePort());
-    Module.ServerLimits().MaxSessions = 0;
-    Module.ServerLimits().MaxRequests = 0;
-    Module.ServerLimits().MaxConnections = 1000;
-    Module.ServerLogger.Enabled = false;
-    Module.ConnectionFailureRecovery.LogEnabled = false;
-    Module.Startup();
-    auto& Manager = *dynamic_cast<TZebSessionLayer&>(*Module.SessionLayer()).Manager();
-    IdleMemory(Module.Port, Manager);
-    const TNewSessionsResult S = RunNewSessions(Module.Port, Seconds, kConnections);
-    std::printf("(b) new sessions: %ld in %.2f s = %.0f sessions/s over %d connections (failed %ld), live %d\n",
-                S.Created, S.Seconds, S.PerSecond(), kConnections, S.Failed, Manager.Sessions().Count());
-    const TEventResult E = RunEventRoundTrips(Module.Port, Seconds, kConnections,
-                                              std::regex(R"re(_cdo_\("Button1",(O[0-9A-F]+))re"), "clicked");
-    std::printf("(c) events: %ld round trips in %.2f s = %.0f/s on %d sessions (failed %ld); latency median %.0f us, "
-                "p99 %.0f us\n",
-                E.RoundTrips, E.Seconds, E.PerSecond(), kConnections, E.Failed, E.MedianUs, E.P99Us);
-    Module.Shutdown();
-  }
-  std::filesystem::remove_all(Folder);
+  TBenchServer Server;
+  // Memory first, in a process whose allocator has not yet seen sessions.
+  constexpr int kSessions = 1000;
+  PrintIdleMemory("(a)", IdleSessionsKiB(Server.Port(), kSessions), kSessions, " with a ten-control form",
+                  Server.LiveSessions());
+  PrintNewSessions("(b)", RunNewSessions(Server.Port(), Seconds, kConnections), kConnections, Server.LiveSessions());
+  PrintEvents("(c)", "",
+              RunEventRoundTrips(Server.Port(), Seconds, kConnections,
+                                 std::regex(R"re(_cdo_\("Button1",(O[0-9A-F]+))re"), "clicked"),
+              kConnections);
   return 0;
 }

@@ -183,4 +183,34 @@ inline long IdleSessionsKiB(int Port, int Sessions) {
   return ResidentKiB() - Before;
 }
 
+// The lines the session benchmarks print. Step: "(a)", "(b)"...; What: the
+// sessions' content ("with a ten-control form"); PerThousand: the memory per
+// 1,000 sessions (for sessions of a few KiB) instead of per session.
+inline void PrintIdleMemory(const char* Step, long AddedKiB, int Sessions, const char* What, int Live,
+                            bool PerThousand = false) {
+  std::printf("%s resident memory: +%ld KiB for %d idle sessions%s = ", Step, AddedKiB, Sessions, What);
+  if (PerThousand)
+    std::printf("%.0f KiB per 1,000", AddedKiB * 1000.0 / Sessions);
+  else
+    std::printf("%.1f KiB per session", AddedKiB / static_cast<double>(Sessions));
+  std::printf(" (live %d)\n", Live);
+}
+
+// Extra: more facts at the end of the line ("; start-up page 1234 bytes").
+inline void PrintNewSessions(const char* Step, const TNewSessionsResult& R, int Connections, int Live,
+                             const std::string& Extra = "") {
+  std::printf("%s new sessions: %ld in %.2f s = %.0f sessions/s over %d connections (failed %ld), live %d%s\n", Step,
+              R.Created, R.Seconds, R.PerSecond(), Connections, R.Failed, Live, Extra.c_str());
+}
+
+// What: the kind of events (" with four field values"); FailedMeans: what
+// counts as a failure (", a failure is ...").
+inline void PrintEvents(const char* Step, const char* What, const TEventResult& R, int Connections,
+                        const char* FailedMeans = "") {
+  std::printf("%s events%s: %ld round trips in %.2f s = %.0f/s on %d sessions (failed %ld%s); latency median %.0f us, "
+              "p99 %.0f us\n",
+              Step, What, R.RoundTrips, R.Seconds, R.PerSecond(), Connections, R.Failed, FailedMeans, R.MedianUs,
+              R.P99Us);
+}
+
 }  // namespace zeb

@@ -10,14 +10,12 @@
 #include "bench_session.h"
 #include "controls/zeb_combo_box.h"
 #include "controls/zeb_edit.h"
-#include "js/thread_scope.h"
 
 namespace {
 
 using namespace zeb;
 
-using bench::BenchRequest;
-using bench::BenchSession;
+using bench::BenchSessionScope;
 
 struct TForm {
   TComponent Owner;
@@ -48,25 +46,24 @@ void CountBytes(benchmark::State& State, std::size_t Bytes, int Controls) {
   State.SetItemsProcessed(State.iterations() * Controls);
 }
 
-// Build the form, run the phases and finish the reply.
+// The phases run on the form and its reply finished; the reply's bytes.
+std::size_t Reply(BenchSessionScope& Scope, TForm& Form) {
+  bench::RunFormPhases(Form.Owner);
+  const std::size_t Bytes = Scope.Session.FinishResponse().size();
+  benchmark::DoNotOptimize(Bytes);
+  return Bytes;
+}
+
+// Build the form, run the phases and finish the reply, in a new session each time.
 void BM_FormOfEditsAndCombos(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
   std::size_t Bytes = 0;
   for (auto _ : State) {
-    BenchRequest Request;
-    BenchSession Session;
-    Session.BeginRequest(&Request);
-    {
-      TForm Form;
-      MakeControls(Form, Count);
-      bench::RunFormPhases(Form.Owner);
-      Bytes = Session.FinishResponse().size();
-      benchmark::DoNotOptimize(Bytes);
-      Session.EndRequest();
-      Session.BeginRequest(&Request);
-    }
-    Session.EndRequest();
-    SetCurrentSessionThread(nullptr);
+    BenchSessionScope Scope;
+    TForm Form;
+    MakeControls(Form, Count);
+    Bytes = Reply(Scope, Form);
+    Scope.NextRequest();  // the form is freed in a request of its own
   }
   CountBytes(State, Bytes, 2 * Count);
 }
@@ -75,35 +72,23 @@ BENCHMARK(BM_FormOfEditsAndCombos)->Arg(100)->Unit(benchmark::kMillisecond);
 // A later request: every edit's text set (twice) and an item added to every list.
 void BM_AjaxChangesOfEditsAndCombos(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
-  BenchRequest Request;
-  BenchSession Session;
-  Session.BeginRequest(&Request);
   std::size_t Bytes = 0;
-  {
-    TForm Form;
-    MakeControls(Form, Count);
-    bench::RunFormPhases(Form.Owner);
-    Session.FinishResponse();
-    int Round = 0;
-    for (auto _ : State) {
-      Session.EndRequest();
-      Session.BeginRequest(&Request);
-      Session.FIsAjax = true;
-      ++Round;
-      for (int I = 0; I < Count; ++I) {
-        Form.Edits[I]->SetText("first " + std::to_string(Round));
-        Form.Edits[I]->SetText("Text " + std::to_string(Round) + " of " + std::to_string(I));
-        Form.Combos[I]->Items().Add("Added " + std::to_string(Round));
-      }
-      bench::RunFormPhases(Form.Owner);
-      Bytes = Session.FinishResponse().size();
-      benchmark::DoNotOptimize(Bytes);
+  BenchSessionScope Scope;
+  TForm Form;
+  MakeControls(Form, Count);
+  Reply(Scope, Form);
+  int Round = 0;
+  for (auto _ : State) {
+    Scope.NextRequest(true);
+    ++Round;
+    for (int I = 0; I < Count; ++I) {
+      Form.Edits[I]->SetText("first " + std::to_string(Round));
+      Form.Edits[I]->SetText("Text " + std::to_string(Round) + " of " + std::to_string(I));
+      Form.Combos[I]->Items().Add("Added " + std::to_string(Round));
     }
-    Session.EndRequest();
-    Session.BeginRequest(&Request);
+    Bytes = Reply(Scope, Form);
   }
-  Session.EndRequest();
-  SetCurrentSessionThread(nullptr);
+  Scope.NextRequest();
   CountBytes(State, Bytes, 2 * Count);
 }
 BENCHMARK(BM_AjaxChangesOfEditsAndCombos)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -111,11 +96,9 @@ BENCHMARK(BM_AjaxChangesOfEditsAndCombos)->Arg(100)->Unit(benchmark::kMillisecon
 // The server's filter of a remote query (any match, any case) over many items.
 void BM_RemoteQueryFilter(benchmark::State& State) {
   const int Count = static_cast<int>(State.range(0));
-  BenchRequest Request;
-  BenchSession Session;
-  Session.BeginRequest(&Request);
   std::size_t Bytes = 0;
   {
+    BenchSessionScope Scope;
     TComponent Owner;
     auto* C = new TZebComboBox(&Owner);
     for (int I = 0; I < Count; ++I) C->Items().Add("Customer " + std::to_string(I * 7919 % 100000));
@@ -126,8 +109,6 @@ void BM_RemoteQueryFilter(benchmark::State& State) {
       benchmark::DoNotOptimize(Bytes);
     }
   }
-  Session.EndRequest();
-  SetCurrentSessionThread(nullptr);
   State.counters["reply_bytes"] = static_cast<double>(Bytes);
   State.SetItemsProcessed(State.iterations() * Count);
 }

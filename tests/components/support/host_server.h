@@ -8,30 +8,17 @@
 //   std::string Reply = Browser.Event(Browser.Names.at("Button1"), "click").Body;
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "support/http_test_client.h"
-
-namespace zeb {
-class TZebGUIServerModule;
-class TZebGUISession;
-}  // namespace zeb
+#include "support/server/in_process_server.h"
 
 namespace zeb::host {
 
-class THostServer {
+// The in-process server with the control host's classes and scenarios.
+class THostServer : public test::TInProcessServer {
  public:
   THostServer();
-  ~THostServer();
-  int Port() const { return FPort; }
-  // The live session with that id, or nullptr.
-  TZebGUISession* FindSession(const std::string& Id);
-
- private:
-  test::TTempFolder FFolder;
-  int FPort = 0;
-  std::unique_ptr<TZebGUIServerModule> FModule;
 };
 
 struct THostBrowser {

@@ -4,60 +4,10 @@
 #include <regex>
 
 #include "forms/support/forms_app.h"
-#include "server/server_module.h"
-#include "session/session_layer_impl.h"
-#include "session/session_manager.h"
-#include "session/zeb_gui_session.h"
 
 namespace zeb::formstest {
 
-namespace {
-
-class TFormsServerModule : public TZebGUIServerModule {
- public:
-  explicit TFormsServerModule(std::string Folder) : TZebGUIServerModule(nullptr), FFolder(std::move(Folder)) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    SetProcessPath(FFolder);
-    DeriveStartPath();
-    Title = "Forms Server";
-  }
-
- private:
-  std::string FFolder;
-};
-
-test::THttpReply Get(int Port, const std::string& Target, bool Ajax) {
-  std::vector<std::string> Headers{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0"};
-  if (Ajax) Headers.push_back("X-Requested-With: XMLHttpRequest");
-  return test::Get(Port, Target, Headers);
-}
-
-}  // namespace
-
-TFormsServer::TFormsServer() {
-  RegisterFormsTestClasses();
-  RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
-  FModule = std::make_unique<TFormsServerModule>(FFolder.Path());
-  FPort = test::FreePort();
-  FModule->Port = static_cast<uint16_t>(FPort);
-  FModule->Startup();
-}
-
-TFormsServer::~TFormsServer() {
-  FModule->Shutdown();
-  FModule.reset();
-}
-
-TZebGUISession* TFormsServer::FindSession(const std::string& Id) {
-  auto* Layer = dynamic_cast<TZebSessionLayer*>(FModule->SessionLayer());
-  TZebGUISession* Found = nullptr;
-  if (Layer)
-    Layer->Manager()->Sessions().ForEach([&](TZebGUISession* S) {
-      if (S->SessionId() == Id) Found = S;
-    });
-  return Found;
-}
+TFormsServer::TFormsServer() : TInProcessServer(RegisterFormsTestClasses, "Forms Server") {}
 
 void CollectNames(const std::string& Reply, TNameMap& Names) {
   // _cdo_("Name",O1,null|"sub","Owner"...)
@@ -73,7 +23,7 @@ void CollectNames(const std::string& Reply, TNameMap& Names) {
 }
 
 test::THttpReply TFormsBrowser::Open(const std::string& Scenario) {
-  test::THttpReply Page = Get(Server.Port(), Scenario.empty() ? "/" : "/?s=" + Scenario, false);
+  test::THttpReply Page = test::BrowserGet(Server.Port(), Scenario.empty() ? "/" : "/?s=" + Scenario, false);
   Id = Page.Header("session_id");
   Names.clear();
   CollectNames(Page.Body, Names);
@@ -82,11 +32,7 @@ test::THttpReply TFormsBrowser::Open(const std::string& Scenario) {
 }
 
 test::THttpReply TFormsBrowser::Event(const std::string& Obj, const std::string& Evt, const std::string& Extra) {
-  char Hex[16];
-  std::snprintf(Hex, sizeof Hex, "%X", NextSeq++);
-  test::THttpReply Reply =
-      Get(Server.Port(), "/HandleEvent?IsEvent=1&Obj=" + Obj + "&Evt=" + Evt + "&_S_ID=" + Id + "&_seq_=" + Hex + Extra,
-          true);
+  test::THttpReply Reply = test::BrowserGet(Server.Port(), test::EventTarget(Obj, Evt, Id, NextSeq, Extra), true);
   CollectNames(Reply.Body, Names);
   return Reply;
 }

@@ -8,31 +8,17 @@
 //   std::string Reply = Browser.Click("OpenModal").Body;
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "support/http_test_client.h"
-
-namespace zeb {
-class TZebGUIServerModule;
-class TZebGUISession;
-}  // namespace zeb
+#include "support/server/in_process_server.h"
 
 namespace zeb::formstest {
 
-class TFormsServer {
+// The in-process server with the forms test application's classes.
+class TFormsServer : public test::TInProcessServer {
  public:
   TFormsServer();
-  ~TFormsServer();
-  int Port() const { return FPort; }
-  TZebGUIServerModule& Module() { return *FModule; }
-  // The live session with that id, or nullptr.
-  TZebGUISession* FindSession(const std::string& Id);
-
- private:
-  test::TTempFolder FFolder;
-  int FPort = 0;
-  std::unique_ptr<TZebGUIServerModule> FModule;
 };
 
 // "Form.Component" (or "Form" for a form's own twin) -> JS name, from the

@@ -1,0 +1,68 @@
+#include "support/server/in_process_server.h"
+
+#include <cstdio>
+
+#include "server/server_module.h"
+#include "session/session_layer_impl.h"
+#include "session/session_manager.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb::test {
+
+namespace {
+
+class TTestServerModule : public TZebGUIServerModule {
+ public:
+  TTestServerModule(std::string Folder, std::string ATitle)
+      : TZebGUIServerModule(nullptr), FFolder(std::move(Folder)), FTitle(std::move(ATitle)) {}
+  void FirstInit() override {
+    InitServerModule(this);
+    SetProcessPath(FFolder);
+    DeriveStartPath();
+    if (!FTitle.empty()) Title = FTitle;
+  }
+
+ private:
+  std::string FFolder, FTitle;
+};
+
+}  // namespace
+
+TInProcessServer::TInProcessServer(const std::function<void()>& Register, const std::string& Title) {
+  if (Register) Register();
+  RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
+  FModule = std::make_unique<TTestServerModule>(FFolder.Path(), Title);
+  FPort = FreePort();
+  FModule->Port = static_cast<uint16_t>(FPort);
+  FModule->Startup();
+}
+
+TInProcessServer::~TInProcessServer() {
+  FModule->Shutdown();
+  FModule.reset();
+}
+
+TZebGUISession* TInProcessServer::FindSession(const std::string& Id) {
+  auto* Layer = dynamic_cast<TZebSessionLayer*>(FModule->SessionLayer());
+  TZebGUISession* Found = nullptr;
+  if (Layer)
+    Layer->Manager()->Sessions().ForEach([&](TZebGUISession* S) {
+      if (S->SessionId() == Id) Found = S;
+    });
+  return Found;
+}
+
+THttpReply BrowserGet(int Port, const std::string& Target, bool Ajax) {
+  std::vector<std::string> Headers{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0"};
+  if (Ajax) Headers.push_back("X-Requested-With: XMLHttpRequest");
+  return Get(Port, Target, Headers);
+}
+
+std::string EventTarget(const std::string& Obj, const std::string& Evt, const std::string& SessionId, int& Seq,
+                        const std::string& Extra) {
+  char Hex[16];
+  std::snprintf(Hex, sizeof Hex, "%X", Seq++);
+  return "/HandleEvent?IsEvent=1&Obj=" + Obj + "&Evt=" + Evt + "&_S_ID=" + SessionId + "&_seq_=" + Hex + Extra;
+}
+
+}  // namespace zeb::test
