@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
   TBenchServer Server;
   // Memory first, in a process whose allocator has not yet seen sessions.
   constexpr int kSessions = 1000;
-  PrintIdleMemory("(a)", IdleSessionsKiB(Server.Port(), kSessions), kSessions, " with a ten-control form",
-                  Server.LiveSessions());
-  PrintNewSessions("(b)", RunNewSessions(Server.Port(), Seconds, kConnections), kConnections, Server.LiveSessions());
+  const long Added = IdleSessionsKiB(Server.Port(), kSessions);
+  PrintIdleMemory("(a)", Added, kSessions, " with a ten-control form", Server.LiveSessions());
+  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
+  PrintNewSessions("(b)", New, kConnections, Server.LiveSessions());
   PrintEvents("(c)", "",
               RunEventRoundTrips(Server.Port(), Seconds, kConnections,
                                  std::regex(R"re(_cdo_\("Button1",(O[0-9A-F]+))re"), "clicked"),

@@ -62,8 +62,10 @@ int main(int argc, char** argv) {
   TBenchServer Server;
   // Memory first, in a process whose allocator has not yet seen sessions.
   constexpr int kSessions = 2000;
-  PrintIdleMemory("(a)", IdleSessionsKiB(Server.Port(), kSessions), kSessions, "", Server.LiveSessions(), true);
-  PrintNewSessions("(a)", RunNewSessions(Server.Port(), Seconds, kConnections), kConnections, Server.LiveSessions());
+  const long Added = IdleSessionsKiB(Server.Port(), kSessions);
+  PrintIdleMemory("(a)", Added, kSessions, "", Server.LiveSessions(), true);
+  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
+  PrintNewSessions("(a)", New, kConnections, Server.LiveSessions());
   PrintEvents("(b)", "",
               RunEventRoundTrips(Server.Port(), Seconds, kConnections, std::regex(R"re(button\((O[0-9A-F]+)\))re"),
                                  "ok();"),

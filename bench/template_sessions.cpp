@@ -63,11 +63,12 @@ int main(int argc, char** argv) {
   test::RegisterReportingMainForm();
   TBenchServer Server;
   // Memory first, in a process whose allocator has not yet seen sessions.
-  PrintIdleMemory("(a)", IdleSessionsKiB(Server.Port(), kSessions), kSessions, " with the template main form",
-                  Server.LiveSessions());
+  const long Added = IdleSessionsKiB(Server.Port(), kSessions);
+  PrintIdleMemory("(a)", Added, kSessions, " with the template main form", Server.LiveSessions());
   std::string Page;
   TConnection(Server.Port()).Get("/", false, Page);
-  PrintNewSessions("(b)", RunNewSessions(Server.Port(), Seconds, kConnections), kConnections, Server.LiveSessions(),
+  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
+  PrintNewSessions("(b)", New, kConnections, Server.LiveSessions(),
                    "; start-up page " + std::to_string(Page.size()) + " bytes");
   PrintEvents("(c)", " with four field values",
               RunEvents(Server.Port(), Seconds, kConnections, FindTwins, PostClick, "|checked|Veli"), kConnections,
