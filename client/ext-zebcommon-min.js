@@ -188,11 +188,26 @@
 
   function isX(f, xtype) { return isFn(f.isXType) && f.isXType(xtype); }
 
-  // A field's value as the server's value controls read it.
+  // A date field's text that does not read as a date (typing has paused
+  // partway): it stands for no value, and the server keeps the date it has.
+  // An empty text is a real value (no date).
+  function unreadableDate(f) {
+    if (!isX(f, 'datefield') || !isFn(f.getRawValue)) return false;
+    var raw = f.getRawValue();
+    raw = raw === null || raw === undefined ? '' : String(raw).trim();
+    if (raw === '') return false;
+    var d = isFn(f.parseDate) ? f.parseDate(raw) : f.getValue();
+    return !(d instanceof Date);
+  }
+  zebVars._unreadableDate = unreadableDate;
+
+  // A field's value as the server's value controls read it; null for a value
+  // that is not sent (see unreadableDate).
   function fieldText(f) {
     var v;
     if (isX(f, 'checkboxfield')) return f.getValue() ? 'true' : 'false';
     if (isX(f, 'datefield')) {
+      if (unreadableDate(f)) return null;
       v = f.getValue();
       return v instanceof Date ? dateDigits(v) : '';
     }
@@ -249,7 +264,8 @@
         var f = fields[i];
         var name = isFn(f.getName) ? f.getName() : f.name;
         if (!name || !alive(f)) continue;
-        parts.push(encodeField(name, withState(f, fieldText(f))));
+        var text = fieldText(f);
+        if (text !== null) parts.push(encodeField(name, withState(f, text)));
       }
     }
     parts.push(global._S_ID);

@@ -364,6 +364,23 @@
     }
   });
 
+  // A date field reports no change while its text does not read as a date
+  // (a pause partway through typing a date): the server keeps its date and
+  // hears of the next text that reads, or of an emptied field. Ext still
+  // validates the text and takes it as the last one seen.
+  Ext.define('Zeb.override.DateField', {
+    override: 'Ext.form.field.Date',
+    checkChange: function () {
+      if (!zebVars._unreadableDate(this)) return this.callParent(arguments);
+      this.suspendEvent('change');
+      try {
+        return this.callParent(arguments);
+      } finally {
+        this.resumeEvent('change');
+      }
+    }
+  });
+
   // Input masks: "9" a digit, "a" a letter, "*" a letter or digit; every
   // other mask character is a literal. Empty places show the placeholder.
   function slotFits(c, m) {

@@ -143,6 +143,41 @@ export const ROWS = [
     posts: (ps) => assert.deepEqual(ps, []),
   },
   {
+    name: 'a date field whose text does not read as a date reports no change and is left out of _gv_',
+    setup: 'var F20=function(P0,P1,P2){return Ext.xR("This="+P0.nm+"&newValue="+_xl_(P1)+""+_gv_(O2),O6,"change")};' +
+      'O6.on("change",F20);',
+    act: async ({ page }) => {
+      await selectText(page, 'd1-inputEl');
+      await page.keyboard.insertText('01/13/2');
+      // The change buffer has run once the field has taken the text as seen.
+      await page.waitForFunction(() => O6.lastValue === '01/13/2');
+    },
+    check: () => ({ raw: O6.getRawValue(), sent: decodeURIComponent(_gv_(O2)).includes('O6=') }),
+    expect: { raw: '01/13/2', sent: false },
+    posts: (ps) => assert.deepEqual(ps, []),
+  },
+  {
+    name: 'the finished date reports one change with its value',
+    act: async ({ page }) => page.keyboard.insertText('024'),
+    until: (ps) => ps.some((e) => e.p.Evt === 'change'),
+    posts: (ps) => {
+      assert.deepEqual(evts(ps), ['change']);
+      assert.equal(fieldBlock(ps[0].p).O6, '20240113000000');
+    },
+  },
+  {
+    name: 'an emptied date field reports a change and posts empty (no date)',
+    act: async ({ page }) => {
+      await selectText(page, 'd1-inputEl');
+      await page.keyboard.press('Backspace');
+    },
+    until: (ps) => ps.some((e) => e.p.Evt === 'change'),
+    posts: (ps) => {
+      assert.deepEqual(evts(ps), ['change']);
+      assert.equal(fieldBlock(ps[0].p).O6, '');
+    },
+  },
+  {
     name: 'zebNameValue: a chosen combo item goes as its id, marked as a real value',
     check: () => {
       const block = decodeURIComponent(_gv_(O2).slice('&_fp_='.length)).split('&');

@@ -320,6 +320,7 @@ test(`the date picker shows its value and returns what the user sets (${timezone
       return f.hasFocus && f.inputEl.dom.id;
     }, index)).jsonValue();
     await replaceText(page, `#${id}`, text, { whole: true });
+    if (text === '') await page.keyboard.press('Backspace');
     assert.equal(await page.evaluate((i) => Ext.ComponentQuery.query('datefield,timefield')[i].getRawValue(), index), text);
   };
   await typeInto(0, '01/03/2024');
@@ -330,6 +331,31 @@ test(`the date picker shows its value and returns what the user sets (${timezone
   await page.keyboard.press('Tab');
   await clickControl(page, 'Show');
   await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');
+
+  // A date typed partway, with pauses longer than the change buffer: the
+  // half-typed texts are no date to the server (it keeps its date, OnChange
+  // does not run); the finished date arrives once. The day is over 12, so no
+  // month-first form reads the partial texts as some other date.
+  const lastSeen = (text) => page.waitForFunction((t) => Ext.ComponentQuery.query('datefield')[0].lastValue === t, text);
+  await typeInto(0, '14/03/2');
+  await lastSeen('14/03/2');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-01 00:00:00|2024-02-29 08:15:00');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:1');
+  assert.equal(await page.evaluate(() => Ext.ComponentQuery.query('datefield')[0].getRawValue()), '14/03/2');
+  await clickAt(page, await input(0));
+  await page.waitForFunction(() => Ext.ComponentQuery.query('datefield')[0].hasFocus);
+  await page.evaluate(() => new Promise((resolve) => Ext.asap(resolve)));
+  await page.keyboard.press('End');
+  for (const key of '024') {
+    await page.keyboard.type(key);
+    await lastSeen(await page.evaluate(() => Ext.ComponentQuery.query('datefield')[0].getRawValue()));
+  }
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent === 'changes:2');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-14 00:00:00|2024-02-29 08:15:00');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:2');
 
   // Picked from the calendar: the field's trigger, then a day of the shown month.
   const pickDay = async (text) => {
@@ -351,7 +377,7 @@ test(`the date picker shows its value and returns what the user sets (${timezone
     await page.waitForFunction((c) => zebVars._forms.HostForm.Changes.el.dom.textContent !== c, changes);
   };
   await pickDay('15');
-  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:2');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:3');
   await clickControl(page, 'Show');
   await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
 
@@ -370,6 +396,14 @@ test(`the date picker shows its value and returns what the user sets (${timezone
   assert.equal(await page.evaluate(() => Ext.ComponentQuery.query('datefield')[0].getRawValue()), '08/09/2024');
   await clickControl(page, 'Show');
   await out(page, '2024-09-08 00:00:00|2024-02-29 08:15:00');
+
+  // An emptied field is no date on the server (0), reported as a change.
+  const before = await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent);
+  await typeInto(0, '');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction((c) => zebVars._forms.HostForm.Changes.el.dom.textContent !== c, before);
+  await clickControl(page, 'Show');
+  await out(page, '1899-12-30 00:00:00|2024-02-29 08:15:00');
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
   });
