@@ -13,10 +13,9 @@
 #include "js/ext_object.h"
 #include "http/server_limits.h"
 #include "js/thread_scope.h"
-#include "server/program_entry.h"
 #include "server/registration.h"
 #include "server/server_module.h"
-#include "session/session_layer_impl.h"
+#include "support/apps/test_app_main.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
@@ -86,52 +85,25 @@ class TTestAppMainForm : public TZebFormBase {
   int FClicks = 0;
 };
 
-class TTestAppServerModule : public TZebGUIServerModule {
-  ZEB_PUBLISHED_CLASS(TTestAppServerModule)
- public:
-  explicit TTestAppServerModule(TComponent* AOwner = nullptr) : TZebGUIServerModule(AOwner) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    if (const char* Folder = std::getenv("ZEB_TEST_FOLDER")) {
-      SetProcessPath(Folder);
-      DeriveStartPath();
-      SetFrameworkFilesRoot(Folder);
-    }
-    if (const char* PortText = std::getenv("ZEB_TEST_PORT")) Port = static_cast<uint16_t>(std::atoi(PortText));
-    // For the cluster tests and benchmarks: one session per browser by its
-    // cookie, and no session or request limits.
-    if (const char* Restrict = std::getenv("ZEB_TEST_ONE_SESSION_PER_PC"); Restrict && *Restrict == '1')
-      ServerLimits().SessionRestrict = srOnePerPC;
-    if (const char* Unlimited = std::getenv("ZEB_TEST_UNLIMITED"); Unlimited && *Unlimited == '1') {
-      ServerLimits().MaxSessions = 0;
-      ServerLimits().MaxRequests = 0;
-      ServerLimits().MaxConnections = 2000;
-    }
-    Title = "Session Test Server";
-    ExtJSVersion = "6.2.0";
-    SetExtRoot("ext-6.2.0");
-    SetZebRoot("zeb-0.99.95.1296");
+// For the cluster tests and benchmarks: one session per browser by its
+// cookie, and no session or request limits.
+void ConfigureFromEnvironment(TZebGUIServerModule& Module) {
+  if (const char* Restrict = std::getenv("ZEB_TEST_ONE_SESSION_PER_PC"); Restrict && *Restrict == '1')
+    Module.ServerLimits().SessionRestrict = srOnePerPC;
+  if (const char* Unlimited = std::getenv("ZEB_TEST_UNLIMITED"); Unlimited && *Unlimited == '1') {
+    Module.ServerLimits().MaxSessions = 0;
+    Module.ServerLimits().MaxRequests = 0;
+    Module.ServerLimits().MaxConnections = 2000;
   }
-};
-
-const TPublishedClass& TTestAppServerModule::StaticPublished() {
-  static const TPublishedClass Table =
-      TPublishedBuilder<TTestAppServerModule>(TZebGUIServerModule::StaticPublished()).Build();
-  return Table;
 }
 
 }  // namespace
 }  // namespace zeb
 
 int main(int argc, char** argv) {
-  // A bare first argument is the port; "/port=N" and the other switches are
-  // read by the server module itself.
-  if (argc > 1 && argv[1][0] != '/') setenv("ZEB_TEST_PORT", argv[1], 1);
-  zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::TTestAppServerModule>());
-  zeb::RegisterMainModuleClass(zeb::ZebClassOf<zeb::TTestAppMainModule>());
-  zeb::RegisterAppFormClass(zeb::ZebClassOf<zeb::TTestAppMainForm>());
-  // Names the session layer so that the linker keeps it (static library).
-  zeb::RegisterSessionLayerFactory(
-      [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
-  return zeb::ZebRunApplication();
+  return zeb::test::RunTestApp(argc, argv, {.Title = "Session Test Server", .Register = [] {
+                                              zeb::RegisterMainModuleClass(zeb::ZebClassOf<zeb::TTestAppMainModule>());
+                                              zeb::RegisterAppFormClass(zeb::ZebClassOf<zeb::TTestAppMainForm>());
+                                            },
+                                            .Configure = zeb::ConfigureFromEnvironment});
 }

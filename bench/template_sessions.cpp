@@ -19,7 +19,7 @@
 #include "bench/bench_server.h"
 #include "bench/session_load.h"
 #include "platform/http_util.h"
-#include "support/template_form/reporting_main_form.h"
+#include "support/apps/reporting_main_form.h"
 
 namespace zeb {
 namespace {

@@ -8,7 +8,7 @@
 #include "controls/support/host_grid_scenarios.h"
 #include "controls/support/host_page_scenarios.h"
 #include "controls/support/host_value_scenarios.h"
-#include "support/server/test_app_main.h"
+#include "support/apps/test_app_main.h"
 
 int main(int argc, char** argv) {
   return zeb::test::RunTestApp(argc, argv, {.Title = "Control Host", .Register = [] {

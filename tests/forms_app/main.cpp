@@ -6,7 +6,7 @@
 
 #include "forms/support/forms_app.h"
 #include "server/server_module.h"
-#include "support/server/test_app_main.h"
+#include "support/apps/test_app_main.h"
 
 int main(int argc, char** argv) {
   return zeb::test::RunTestApp(argc, argv,

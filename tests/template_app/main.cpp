@@ -4,8 +4,8 @@
 // The main form is the template's, with one handler added: a click on the
 // image shows, as the panel's caption, the values the server-side controls
 // hold ("edit|memo|checked|combo"), so that a test sees what reached the server.
-#include "support/server/test_app_main.h"
-#include "support/template_form/reporting_main_form.h"
+#include "support/apps/test_app_main.h"
+#include "support/apps/reporting_main_form.h"
 
 int main(int argc, char** argv) {
   return zeb::test::RunTestApp(argc, argv,

@@ -1,4 +1,4 @@
-#include "support/server/test_app_main.h"
+#include "support/apps/test_app_main.h"
 
 #include <cstdlib>
 #include <memory>
@@ -45,7 +45,9 @@ const TPublishedClass& TTestAppServerModule::StaticPublished() {
 }  // namespace
 
 int RunTestApp(int argc, char** argv, TTestAppSettings Settings) {
-  if (argc > 1) setenv("ZEB_TEST_PORT", argv[1], 1);
+  // A bare first argument is the port; "/port=N" and the other switches are
+  // read by the server module itself.
+  if (argc > 1 && argv[1][0] != '/') setenv("ZEB_TEST_PORT", argv[1], 1);
   AppSettings() = std::move(Settings);
   RegisterServerModuleClass(ZebClassOf<TTestAppServerModule>());
   if (AppSettings().Register) AppSettings().Register();

@@ -2,7 +2,8 @@
 // The start-up of a test application run as a server for the browser tests:
 //   ZEB_TEST_FOLDER=<copy of the runtime folder> <app> <port>
 // The folder is the process folder and holds the framework files; the port
-// comes from the first argument (or ZEB_TEST_PORT).
+// comes from a bare first argument (or ZEB_TEST_PORT); "/switch=value"
+// arguments are left to the server module.
 
 #include <functional>
 

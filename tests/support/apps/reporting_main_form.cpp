@@ -1,4 +1,4 @@
-#include "support/template_form/reporting_main_form.h"
+#include "support/apps/reporting_main_form.h"
 
 #include "app/main_form.h"
 #include "controls/zeb_check_box.h"
