@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -70,5 +72,24 @@ class TBenchServer {
   std::string FFolder;
   std::unique_ptr<TModule> FModule;
 };
+
+// A session benchmark of an application whose event is a click, on the
+// in-process server: (a) the memory that IdleSessions idle sessions add
+// (What: their content), (b) new sessions per second, (c) click round trips
+// (Button finds the clicked twin in the start-up page; a reply without
+// Expected is a failure), each phase for argv[1] seconds (default 5).
+inline int RunClickSessionsBenchmark(int argc, char** argv, int IdleSessions, const char* What, bool PerThousand,
+                                     const std::regex& Button, const std::string& Expected) {
+  constexpr int kConnections = 50;
+  const double Seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  TBenchServer Server;
+  // Memory first, in a process whose allocator has not yet seen sessions.
+  const long Added = IdleSessionsKiB(Server.Port(), IdleSessions);
+  PrintIdleMemory("(a)", Added, IdleSessions, What, Server.LiveSessions(), PerThousand);
+  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
+  PrintNewSessions("(b)", New, kConnections, Server.LiveSessions());
+  PrintEvents("(c)", "", RunEventRoundTrips(Server.Port(), Seconds, kConnections, Button, Expected), kConnections);
+  return 0;
+}
 
 }  // namespace zeb

@@ -8,8 +8,6 @@
 //       handler changes a label.
 // Usage: bench_forms_sessions [seconds per phase, default 5]
 
-#include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "bench/bench_server.h"
@@ -83,24 +81,10 @@ const TPublishedClass& TBenchForm::StaticPublished() {
 ZEB_REGISTER_MAIN_MODULE(TBenchModule);
 ZEB_REGISTER_FORM(TBenchForm);
 
-constexpr int kConnections = 50;
-
 }  // namespace
 }  // namespace zeb
 
 int main(int argc, char** argv) {
-  using namespace zeb;
-  const double Seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  TBenchServer Server;
-  // Memory first, in a process whose allocator has not yet seen sessions.
-  constexpr int kSessions = 1000;
-  const long Added = IdleSessionsKiB(Server.Port(), kSessions);
-  PrintIdleMemory("(a)", Added, kSessions, " with a ten-control form", Server.LiveSessions());
-  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
-  PrintNewSessions("(b)", New, kConnections, Server.LiveSessions());
-  PrintEvents("(c)", "",
-              RunEventRoundTrips(Server.Port(), Seconds, kConnections,
-                                 std::regex(R"re(_cdo_\("Button1",(O[0-9A-F]+))re"), "clicked"),
-              kConnections);
-  return 0;
+  return zeb::RunClickSessionsBenchmark(argc, argv, 1000, " with a ten-control form", false,
+                                        std::regex(R"re(_cdo_\("Button1",(O[0-9A-F]+))re"), "clicked");
 }

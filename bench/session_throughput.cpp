@@ -1,12 +1,11 @@
 // Session layer throughput against the in-process server on a loopback port:
-//   (a) new sessions per second for the start-up page over 50 kept-alive
-//       connections, and the resident memory that 1,000 idle sessions add;
-//   (b) event round trips per second on 50 live sessions with a trivial
+//   (a) the resident memory that 2,000 idle sessions add;
+//   (b) new sessions per second for the start-up page over 50 kept-alive
+//       connections;
+//   (c) event round trips per second on 50 live sessions with a trivial
 //       handler, with the median and 99th-percentile latency.
 // Usage: bench_session_throughput [seconds per phase, default 5]
 
-#include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "bench/bench_server.h"
@@ -51,24 +50,9 @@ const bool kRegistered = [] {
   return true;
 }();
 
-constexpr int kConnections = 50;
-
 }  // namespace
 }  // namespace zeb
 
 int main(int argc, char** argv) {
-  using namespace zeb;
-  const double Seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  TBenchServer Server;
-  // Memory first, in a process whose allocator has not yet seen sessions.
-  constexpr int kSessions = 2000;
-  const long Added = IdleSessionsKiB(Server.Port(), kSessions);
-  PrintIdleMemory("(a)", Added, kSessions, "", Server.LiveSessions(), true);
-  const TNewSessionsResult New = RunNewSessions(Server.Port(), Seconds, kConnections);
-  PrintNewSessions("(a)", New, kConnections, Server.LiveSessions());
-  PrintEvents("(b)", "",
-              RunEventRoundTrips(Server.Port(), Seconds, kConnections, std::regex(R"re(button\((O[0-9A-F]+)\))re"),
-                                 "ok();"),
-              kConnections);
-  return 0;
+  return zeb::RunClickSessionsBenchmark(argc, argv, 2000, "", true, std::regex(R"re(button\((O[0-9A-F]+)\))re"), "ok();");
 }
