@@ -6,6 +6,7 @@
 #include "js/thread_scope.h"
 #include "monitor/server_control_panel_form.h"
 #include "server/server_module.h"
+#include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -38,7 +39,9 @@ void TZebControlLogin::ZebButton1Click(TObject*) {
   TZebGUIServerModule* Server = ZebServerInstance();
   if (Server && Server->OnControlPanelLogin) {
     const TZebControlPanelLoginEvent Handler = Server->OnControlPanelLogin;
-    Handler(ZebSession(), ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
+    // The session's application object stands for the session (its ZebSession()).
+    TZebGUISession* Session = ZebSession();
+    Handler(Session ? Session->ZebApplication() : nullptr, ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
   }
   if (!Valid) return;
   if (VerifyOnly) {

@@ -25,7 +25,7 @@ TEST(MonitorTest, StatusGridsShowFixedTextsAndValues) {
   TMonitorServer Server;
   TPage Monitor = OpenPage(Server.Port(), "/server");
   ASSERT_EQ(Monitor.Reply.Status, 200);
-  ASSERT_FALSE(Monitor.Id.empty());
+  ASSERT_FALSE(Monitor.Id.empty()) << Monitor.Reply.Status << Monitor.Reply.Body.substr(0, 3000);
   Server.InMonitor(Monitor.Id, [&](TServerControlPanelForm& F) {
     EXPECT_EQ(F.Caption(), "Monitor Server - ZebGUI Server");
     EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA);
@@ -76,7 +76,7 @@ TEST(MonitorTest, HeaderCellsAreGreyAndBold) {
       std::string Value = C.Grid->Cells(C.Col, C.Row);
       C.Grid->OnDrawCell(C.Grid, C.Col, C.Row, Value, Attribs);
       EXPECT_EQ(Attribs.Color() == 0xE0E0E0, C.Header) << C.Grid->Name() << " " << C.Col << "," << C.Row;
-      EXPECT_EQ(Attribs.Font().StyleBits() != 0, C.Header) << C.Grid->Name() << " " << C.Col << "," << C.Row;
+      EXPECT_EQ(Attribs.Font().Style().Contains(fsBold), C.Header) << C.Grid->Name() << " " << C.Col << "," << C.Row;
     }
   });
 }
@@ -212,7 +212,7 @@ TEST(MonitorTest, OwnSessionCannotBeTerminated) {
 }
 
 TEST(MonitorTest, WithoutAdminNothingIsTerminatedOrShutDown) {
-  TMonitorServer Server({.SessionMonitor = true, .Admin = false});
+  TMonitorServer Server({.SessionMonitor = true, .Admin = false, .Login = {}});
   TPage Monitor = OpenPage(Server.Port(), "/server");
   TPage A = OpenPage(Server.Port(), "/");
   std::string Written = Server.InMonitor(Monitor.Id, [&](TServerControlPanelForm& F) {
@@ -263,7 +263,7 @@ TEST(MonitorTest, TerminateAllSparesTheMonitor) {
 }
 
 TEST(MonitorTest, WithoutTheSessionMonitorTheListStaysHidden) {
-  TMonitorServer Server({.SessionMonitor = false, .Admin = true});
+  TMonitorServer Server({.SessionMonitor = false, .Admin = true, .Login = {}});
   TPage Monitor = OpenPage(Server.Port(), "/server");
   Server.InMonitor(Monitor.Id, [&](TServerControlPanelForm& F) {
     EXPECT_FALSE(F.Sessions1->Enabled());
