@@ -191,9 +191,23 @@ test('an administrator lists the sessions and ends one with its trash button', {
   const app = await startMonitorApp({ monitor: 'sessions,admin' });
   const a = await openApp(app);
   const b = await openApp(app);
+  // A client names its own events: this one is markup, which the list must
+  // show as text.
+  const hostile = '<b id=zebpwn>x</b>';
+  const posted = await fetch(app.baseUrl + '/HandleEvent', { method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded', 'X-Requested-With': 'XMLHttpRequest' },
+    body: `IsEvent=1&Obj=O1&Evt=${hostile}&_S_ID=${b.id}` });
+  assert.equal(posted.status, 200);
   const { context, page } = await openMonitor(app);
   try {
     await showSessions(page);
+    const shown = await page.evaluate((sid) => {
+      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+      const cells = g.getView().getNode(rec).querySelectorAll('td');
+      return { text: cells[4].textContent, markup: !!document.getElementById('zebpwn') };
+    }, b.id);
+    assert.deepEqual(shown, { text: hostile, markup: false });
     const ids = await sessionRows(page);
     assert.ok(ids.includes(a.id) && ids.includes(b.id), `${ids} lists ${a.id} and ${b.id}`);
     assert.equal(ids.length, 3);
