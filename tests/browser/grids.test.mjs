@@ -204,11 +204,19 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   const { context, page, problems, dialogs } = await open('dbgrid', () => window.zebVars && zebVars._forms &&
     zebVars._forms.HostForm && zebVars._forms.HostForm.People && zebVars._forms.HostForm.People.rendered &&
     zebVars._forms.HostForm.People.getStore().getCount() === 25, state);
+  // Every reply from the server, counted in people: only the asked page may
+  // cross the wire, never the table.
+  const replies = [];
+  page.on('response', async (r) => {
+    if (!r.url().startsWith(rig.app.baseUrl) || /\.(js|css|png|gif|jpg|svg|woff2?)(\?|$)/.test(r.url())) return;
+    const body = await r.text().catch(() => '');
+    replies.push({ url: r.url(), people: (body.match(/Person \d{4,5}/g) || []).length, bytes: body.length });
+  });
   const store = () => page.evaluate(() => {
     const s = zebVars._forms.HostForm.People.getStore();
     return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage };
   });
-  assert.deepEqual(await store(), { total: 1000, count: 25, page: 1 });
+  assert.deepEqual(await store(), { total: 10000, count: 25, page: 1 });
   assert.deepEqual((await shownRows(page))[0], [1, 'Person 0001', 37]);
   assert.equal((await cell(page, 'People', 0, 1)).text, 'Person 0001');
 
@@ -217,9 +225,9 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await waitPage(page, 26);
   assert.deepEqual((await shownRows(page))[24], [50, 'Person 0050', 50]);
   await pagingButton(page, 'last');
-  await waitPage(page, 976);
-  assert.deepEqual(await store(), { total: 1000, count: 25, page: 40 });
-  assert.deepEqual((await shownRows(page))[24], [1000, 'Person 1000', 0]);
+  await waitPage(page, 9976);
+  assert.deepEqual(await store(), { total: 10000, count: 25, page: 400 });
+  assert.deepEqual((await shownRows(page))[24], [10000, 'Person 10000', 0]);
   await pagingButton(page, 'first');
   await waitPage(page, 1);
 
@@ -232,7 +240,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
 
   // The server's cursor on another page: the grid loads that page.
   await clickControl(page, 'Last');
-  await waitPage(page, 976);
+  await waitPage(page, 9976);
   await pagingButton(page, 'first');
   await waitPage(page, 1);
 
@@ -275,6 +283,10 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   }, null, { timeout: 15000 });
   rows = await shownRows(page);
   assert.ok(rows.every((r, i) => i === 0 || rows[i - 1][2] >= r[2]), JSON.stringify(rows));
+
+  const paged = replies.filter((r) => r.people > 0);
+  assert.ok(paged.length >= 6, JSON.stringify(replies));
+  assert.ok(paged.every((r) => r.people <= 25 && r.bytes < 16384), JSON.stringify(paged));
   assert.deepEqual(problems, [], rig.app.log);
   await context.close();
   });

@@ -32,17 +32,17 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
   const std::vector<TCase> Cases = {
       {"&page=1&start=0&limit=25", 25, "{\"id\":0,\"0\":1,\"_0\":\"\",\"1\":\"Person 0001\""},
       {"&page=37&start=900&limit=25", 25, "{\"id\":900,\"0\":901,"},
-      {"&start=990&limit=25", 10, "{\"id\":990,"},
+      {"&start=9990&limit=25", 10, "{\"id\":9990,"},
       {"&start=-7&limit=3", 3, "{\"id\":0,"},
       {"&start=zz&limit=zz", 25, "{\"id\":0,"},
-      {"&start=0&limit=99999999", 1000, ""},
-      {"&start=5000&limit=25", 0, ""},
+      {"&start=0&limit=99999999", 1000, ""},  // a page holds at most 1,000 rows
+      {"&start=50000&limit=25", 0, ""},
   };
   for (const TCase& C : Cases) {
     const std::string Reply = Browser.Event(Grid, "data", C.Query).Body;
     EXPECT_EQ(Reply.rfind("{\"metaData\":", 0), 0u) << C.Query << ": " << Reply.substr(0, 200);
     EXPECT_EQ(testing::ReplyRows(Reply), C.Rows) << C.Query;
-    EXPECT_NE(Reply.find("\"results\":1000,"), std::string::npos) << C.Query;
+    EXPECT_NE(Reply.find("\"results\":10000,"), std::string::npos) << C.Query;
     if (!C.FirstRow.empty()) EXPECT_NE(Reply.find("\"rows\":[" + C.FirstRow), std::string::npos) << C.Query;
     if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError("(" + Reply + ")"), "") << C.Query;
   }

@@ -66,7 +66,7 @@ class TPeopleData : public TComponent {
     Db->Execute("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT NOT NULL, age INTEGER NOT NULL "
                 "CHECK (age BETWEEN 0 AND 150), city TEXT)");
     Db->Execute("INSERT INTO people (name, age, city) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                "WHERE i < 1000) SELECT printf('Person %04d', i), (i * 37) % 100, "
+                "WHERE i < 10000) SELECT printf('Person %04d', i), (i * 37) % 100, "
                 "CASE i % 3 WHEN 0 THEN 'Bern' WHEN 1 THEN 'Basel' ELSE 'Chur' END FROM n");
     Query = std::make_unique<TSQLiteQuery>(Db.get());
     Query->SetSQL("SELECT id, name, age, city FROM people");
