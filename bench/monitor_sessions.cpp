@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     Module.ServerLimits().MaxSessions = 0;
     Module.ServerLimits().MaxRequests = 0;
     Module.ServerLimits().MaxConnections = 1000;
+    Module.ServerLimits().NewSessionsPerIPPerMinute = 0;  // all from one address
     Module.ServerLogger.Enabled = false;
     Module.ConnectionFailureRecovery.LogEnabled = false;
     Module.Startup();
