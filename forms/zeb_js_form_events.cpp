@@ -139,9 +139,12 @@ void TZebBaseJSForm::DoActivate() {
       const std::string V = FJSViewPort->FJSName;
       JSCode("ajaxRequest(" + V + ",\"resize\",[\"w=\"+" + V + ".getWidth(),\"h=\"+" + V + ".getHeight()]);");
     }
-    const std::string Box = MessageBoxName();
-    JSCode("if(" + Box + ".isVisible())" + Box + ".toFront();");
   }
+  // Every activation, not only the first: a window that comes to the front
+  // while its question shows (focus coming back from a closing menu) would
+  // otherwise cover the question, which then can no longer be answered.
+  const std::string Box = MessageBoxName();
+  JSCode("if(" + Box + ".isVisible())" + Box + ".toFront();");
   if (FForm && FForm->OnActivate) FForm->OnActivate(FForm);
 }
 

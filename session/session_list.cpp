@@ -52,11 +52,11 @@ void TZebGUISessions::PurgeSessionByIP(const std::string& IP) {
       Session->TerminateAfterSecs(0, trLimitPerIP);
 }
 
-void TZebGUISessions::PurgeSessionById(const std::string& Id) {
+void TZebGUISessions::PurgeSessionById(const std::string& Id, TZebTerminateReason Reason) {
   if (Id.find_first_not_of(' ') == std::string::npos) return;
   TZebLock Guard(FLockCS);
   for (TZebGUISession* Session : FSessionsList)
-    if (Session && SameText(Session->SessionId(), Id)) Session->TerminateAfterSecs(0, trLimitPerPC);
+    if (Session && SameText(Session->SessionId(), Id)) Session->TerminateAfterSecs(0, Reason);
 }
 
 void TZebGUISessions::PurgeStaleSessions(bool PurgeAll) {

@@ -34,7 +34,8 @@ class TZebGUISessions {
   TZebGUISession* GetSession(const std::string& SessionID, const std::string& RemoteIP, bool& IPMismatched);
   bool QuerySession(const std::string& SessionID);
   void PurgeSessionByIP(const std::string& IP);
-  void PurgeSessionById(const std::string& Id);
+  // Ends the sessions with this id (the reason goes to the log).
+  void PurgeSessionById(const std::string& Id, TZebTerminateReason Reason = trLimitPerPC);
   // Removes stale sessions (all non-busy ones with PurgeAll).
   void PurgeStaleSessions(bool PurgeAll);
   // Frees the least recently used session that no request has found since

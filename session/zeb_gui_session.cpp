@@ -251,6 +251,18 @@ void TZebGUISession::ReleaseSession() {
   FWaitLock.fetch_sub(1);
 }
 
+bool TZebGUISession::TryLockSession(uint32_t TimeoutMs) {
+  const uint32_t Start = GetTickCount();
+  while (true) {
+    if (FSessionLock.TryEnter()) {
+      FWaitLock.fetch_add(1);
+      return true;
+    }
+    if (TicksSince(Start, GetTickCount()) >= TimeoutMs) return false;
+    SleepMs(10);
+  }
+}
+
 bool TZebGUISession::WaitLockSession(uint32_t DurationMS) {
   const uint32_t Start = GetTickCount();
   while (true) {

@@ -114,6 +114,10 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void LockSession();
   void ReleaseSession();
   bool WaitLockSession(uint32_t DurationMS);
+  // Takes the session lock within TimeoutMs (0: only when free or already
+  // ours); false when another request keeps it longer. Release with
+  // ReleaseSession.
+  bool TryLockSession(uint32_t TimeoutMs);
   void InitApplication();
   // During a data event: keeps UI script for the next reply, then Response := Text.
   void JSONDirect(const std::string& Text);
@@ -182,12 +186,27 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool Terminated() const { return FTerminated.load(); }
   bool Frozen() const { return FFrozen.load(); }
   bool ServerMonitor() const { return FServerMonitor; }
+  // A monitor session that may terminate other sessions.
+  bool MonitorAdmin() const { return FMonitorAdmin; }
   bool SessionInited() const { return FSessionInited; }
   bool SessionAjaxInited() const { return FSessionAjaxInited; }
   TZebTerminateReason TerminateReason() const { return FTerminateReason; }
   int32_t PendingRequests() const { return FPendingRequests.load(); }
   int32_t LastSequence() const { return FLastSequence; }
   int32_t Busy() const { return FBusy.load(); }
+  // A reader outside the session (the server monitor) holds it: the cleaner
+  // does not free a busy session. Unlike ClearSessionBusy, releasing this
+  // mark does not count as an access of the session.
+  void AddReaderBusy() { FBusy.fetch_add(1); }
+  void ReleaseReaderBusy() { FBusy.fetch_sub(1); }
+  // A text the application keeps about the session (its user, say); shown
+  // by the server monitor. Read and written under the session lock.
+  const std::string& UserString() const { return FUserString; }
+  void SetUserString(const std::string& Value) { FUserString = Value; }
+  // The component that handled the last event (kept after the request).
+  const std::string& LastEventSource() const { return FLastEventSource; }
+  // Milliseconds since the session was created (steady clock).
+  int64_t ActiveMs() const { return SteadyNowMs() - FCreatedMs; }
   bool Revisited() const { return FRevisited.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
@@ -369,6 +388,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   std::atomic<int32_t> FIdCounter{0};
   TComponent* FCurrentComponent = nullptr;
   std::string FCurrentComponentName;
+  std::string FLastEventSource;
+  std::string FUserString;
+  int64_t FCreatedMs = SteadyNowMs();
   TZebEventRecord FLastEvent;
   bool FComponentsAdded = false;
 

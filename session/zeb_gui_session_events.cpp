@@ -118,6 +118,7 @@ void TZebGUISession::DetachWorker() {
 void TZebGUISession::SetCurrentComponent(TComponent* Component) {
   FCurrentComponent = Component;
   FCurrentComponentName = Component ? Component->Name() : std::string();
+  if (Component && !FCurrentComponentName.empty()) FLastEventSource = FCurrentComponentName;
 }
 
 void TZebGUISession::ForgetComponent(TComponent* Component) {

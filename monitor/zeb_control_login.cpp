@@ -1,0 +1,72 @@
+#include "monitor/zeb_control_login.h"
+
+#include "forms/zeb_form_create.h"
+#include "forms/zeb_main_module.h"
+#include "js/js_encoding.h"
+#include "js/thread_scope.h"
+#include "monitor/server_control_panel_form.h"
+#include "server/server_module.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
+
+namespace zeb {
+
+const TPublishedClass& TZebControlLogin::StaticPublished() {
+  using C = TZebControlLogin;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TZebForm::StaticPublished())
+                                           .Method("ZebFormCreate", &C::ZebFormCreate)
+                                           .Method("ZebButton1Click", &C::ZebButton1Click)
+                                           .Method("ZebButton2Click", &C::ZebButton2Click)
+                                           .Build();
+  return Table;
+}
+
+TZebControlLogin::TZebControlLogin(TComponent* AOwner) : TZebForm(AOwner) {
+  Bind(ZebEdit1, "ZebEdit1");
+  Bind(ZebEdit2, "ZebEdit2");
+  Bind(ZebButton1, "ZebButton1");
+  Bind(ZebButton2, "ZebButton2");
+}
+
+void TZebControlLogin::ZebFormCreate(TObject*) {
+  ZebEdit1->SetText("");
+  ZebEdit2->SetText("");
+}
+
+void TZebControlLogin::ZebButton1Click(TObject*) {
+  ++FLoginAttempts;
+  bool Valid = false;
+  TZebGUIServerModule* Server = ZebServerInstance();
+  if (Server && Server->OnControlPanelLogin) {
+    const TZebControlPanelLoginEvent Handler = Server->OnControlPanelLogin;
+    // The session's application object stands for the session (its ZebSession()).
+    TZebGUISession* Session = ZebSession();
+    Handler(Session ? Session->ZebApplication() : nullptr, ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
+  }
+  if (!Valid) return;
+  if (VerifyOnly) {
+    SetModalResult(mrOk);
+    return;
+  }
+  ShowMonitor();
+}
+
+void TZebControlLogin::ZebButton2Click(TObject*) { Close(); }
+
+void TZebControlLogin::ShowMonitor() {
+  TZebGUISession* Session = ZebSession();
+  TZebGUIMainModule* Module = GUIMainModule();
+  if (!Session || !Module) return;
+  auto* Monitor = ZebCreateForm<TServerControlPanelForm>(Session->ZebApplication());
+  // The monitor becomes the session's main form; the login form only hides,
+  // since its own click is still being answered.
+  Module->RegisterFormInstance(Monitor, true, false);
+  Hide();
+  Monitor->Show();
+  const std::string Name = RemoveJSDelimeter(Monitor->JSObjectName());
+  if (!Name.empty()) Session->AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
+}
+
+ZEB_REGISTER_FRAME(TZebControlLogin);
+
+}  // namespace zeb

@@ -1,0 +1,326 @@
+// The server monitor at /server in a real browser: the statistics grids with
+// live values and the uptime counting in the page, the sessions list with
+// its trash buttons (as administrator and without the right), the login
+// form in front of the monitor, and shutting the server down from the menu.
+// The server is the template application with the monitor's options set from
+// the environment (tests/monitor_app), started in a private folder.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launchBrowser, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+
+const APP = path.join(path.dirname(RUNTIME_DIR), 'tests', 'monitor_test_app');
+const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
+const skip = !haveApp && `no ${APP}`;
+
+let browser;
+const servers = [];
+
+async function startMonitorApp(env) {
+  const saved = { ZEB_MONITOR: process.env.ZEB_MONITOR, ZEB_MONITOR_LOGIN: process.env.ZEB_MONITOR_LOGIN };
+  process.env.ZEB_MONITOR = env.monitor || '';
+  if (env.login) process.env.ZEB_MONITOR_LOGIN = env.login; else delete process.env.ZEB_MONITOR_LOGIN;
+  try {
+    const app = await startAppServer(APP);
+    servers.push(app);
+    return app;
+  } finally {
+    for (const [k, v] of Object.entries(saved)) if (v === undefined) delete process.env[k]; else process.env[k] = v;
+  }
+}
+
+async function getBrowser() {
+  browser ??= await launchBrowser();
+  return browser;
+}
+
+after(async () => {
+  await browser?.close();
+  for (const app of servers) await app.stop();
+});
+
+const loaded = (page) => page.waitForFunction(
+  () => window.zebVars && !document.getElementById('loading-mask') && !document.getElementById('loading'),
+  null, { timeout: 20000 });
+
+// A new browser context with the monitor page open.
+async function openMonitor(app) {
+  const context = await (await getBrowser()).newContext();
+  const page = await context.newPage();
+  await page.goto(app.baseUrl + '/server');
+  await loaded(page);
+  await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm &&
+    zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 20000 });
+  return { context, page };
+}
+
+// The application's page in a context of its own; its session id.
+async function openApp(app) {
+  const context = await (await getBrowser()).newContext();
+  const page = await context.newPage();
+  await page.goto(app.baseUrl + '/');
+  await loaded(page);
+  await page.waitForFunction(() => zebVars._forms && zebVars._forms.MainForm, null, { timeout: 20000 });
+  return { context, page, id: await page.evaluate(() => String(window._S_ID).replace(/^_S_ID=/, '')) };
+}
+
+// One cell of a monitor string grid (column, row) as the browser's store holds it.
+const cell = (page, grid, col, row) => page.evaluate(([g, c, r]) =>
+  String(zebVars._forms.ServerControlPanelForm[g].getStore().getById(r).get(String(c))), [grid, col, row]);
+
+// Clicks the middle of an element with the real mouse.
+// Waits until the element stands still (windows and menus animate in).
+async function clickBox(page, selectorFn, arg) {
+  let box = null;
+  for (const until = Date.now() + 10000; Date.now() < until;) {
+    // The element, once nothing covers its middle.
+    const handle = await page.waitForFunction(([fn, a]) => {
+      const el = (0, eval)('(' + fn + ')')(a);
+      if (!el) return null;
+      const r = el.getBoundingClientRect();
+      const top = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+      return top && (top === el || el.contains(top)) ? el : null;
+    }, [selectorFn.toString(), arg], { timeout: 10000 });
+    const now = await handle.asElement().boundingBox();
+    if (box && now && now.width > 0 && now.height > 0 && now.x === box.x && now.y === box.y &&
+        now.width === box.width && now.height === box.height) break;
+    box = now;
+    await page.waitForTimeout(100);
+  }
+  assert.ok(box && box.width > 0 && box.height > 0, 'the element is shown');
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// A menu of the monitor's menu bar, then one of its items.
+async function menu(page, bar, item) {
+  await clickBox(page, (n) => { const c = zebVars._forms.ServerControlPanelForm[n]; return c && c.rendered && c.el.dom; }, bar);
+  await clickBox(page, (n) => { const c = zebVars._forms.ServerControlPanelForm[n];
+    return c && c.rendered && c.isVisible(true) && c.el.dom; }, item);
+}
+
+// The button of the message box that shows now, by its text.
+async function answer(page, text) {
+  await clickBox(page, (t) => {
+    const box = Ext.ComponentQuery.query('messagebox').find((m) => m.isVisible());
+    if (!box) return null;
+    const b = box.query('button').find((x) => x.isVisible() && x.getText() === t);
+    return b && b.el.dom;
+  }, text);
+  await page.waitForFunction(() => !Ext.ComponentQuery.query('messagebox').some((m) => m.isVisible()), null,
+    { timeout: 10000 });
+}
+
+const messageText = (page) => page.waitForFunction(() => {
+  const box = Ext.ComponentQuery.query('messagebox').find((m) => m.isVisible());
+  return box && box.msg && box.msg.getEl() && box.msg.getEl().dom.textContent;
+}, null, { timeout: 10000 }).then((h) => h.jsonValue());
+
+// The list's rows: [session id, status] by the store's fields.
+const sessionRows = (page) => page.evaluate(() => {
+  const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+  return g.getStore().getRange().map((r) => r.get('0'));
+});
+
+async function showSessions(page) {
+  await menu(page, 'Sessions1', 'ShowSessions1');
+  await page.waitForFunction(() => {
+    const f = zebVars._forms.ServerControlPanelForm;
+    return f.TabSessions.tab.isVisible() && f.SessionsGrid.rendered && f.SessionsGrid.getStore().getCount() > 0;
+  }, null, { timeout: 15000 });
+}
+
+async function clickTrash(page, id) {
+  await clickBox(page, (sid) => {
+    const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+    const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+    const row = rec && g.getView().getNode(rec);
+    return row && row.querySelector('.x-action-col-icon');
+  }, id);
+}
+
+test('the status grids show live values and the uptime counts in the browser', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: '' });
+  const { context, page } = await openMonitor(app);
+  try {
+    assert.equal(await page.evaluate(() => zebVars._forms.ServerControlPanelForm.zebSelf_window.getTitle()),
+      'Monitor Test - ZebGUI Server');
+    assert.equal(await cell(page, 'ZebStringGrid1', 0, 1), 'Sessions');
+    assert.equal(await cell(page, 'ZebStringGrid1', 1, 1), '1');
+    assert.equal(await cell(page, 'ZebStringGrid1', 3, 1), '250');
+    // Header cells are grey and bold, value cells are not.
+    const styles = await page.evaluate(() => {
+      const g = zebVars._forms.ServerControlPanelForm.ZebStringGrid1;
+      const style = (r, c) => { const el = g.getView().getCell(g.getStore().getAt(r), g.getColumns()[c]);
+        const s = getComputedStyle(el.dom || el); return [s.backgroundColor, s.fontWeight]; };
+      return { header: style(0, 1), value: style(1, 1) };
+    });
+    assert.deepEqual(styles.header, ['rgb(224, 224, 224)', '700']);
+    assert.notEqual(styles.value[0], 'rgb(224, 224, 224)');
+    // Load: three more sessions; the next refresh (every 5 s) shows them.
+    const others = [];
+    for (let i = 0; i < 3; ++i) others.push(await fetch(app.baseUrl + '/').then((r) => r.text()));
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm.ZebStringGrid1.getStore().getById(1).get('1') === '4',
+      null, { timeout: 15000 });
+    assert.ok(Number(await cell(page, 'ZebStringGrid1', 2, 2)) >= 1, 'peak requests');
+    // The other tabs hold numbers.
+    const resources = await page.evaluate(() => {
+      const f = zebVars._forms.ServerControlPanelForm;
+      const v = (g, c, r) => String(f[g].getStore().getById(r).get(String(c)));
+      return { memory: v('ZebStringGrid2', 1, 2), handles: v('ZebStringGrid2', 1, 7), gdi: v('ZebStringGrid2', 1, 5),
+        threadsMax: v('ZebStringGrid4', 3, 1) };
+    });
+    assert.match(resources.memory, /^[\d,]+ K$/);
+    assert.match(resources.handles, /^\d+$/);
+    assert.equal(resources.gdi, '-');
+    assert.equal(resources.threadsMax, '250');
+    // The uptime row counts between server refreshes.
+    const first = await cell(page, 'ZebStringGrid1', 2, 7);
+    assert.match(first, /^\d\d:\d\d:\d\d$/);
+    await page.waitForFunction((f) => {
+      const v = String(zebVars._forms.ServerControlPanelForm.ZebStringGrid1.getStore().getById(7).get('2'));
+      return /^\d\d:\d\d:\d\d$/.test(v) && v > f;
+    }, first, { timeout: 5000 });
+    assert.equal(await cell(page, 'ZebStringGrid1', 1, 7), '0');
+  } finally {
+    await context.close();
+  }
+});
+
+test('an administrator lists the sessions and ends one with its trash button', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions,admin' });
+  const a = await openApp(app);
+  const b = await openApp(app);
+  // A client names its own events: this one is markup, which the list must
+  // show as text.
+  const hostile = '<b id=zebpwn>x</b>';
+  const posted = await fetch(app.baseUrl + '/HandleEvent', { method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded', 'X-Requested-With': 'XMLHttpRequest' },
+    body: `IsEvent=1&Obj=O1&Evt=${hostile}&_S_ID=${b.id}` });
+  assert.equal(posted.status, 200);
+  const { context, page } = await openMonitor(app);
+  try {
+    await showSessions(page);
+    const shown = await page.evaluate((sid) => {
+      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+      const cells = g.getView().getNode(rec).querySelectorAll('td');
+      return { text: cells[4].textContent, markup: !!document.getElementById('zebpwn') };
+    }, b.id);
+    assert.deepEqual(shown, { text: hostile, markup: false });
+    const ids = await sessionRows(page);
+    assert.ok(ids.includes(a.id) && ids.includes(b.id), `${ids} lists ${a.id} and ${b.id}`);
+    assert.equal(ids.length, 3);
+    const status = await page.evaluate(() => zebVars._forms.ServerControlPanelForm.ZebStatusBar1.el.dom.textContent);
+    assert.match(status, /Total Sessions: 3/);
+    await clickTrash(page, a.id);
+    assert.equal(await messageText(page), `Session with Id = "${a.id}" will be terminated. Proceed?`);
+    await answer(page, 'Yes');
+    // The row turns light red.
+    await page.waitForFunction((sid) => {
+      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+      const td = rec && g.getView().getNode(rec)?.querySelector('td');
+      return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
+    }, a.id, { timeout: 10000 });
+    // The ended session's page learns it on its next request (the manager
+    // removes ended sessions within 5 s; until then the session refuses too).
+    await a.page.waitForFunction(() => {
+      if (document.body && /session terminated|Invalid session/i.test(document.body.textContent)) return true;
+      if (window.ajaxRequestNoParams && window.zebVars && zebVars._forms && zebVars._forms.MainForm)
+        ajaxRequestNoParams(zebVars._forms.MainForm.ZebPanel1, '_dummy_');
+      return false;
+    }, null, { timeout: 20000, polling: 1000 });
+    // The other one lives on.
+    assert.equal(await b.page.evaluate(() => String(window._S_ID).replace(/^_S_ID=/, '')), b.id);
+  } finally {
+    await context.close();
+    await a.context.close();
+    await b.context.close();
+  }
+});
+
+test('without the admin right the trash button only says so', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions' });
+  const a = await openApp(app);
+  const { context, page } = await openMonitor(app);
+  try {
+    await showSessions(page);
+    assert.equal(await page.evaluate(() => zebVars._forms.ServerControlPanelForm.TermToolButton.isDisabled()), true);
+    await clickTrash(page, a.id);
+    assert.equal(await messageText(page), 'This requires admin privilege.');
+    await answer(page, 'OK');
+    // The session lives on: a refreshed list still shows it, not ended.
+    await clickBox(page, () => zebVars._forms.ServerControlPanelForm.RefreshToolButton.el.dom);
+    await page.waitForFunction(() => /Total Sessions: 2/.test(
+      zebVars._forms.ServerControlPanelForm.ZebStatusBar1.el.dom.textContent));
+    assert.ok((await sessionRows(page)).includes(a.id));
+    const alive = await page.evaluate((sid) => {
+      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+      return getComputedStyle(g.getView().getNode(rec).querySelector('td')).backgroundColor;
+    }, a.id);
+    assert.notEqual(alive, 'rgb(255, 208, 208)');
+  } finally {
+    await context.close();
+    await a.context.close();
+  }
+});
+
+test('the login handler decides: refused keeps the dialog, accepted opens the monitor', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: '', login: 'admin:secret' });
+  const context = await (await getBrowser()).newContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(app.baseUrl + '/server');
+    await loaded(page);
+    await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
+      null, { timeout: 20000 });
+    const fill = async (user, password) => {
+      await page.evaluate(([u, p]) => {
+        const f = zebVars._forms.ZebControlLogin;
+        f.ZebEdit1.setValue(u);
+        f.ZebEdit2.setValue(p);
+      }, [user, password]);
+      await clickBox(page, () => zebVars._forms.ZebControlLogin.ZebButton1.el.dom);
+    };
+    await fill('admin', 'wrong');
+    // The request is answered and the dialog is still there.
+    await page.waitForFunction(() => !Ext.Ajax.isLoading(), null, { timeout: 10000 });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => !!zebVars._forms.ServerControlPanelForm), false);
+    assert.equal(await page.evaluate(() => zebVars._forms.ZebControlLogin.zebSelf_window.isVisible()), true);
+    await fill('admin', 'secret');
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm &&
+      zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 15000 });
+    await page.waitForFunction(() => !zebVars._forms.ZebControlLogin || !zebVars._forms.ZebControlLogin.zebSelf_window ||
+      !zebVars._forms.ZebControlLogin.zebSelf_window.isVisible());
+  } finally {
+    await context.close();
+  }
+});
+
+test('"Shutdown Server" as administrator ends the process in order', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions,admin' });
+  const { context, page } = await openMonitor(app);
+  try {
+    const exited = new Promise((resolve) => app.server.once('exit', (code) => resolve(code)));
+    await menu(page, 'Manage1', 'ShutdownServer');
+    assert.equal(await messageText(page), 'The server will be shut down. Proceed?');
+    await answer(page, 'Yes');
+    const code = await Promise.race([exited, new Promise((r) => setTimeout(() => r('timeout'), 20000))]);
+    assert.equal(code, 0, app.log + '\nexit code ' + app.server.exitCode);
+    const logs = fs.readdirSync(app.folder, { recursive: true }).filter((f) => String(f).endsWith('.log'));
+    const text = logs.map((f) => fs.readFileSync(path.join(app.folder, String(f)), 'utf8')).join('\n');
+    const order = ['Shutdown requested from the server monitor at 127.0.0.1.', 'Shutting Down Server.',
+      'Stopping HTTP Server.', 'HTTP Server Stopped.', 'Server Shutdown Completed.'];
+    let at = -1;
+    for (const line of order) {
+      const next = text.indexOf(line, at + 1);
+      assert.ok(next > at, `"${line}" follows in the log:\n${text}`);
+      at = next;
+    }
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,54 @@
+#pragma once
+// The real server in this process with the monitor at /server, and helpers
+// that act on a session's forms under its lock (as one of its requests does).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/http_test_client.h"
+
+namespace zeb {
+class TZebGUIServerModule;
+class TZebGUISession;
+class TServerControlPanelForm;
+}  // namespace zeb
+
+namespace zeb::monitortest {
+
+struct TMonitorConfig {
+  bool SessionMonitor = true;
+  bool Admin = true;
+  // Installed as OnControlPanelLogin when set.
+  std::function<void(const std::string& User, const std::string& Password, bool& Valid, int Attempt)> Login;
+};
+
+class TMonitorServer {
+ public:
+  explicit TMonitorServer(TMonitorConfig Config = {});
+  ~TMonitorServer();
+  int Port() const { return FPort; }
+  TZebGUIServerModule& Module() { return *FModule; }
+  // The live session with that id, or nullptr.
+  TZebGUISession* FindSession(const std::string& Id);
+  int SessionCount();
+  // Runs Action for the session with its lock held and its scope current on
+  // this thread; returns the JavaScript the action wrote.
+  std::string InSession(const std::string& Id, const std::function<void(TZebGUISession&)>& Action);
+  // The same with the session's monitor form.
+  std::string InMonitor(const std::string& Id, const std::function<void(TServerControlPanelForm&)>& Action);
+
+ private:
+  test::TTempFolder FFolder;
+  int FPort = 0;
+  std::unique_ptr<TZebGUIServerModule> FModule;
+};
+
+// A first page request; the session id is in Id.
+struct TPage {
+  test::THttpReply Reply;
+  std::string Id;
+};
+TPage OpenPage(int Port, const std::string& Path);
+
+}  // namespace zeb::monitortest
