@@ -13,60 +13,21 @@
 
 namespace zeb::monitortest {
 
-namespace {
-
-class TMonitorServerModule : public TZebGUIServerModule {
- public:
-  TMonitorServerModule(std::string Folder, TMonitorConfig Config)
-      : TZebGUIServerModule(nullptr), FFolder(std::move(Folder)), FConfig(std::move(Config)) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    SetProcessPath(FFolder);
-    DeriveStartPath();
-    Title = "Monitor Server";
-    if (FConfig.SessionMonitor) Options.Include(soEnableSessionMonitor);
-    if (FConfig.Admin) Options.Include(soEnableSessionMonitorAdmin);
-    // Sessions of the tests live until the test ends them.
-    Options.Exclude(soWipeShadowSessions);
-    if (FConfig.Login) {
-      auto Login = FConfig.Login;
-      OnControlPanelLogin = [Login](TObject*, const std::string& User, const std::string& Password, bool& Valid,
-                                    int Attempt) { Login(User, Password, Valid, Attempt); };
-    }
-  }
-
- private:
-  std::string FFolder;
-  TMonitorConfig FConfig;
-};
-
-}  // namespace
-
-TMonitorServer::TMonitorServer(TMonitorConfig Config) {
-  RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
-  FModule = std::make_unique<TMonitorServerModule>(FFolder.Path(), std::move(Config));
-  FPort = test::FreePort();
-  FModule->Port = static_cast<uint16_t>(FPort);
-  FModule->Startup();
-}
-
-TMonitorServer::~TMonitorServer() {
-  FModule->Shutdown();
-  FModule.reset();
-}
-
-TZebGUISession* TMonitorServer::FindSession(const std::string& Id) {
-  auto* Layer = dynamic_cast<TZebSessionLayer*>(FModule->SessionLayer());
-  TZebGUISession* Found = nullptr;
-  if (Layer)
-    Layer->Manager()->Sessions().ForEach([&](TZebGUISession* S) {
-      if (S->SessionId() == Id) Found = S;
-    });
-  return Found;
-}
+TMonitorServer::TMonitorServer(TMonitorConfig Config)
+    : TInProcessServer({}, "Monitor Server", [Config = std::move(Config)](TZebGUIServerModule& Module) {
+        if (Config.SessionMonitor) Module.Options.Include(soEnableSessionMonitor);
+        if (Config.Admin) Module.Options.Include(soEnableSessionMonitorAdmin);
+        // Sessions of the tests live until the test ends them.
+        Module.Options.Exclude(soWipeShadowSessions);
+        if (Config.Login) {
+          auto Login = Config.Login;
+          Module.OnControlPanelLogin = [Login](TObject*, const std::string& User, const std::string& Password,
+                                               bool& Valid, int Attempt) { Login(User, Password, Valid, Attempt); };
+        }
+      }) {}
 
 int TMonitorServer::SessionCount() {
-  auto* Layer = dynamic_cast<TZebSessionLayer*>(FModule->SessionLayer());
+  auto* Layer = dynamic_cast<TZebSessionLayer*>(Module().SessionLayer());
   return Layer ? Layer->Manager()->Sessions().Count() : 0;
 }
 

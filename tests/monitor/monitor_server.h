@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/http_test_client.h"
+#include "support/server/in_process_server.h"
 
 namespace zeb {
 class TZebGUIServerModule;
@@ -23,25 +24,15 @@ struct TMonitorConfig {
   std::function<void(const std::string& User, const std::string& Password, bool& Valid, int Attempt)> Login;
 };
 
-class TMonitorServer {
+class TMonitorServer : public test::TInProcessServer {
  public:
   explicit TMonitorServer(TMonitorConfig Config = {});
-  ~TMonitorServer();
-  int Port() const { return FPort; }
-  TZebGUIServerModule& Module() { return *FModule; }
-  // The live session with that id, or nullptr.
-  TZebGUISession* FindSession(const std::string& Id);
   int SessionCount();
   // Runs Action for the session with its lock held and its scope current on
   // this thread; returns the JavaScript the action wrote.
   std::string InSession(const std::string& Id, const std::function<void(TZebGUISession&)>& Action);
   // The same with the session's monitor form.
   std::string InMonitor(const std::string& Id, const std::function<void(TServerControlPanelForm&)>& Action);
-
- private:
-  test::TTempFolder FFolder;
-  int FPort = 0;
-  std::unique_ptr<TZebGUIServerModule> FModule;
 };
 
 // A first page request; the session id is in Id.

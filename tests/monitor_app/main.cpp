@@ -5,15 +5,11 @@
 // "admin" (terminating sessions, shutting down). With ZEB_MONITOR_LOGIN the
 // login form comes first and accepts only that user and password.
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "server/program_entry.h"
-#include "server/registration.h"
 #include "server/server_module.h"
-#include "session/session_layer_impl.h"
+#include "support/apps/test_app_main.h"
 
-namespace zeb::monitortest {
 namespace {
 
 std::string Env(const char* Name) {
@@ -21,45 +17,17 @@ std::string Env(const char* Name) {
   return Value ? Value : "";
 }
 
-class TMonitorAppModule : public TZebGUIServerModule {
-  ZEB_PUBLISHED_CLASS(TMonitorAppModule)
- public:
-  explicit TMonitorAppModule(TComponent* AOwner = nullptr) : TZebGUIServerModule(AOwner) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    if (const std::string Folder = Env("ZEB_TEST_FOLDER"); !Folder.empty()) {
-      SetProcessPath(Folder);
-      DeriveStartPath();
-      SetFrameworkFilesRoot(Folder);
-    }
-    if (const std::string PortText = Env("ZEB_TEST_PORT"); !PortText.empty())
-      Port = static_cast<uint16_t>(std::atoi(PortText.c_str()));
-    Title = "Monitor Test";
-    ExtJSVersion = "6.2.0";
-    SetExtRoot("ext-6.2.0");
-    SetZebRoot("zeb-0.99.95.1296");
-    const std::string Monitor = "," + Env("ZEB_MONITOR") + ",";
-    if (Monitor.find(",sessions,") != std::string::npos) Options.Include(soEnableSessionMonitor);
-    if (Monitor.find(",admin,") != std::string::npos) Options.Include(soEnableSessionMonitorAdmin);
-    if (const std::string Login = Env("ZEB_MONITOR_LOGIN"); !Login.empty())
-      OnControlPanelLogin = [Login](TObject*, const std::string& User, const std::string& Password, bool& Valid,
-                                    int) { Valid = User + ":" + Password == Login; };
-  }
-};
-
-const TPublishedClass& TMonitorAppModule::StaticPublished() {
-  static const TPublishedClass Table =
-      TPublishedBuilder<TMonitorAppModule>(TZebGUIServerModule::StaticPublished()).Build();
-  return Table;
+void ConfigureMonitor(zeb::TZebGUIServerModule& Module) {
+  const std::string Monitor = "," + Env("ZEB_MONITOR") + ",";
+  if (Monitor.find(",sessions,") != std::string::npos) Module.Options.Include(zeb::soEnableSessionMonitor);
+  if (Monitor.find(",admin,") != std::string::npos) Module.Options.Include(zeb::soEnableSessionMonitorAdmin);
+  if (const std::string Login = Env("ZEB_MONITOR_LOGIN"); !Login.empty())
+    Module.OnControlPanelLogin = [Login](zeb::TObject*, const std::string& User, const std::string& Password,
+                                         bool& Valid, int) { Valid = User + ":" + Password == Login; };
 }
 
 }  // namespace
-}  // namespace zeb::monitortest
 
 int main(int argc, char** argv) {
-  if (argc > 1) setenv("ZEB_TEST_PORT", argv[1], 1);
-  zeb::RegisterServerModuleClass(zeb::ZebClassOf<zeb::monitortest::TMonitorAppModule>());
-  zeb::RegisterSessionLayerFactory(
-      [](zeb::TZebGUIServerModule& Module) { return std::make_unique<zeb::TZebSessionLayer>(Module); });
-  return zeb::ZebRunApplication();
+  return zeb::test::RunTestApp(argc, argv, {.Title = "Monitor Test", .Register = {}, .Configure = ConfigureMonitor});
 }

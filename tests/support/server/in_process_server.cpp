@@ -13,25 +13,31 @@ namespace {
 
 class TTestServerModule : public TZebGUIServerModule {
  public:
-  TTestServerModule(std::string Folder, std::string ATitle)
-      : TZebGUIServerModule(nullptr), FFolder(std::move(Folder)), FTitle(std::move(ATitle)) {}
+  TTestServerModule(std::string Folder, std::string ATitle, std::function<void(TZebGUIServerModule&)> Configure)
+      : TZebGUIServerModule(nullptr),
+        FFolder(std::move(Folder)),
+        FTitle(std::move(ATitle)),
+        FConfigure(std::move(Configure)) {}
   void FirstInit() override {
     InitServerModule(this);
     SetProcessPath(FFolder);
     DeriveStartPath();
     if (!FTitle.empty()) Title = FTitle;
+    if (FConfigure) FConfigure(*this);
   }
 
  private:
   std::string FFolder, FTitle;
+  std::function<void(TZebGUIServerModule&)> FConfigure;
 };
 
 }  // namespace
 
-TInProcessServer::TInProcessServer(const std::function<void()>& Register, const std::string& Title) {
+TInProcessServer::TInProcessServer(const std::function<void()>& Register, const std::string& Title,
+                                   std::function<void(TZebGUIServerModule&)> Configure) {
   if (Register) Register();
   RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
-  FModule = std::make_unique<TTestServerModule>(FFolder.Path(), Title);
+  FModule = std::make_unique<TTestServerModule>(FFolder.Path(), Title, std::move(Configure));
   FPort = FreePort();
   FModule->Port = static_cast<uint16_t>(FPort);
   FModule->Startup();

@@ -21,8 +21,10 @@ namespace zeb::test {
 
 class TInProcessServer {
  public:
-  // Register runs first (class registrations); Title is the module's title.
-  explicit TInProcessServer(const std::function<void()>& Register, const std::string& Title = "");
+  // Register runs first (class registrations); Title is the module's title;
+  // Configure makes the module's last settings (options, events) before it starts.
+  explicit TInProcessServer(const std::function<void()>& Register, const std::string& Title = "",
+                            std::function<void(TZebGUIServerModule&)> Configure = {});
   ~TInProcessServer();
   TInProcessServer(const TInProcessServer&) = delete;
   TInProcessServer& operator=(const TInProcessServer&) = delete;
