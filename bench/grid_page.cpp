@@ -5,87 +5,23 @@
 // the query's page cache.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "bench_session.h"
-#include "controls/zeb_db_grid.h"
-#include "js/thread_scope.h"
-#include "platform/sqlite_query.h"
+#include "grid_bench_rig.h"
 
 namespace {
 
 using namespace zeb;
+using bench::TGridRig;
+using bench::TPeopleTable;
 
-class TPeople {
- public:
-  TPeople() {
-    FPath = (std::filesystem::temp_directory_path() / ("zeb_bench_grid_" + std::to_string(::getpid()) + ".db")).string();
-    std::filesystem::remove(FPath);
-    Db = std::make_unique<TSQLiteDatabase>(FPath);
-    Db->Execute("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT NOT NULL, age INTEGER, city TEXT, "
-                "born DATE, score REAL)");
-    Db->Execute("INSERT INTO people (name, age, city, born, score) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                "SELECT i + 1 FROM n WHERE i < 1000) SELECT printf('Person %04d', i), (i * 37) % 100, "
-                "CASE i % 3 WHEN 0 THEN 'Bern' WHEN 1 THEN 'Basel' ELSE 'Chur' END, "
-                "date('1950-01-01', '+' || (i * 11) || ' days'), i * 0.25 FROM n");
-  }
-  ~TPeople() {
-    Db.reset();
-    std::filesystem::remove(FPath);
-  }
-  std::unique_ptr<TSQLiteQuery> Open() {
-    auto Q = std::make_unique<TSQLiteQuery>(Db.get());
-    Q->SetSQL("SELECT id, name, age, city, born, score FROM people");
-    Q->Open();
-    return Q;
-  }
-  std::unique_ptr<TSQLiteDatabase> Db;
-
- private:
-  std::string FPath;
-};
-
-TPeople& People() {
-  static TPeople Instance;
+TPeopleTable& People() {
+  static TPeopleTable Instance(1000);
   return Instance;
 }
 
-// A paged grid of 100 rows on a query, in a session context.
-struct TGridRig {
-  bench::BenchRequest Request;
-  bench::BenchSession Session;
-  std::unique_ptr<TComponent> Form;
-  std::unique_ptr<TSQLiteQuery> Query;
-  TDataSource Source;
-  TZebDBGrid* Grid = nullptr;
-  TGridRig() {
-    Session.BeginRequest(&Request);
-    Form = std::make_unique<TComponent>();
-    Grid = new TZebDBGrid(Form.get());
-    Grid->WebOptions().Paged = true;
-    Grid->WebOptions().PageSize = 100;
-    Grid->SetDataSource(&Source);
-    Attach(People().Open());
-  }
-  void Attach(std::unique_ptr<TSQLiteQuery> Q) {
-    Source.SetDataSet(Q.get());
-    Query = std::move(Q);
-  }
-  ~TGridRig() {
-    Form.reset();
-    Source.SetDataSet(nullptr);
-    Query.reset();
-    Session.EndRequest();
-    SetCurrentSessionThread(nullptr);
-  }
-};
-
 void PageReply(benchmark::State& State, int Start, bool Cold) {
-  TGridRig Rig;
+  TGridRig Rig(People(), 100);
   std::size_t Bytes = 0;
   for (auto _ : State) {
     if (Cold) {

@@ -10,124 +10,31 @@
 // transaction, before any timed loop; it is deleted at exit.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "bench_session.h"
-#include "controls/zeb_db_grid.h"
-#include "controls/zeb_db_grid_columns.h"
-#include "js/thread_scope.h"
-#include "platform/sqlite_query.h"
+#include "grid_bench_rig.h"
+#include "session_load.h"
 
 namespace {
 
 using namespace zeb;
+using bench::TGridRig;
+using bench::TGridSort;
+using bench::TPeopleTable;
 
 constexpr int kRows = 1'000'000;
 constexpr int kPage = 100;
 
-class TMillionPeople {
- public:
-  TMillionPeople() {
-    FPath = (std::filesystem::temp_directory_path() / ("zeb_bench_grid_1m_" + std::to_string(::getpid()) + ".db"))
-                .string();
-    std::filesystem::remove(FPath);
-    Db = std::make_unique<TSQLiteDatabase>(FPath);
-    Db->Execute("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT NOT NULL, age INTEGER, city TEXT, "
-                "born DATE, score REAL)");
-    Db->Execute("BEGIN");
-    Db->Execute("INSERT INTO people (name, age, city, born, score) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                "SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) + ") SELECT printf('Person %07d', "
-                "(i * 7919) % 1000003), (i * 37) % 100, "
-                "CASE i % 3 WHEN 0 THEN 'Bern' WHEN 1 THEN 'Basel' ELSE 'Chur' END, "
-                "date('1950-01-01', '+' || (i % 25000) || ' days'), i * 0.25 FROM n");
-    Db->Execute("COMMIT");
-  }
-  ~TMillionPeople() {
-    Db.reset();
-    std::filesystem::remove(FPath);
-  }
-  std::unique_ptr<TSQLiteQuery> Open() {
-    auto Q = std::make_unique<TSQLiteQuery>(Db.get());
-    Q->SetSQL("SELECT id, name, age, city, born, score FROM people");
-    Q->Open();
-    return Q;
-  }
-  std::unique_ptr<TSQLiteDatabase> Db;
-
- private:
-  std::string FPath;
-};
-
-TMillionPeople& People() {
-  static TMillionPeople Instance;
+TPeopleTable& People() {
+  static TPeopleTable Instance(kRows);
   return Instance;
 }
-
-long ResidentKiB() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmRSS:", 0) == 0) return std::stol(Line.substr(6));
-  return -1;
-}
-
-enum class TSort { None, IdDesc, NameAsc };
-
-// A paged grid of 100 rows on a query, in a session context.
-struct TGridRig {
-  bench::BenchRequest Request;
-  bench::BenchSession Session;
-  std::unique_ptr<TComponent> Form;
-  std::unique_ptr<TSQLiteQuery> Query;
-  TDataSource Source;
-  TZebDBGrid* Grid = nullptr;
-  explicit TGridRig(TSort Sort) : FSort(Sort) {
-    Session.BeginRequest(&Request);
-    Form = std::make_unique<TComponent>();
-    Grid = new TZebDBGrid(Form.get());
-    Grid->WebOptions().Paged = true;
-    Grid->WebOptions().PageSize = kPage;
-    Grid->SetDataSource(&Source);
-    Attach(People().Open());
-  }
-  // A new query; the sort goes through the grid as a browser's sort text.
-  void Attach(std::unique_ptr<TSQLiteQuery> Q) {
-    Source.SetDataSet(Q.get());
-    Query = std::move(Q);
-    if (!Query || FSort == TSort::None) return;
-    const char* Field = FSort == TSort::IdDesc ? "id" : "name";
-    const char* Direction = FSort == TSort::IdDesc ? "desc" : "asc";
-    TZebDBGridColumns& Shown = Grid->ShownColumns();
-    for (int I = 0; I < Shown.Count(); ++I)
-      if (Shown.Items(I).FieldName() == Field) {
-        Grid->ApplySort("");  // forget the last text: the new query is unsorted
-        Grid->ApplySort("[{\"property\":\"" + std::to_string(Shown.Items(I).ColID()) + "\",\"direction\":\"" +
-                        Direction + "\"}]");
-      }
-  }
-  ~TGridRig() {
-    Form.reset();
-    Source.SetDataSet(nullptr);
-    Query.reset();
-    Session.EndRequest();
-    SetCurrentSessionThread(nullptr);
-  }
-
- private:
-  TSort FSort;
-};
 
 int StartOf(int Which) { return Which == 0 ? 0 : Which == 1 ? kRows / 2 : kRows - kPage; }
 
 void PageReply(benchmark::State& State, bool Fresh) {
   const int Start = StartOf(static_cast<int>(State.range(0)));
-  TGridRig Rig(static_cast<TSort>(State.range(1)));
+  TGridRig Rig(People(), kPage, static_cast<TGridSort>(State.range(1)));
   std::size_t Bytes = Rig.Grid->DataReply(Start, kPage).size();
   for (auto _ : State) {
     if (Fresh) {
@@ -164,7 +71,7 @@ void BM_Grid1MSessionMemory(benchmark::State& State) {
   const long Before = ResidentKiB();
   long Open = 0, Paged = 0;
   for (auto _ : State) {
-    TGridRig Rig(static_cast<TSort>(State.range(0)));
+    TGridRig Rig(People(), kPage, static_cast<TGridSort>(State.range(0)));
     benchmark::DoNotOptimize(Rig.Grid->DataReply(0, kPage));
     Open = ResidentKiB() - Before;
     benchmark::DoNotOptimize(Rig.Grid->DataReply(StartOf(1), kPage));
