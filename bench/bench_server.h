@@ -2,13 +2,15 @@
 // The in-process server of the session benchmarks on a free loopback port:
 // a temporary process folder, no limit on sessions, requests or what one
 // address may do (one loopback address plays every client), no logs. The
-// application's classes are registered before it is made; it shuts down and
-// its folder goes when it is destroyed.
+// application's classes are registered before it is made; Configure makes
+// the module's last settings before it starts. It shuts down and its folder
+// goes when it is destroyed.
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -24,13 +26,13 @@ namespace zeb {
 
 class TBenchServer {
  public:
-  TBenchServer() {
+  explicit TBenchServer(std::function<void(TZebGUIServerModule&)> Configure = {}) {
     FFolder = (std::filesystem::temp_directory_path() / "zebbenchXXXXXX").string();
     if (!::mkdtemp(FFolder.data())) throw std::runtime_error("no temporary folder for the benchmark");
     FFolder += "/";
     RegisterSessionLayerFactory(
         [](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
-    FModule = std::make_unique<TModule>(FFolder);
+    FModule = std::make_unique<TModule>(FFolder, std::move(Configure));
     FModule->Port = static_cast<uint16_t>(FreePort());
     FModule->ServerLimits().MaxSessions = 0;
     FModule->ServerLimits().MaxRequests = 0;
@@ -54,19 +56,23 @@ class TBenchServer {
   // The live sessions' manager (for their count).
   TZebGUISessionManager& Manager() { return *dynamic_cast<TZebSessionLayer&>(*FModule->SessionLayer()).Manager(); }
   int LiveSessions() { return Manager().Sessions().Count(); }
+  TZebGUIServerModule& Module() { return *FModule; }
 
  private:
   class TModule : public TZebGUIServerModule {
    public:
-    explicit TModule(std::string Folder) : FFolder(std::move(Folder)) {}
+    TModule(std::string Folder, std::function<void(TZebGUIServerModule&)> Configure)
+        : FFolder(std::move(Folder)), FConfigure(std::move(Configure)) {}
     void FirstInit() override {
       InitServerModule(this);
       SetProcessPath(FFolder);
       DeriveStartPath();
+      if (FConfigure) FConfigure(*this);
     }
 
    private:
     std::string FFolder;
+    std::function<void(TZebGUIServerModule&)> FConfigure;
   };
 
   std::string FFolder;

@@ -4,19 +4,17 @@
 // of the grid's data reply for all rows, as the monitor's session runs them.
 // Usage: bench_monitor_sessions [refreshes, default 20]
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_server.h"
 #include "bench/session_load.h"
 #include "forms/zeb_main_module.h"
-#include "http/server_limits.h"
 #include "js/thread_scope.h"
 #include "monitor/server_control_panel_form.h"
 #include "server/server_module.h"
@@ -26,21 +24,6 @@
 
 namespace zeb {
 namespace {
-
-class TBenchServerModule : public TZebGUIServerModule {
- public:
-  explicit TBenchServerModule(std::string Folder) : FFolder(std::move(Folder)) {}
-  void FirstInit() override {
-    InitServerModule(this);
-    SetProcessPath(FFolder);
-    DeriveStartPath();
-    Options.Include(soEnableSessionMonitor);
-    Options.Exclude(soWipeShadowSessions);
-  }
-
- private:
-  std::string FFolder;
-};
 
 constexpr int kSessions = 1000;
 
@@ -56,24 +39,15 @@ int main(int argc, char** argv) {
   using namespace zeb;
   using Clock = std::chrono::steady_clock;
   const int Refreshes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  std::string Folder = (std::filesystem::temp_directory_path() / "zebbenchXXXXXX").string();
-  if (!::mkdtemp(Folder.data())) return 1;
-  Folder += "/";
-  RegisterSessionLayerFactory([](TZebGUIServerModule& Module) { return std::make_unique<TZebSessionLayer>(Module); });
   {
-    TBenchServerModule Module(Folder);
-    Module.Port = static_cast<uint16_t>(FreePort());
-    Module.ServerLimits().MaxSessions = 0;
-    Module.ServerLimits().MaxRequests = 0;
-    Module.ServerLimits().MaxConnections = 1000;
-    Module.ServerLimits().NewSessionsPerIPPerMinute = 0;  // all from one address
-    Module.ServerLogger.Enabled = false;
-    Module.ConnectionFailureRecovery.LogEnabled = false;
-    Module.Startup();
-    auto& Sessions = dynamic_cast<TZebSessionLayer&>(*Module.SessionLayer()).Manager()->Sessions();
-    IdleSessionsKiB(Module.Port, kSessions);
+    TBenchServer Server([](TZebGUIServerModule& Module) {
+      Module.Options.Include(soEnableSessionMonitor);
+      Module.Options.Exclude(soWipeShadowSessions);  // the idle sessions never call back
+    });
+    auto& Sessions = Server.Manager().Sessions();
+    IdleSessionsKiB(Server.Port(), kSessions);
     std::string Page;
-    TConnection(Module.Port).Get("/server", false, Page);
+    TConnection(Server.Port()).Get("/server", false, Page);
     TZebGUISession* Monitor = nullptr;
     Sessions.ForEach([&](TZebGUISession* S) {
       if (S->ServerMonitor()) Monitor = S;
@@ -114,8 +88,6 @@ int main(int argc, char** argv) {
                 "data reply of all rows median %.2f ms, %zu bytes\n",
                 Rows, Refreshes, Median(RefreshMs), *std::min_element(RefreshMs.begin(), RefreshMs.end()),
                 Median(ReplyMs), ReplyBytes);
-    Module.Shutdown();
   }
-  std::filesystem::remove_all(Folder);
   return 0;
 }
