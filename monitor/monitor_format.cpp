@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace zeb {
 
 std::string ZebMonitorThousands(int64_t Value) {
@@ -53,5 +55,11 @@ std::string FormatLocal(std::time_t Time, const char* Format) {
 std::string ZebMonitorStamp(std::time_t Time) { return FormatLocal(Time, "%Y%m%d%H%M%S"); }
 
 std::string ZebMonitorDateTime(std::time_t Time) { return FormatLocal(Time, "%d/%m/%Y %H:%M:%S"); }
+
+std::string ZebMonitorCut(std::string_view Text, std::size_t MaxChars) {
+  std::size_t Pos = 0;
+  for (std::size_t Chars = 0; Chars < MaxChars && Pos < Text.size(); ++Chars) NextUtf8CodePoint(Text, Pos);
+  return std::string(Text.substr(0, Pos));
+}
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -20,5 +21,8 @@ std::string ZebMonitorActiveTime(double Days);
 std::string ZebMonitorStamp(std::time_t Time);
 // Local time formatted "dd/mm/yyyy hh:nn:ss".
 std::string ZebMonitorDateTime(std::time_t Time);
+// The first MaxChars characters of a UTF-8 text, never cutting one in two
+// (a cut byte sequence would reach the browser as a broken character).
+std::string ZebMonitorCut(std::string_view Text, std::size_t MaxChars);
 
 }  // namespace zeb

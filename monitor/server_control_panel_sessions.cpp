@@ -130,9 +130,9 @@ void TServerControlPanelForm::FillSessionsDS(const std::vector<TZebSessionSnapsh
       D.FieldByName("ip_address").SetValue(R.IPAddress);
       D.FieldByName("active_time").SetValue(TDateTime{R.ActiveDays});
       D.FieldByName("idle_secs").SetValue(R.IdleSecs);
-      D.FieldByName("last_event").SetValue(R.LastEvent.substr(0, 30));
-      D.FieldByName("last_event_source").SetValue(R.LastEventSource.substr(0, 30));
-      D.FieldByName("user_string").SetValue(R.UserString.substr(0, 50));
+      D.FieldByName("last_event").SetValue(ZebMonitorCut(R.LastEvent, 30));
+      D.FieldByName("last_event_source").SetValue(ZebMonitorCut(R.LastEventSource, 30));
+      D.FieldByName("user_string").SetValue(ZebMonitorCut(R.UserString, 50));
       D.FieldByName("server_monitor").SetValue(R.ServerMonitor);
       if (!R.Readable)
         D.FieldByName("status").SetValue(static_cast<int>(msNotReadable));

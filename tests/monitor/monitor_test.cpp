@@ -332,6 +332,10 @@ TEST(MonitorFormat, Texts) {
   EXPECT_EQ(ZebMonitorThousands(-1234), "-1,234");
   EXPECT_EQ(ZebMonitorRate(0.253), "25.3%");
   EXPECT_EQ(ZebMonitorLoad(0.5), "50.0 %");
+  EXPECT_EQ(ZebMonitorCut("abc", 2), "ab");
+  EXPECT_EQ(ZebMonitorCut("\xC3\xA4\xE2\x82\xAC", 1), "\xC3\xA4");  // never half a character
+  EXPECT_EQ(ZebMonitorCut("\xE2\x82\xAC\xF0\x9F\x98\x80x", 2), "\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(ZebMonitorCut("ab", 30), "ab");
   EXPECT_EQ(ZebMonitorActiveTime(0), "-");
   EXPECT_EQ(ZebMonitorActiveTime(-1), "-");
   EXPECT_EQ(ZebMonitorActiveTime(1.0 + (2 * 3600 + 3 * 60 + 4) / 86400.0), "1:02:03:04");
