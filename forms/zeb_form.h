@@ -116,11 +116,6 @@ class TZebForm : public TZebIntermForm {
   void SetOnClick(const TNotifyEvent& Handler);
 };
 
-// Makes a form of class T owned by the current session's application object
-// (or Owner) and completes it (stored description, members, OnCreate).
-template <class T>
-T* ZebCreateForm(TComponent* Owner = nullptr);
-
 }  // namespace zeb
 
 #include "forms/zeb_form_create.h"

@@ -18,8 +18,10 @@ namespace zeb {
 class TZebGUIApplication;
 TComponent* ZebFormOwnerOrApplication(TComponent* Owner);
 
+// Makes a form of class T owned by the current session's application object
+// (or Owner) and completes it (stored description, members, OnCreate).
 template <class T>
-T* ZebCreateForm(TComponent* Owner) {
+T* ZebCreateForm(TComponent* Owner = nullptr) {
   return ZebCreate<T>(ZebFormOwnerOrApplication(Owner));
 }
 

@@ -13,7 +13,7 @@ namespace zeb {
 
 namespace {
 
-const std::string kQ = "\"";
+const std::string kQuote = "\"";
 const std::string kCRLF = "\r\n";
 
 // The text of a list of "name=value" lines for Name (first line, any case), and
@@ -485,7 +485,7 @@ std::string TExtThread::FinishResponse() {
 
 void TExtThread::ErrorMessage(const std::string& Msg, const std::string& Action) {
   // The message is HTML for the message box; it is escaped only for the JS literal.
-  JSCode("Ext.Msg.show({title:" + kQ + "Error" + kQ + ",msg:" + kQ + ConvertSpecialChars(Msg) + kQ +
+  JSCode("Ext.Msg.show({title:" + kQuote + "Error" + kQuote + ",msg:" + kQuote + ConvertSpecialChars(Msg) + kQuote +
          ",icon:Ext.Msg.ERROR,buttons:Ext.Msg.OK" + (Action.empty() ? "" : ",fn:function(){" + Action + "}") +
          "});");
 }
@@ -498,8 +498,8 @@ void TExtThread::Alert(const std::string& Msg) { JSCode("alert(" + StrToJS(Msg) 
 
 std::string TExtThread::LibraryTag(const std::string& Library, bool CSS, bool LoadAsync, bool Defer) {
   if (Library[0] == '<') return Library + kCRLF;
-  if (CSS) return "<link rel=stylesheet href=" + kQ + HtmlEncode(Library) + kQ + " />" + kCRLF;
-  return "<script src=" + kQ + HtmlEncode(Library) + kQ + (LoadAsync ? " async" : "") + (Defer ? " defer" : "") +
+  if (CSS) return "<link rel=stylesheet href=" + kQuote + HtmlEncode(Library) + kQuote + " />" + kCRLF;
+  return "<script src=" + kQuote + HtmlEncode(Library) + kQuote + (LoadAsync ? " async" : "") + (Defer ? " defer" : "") +
          "></script>" + kCRLF;
 }
 
@@ -533,7 +533,7 @@ void TExtThread::SetIconCls(const std::vector<std::string>& Names) {
     std::error_code error;
     if (!root.empty() && !std::filesystem::exists(root + file, error))
       throw EExtException("Image file: " + root + file + " not found");
-    SetStyle("." + name + "{background-image:url(" + kQ + file + kQ + ") !important}");
+    SetStyle("." + name + "{background-image:url(" + kQuote + file + kQuote + ") !important}");
   }
 }
 

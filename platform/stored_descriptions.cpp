@@ -37,7 +37,7 @@ std::map<std::string, TEntry, TNoCaseLess>& Table() {
   return T;
 }
 
-bool IsIdentChar(char C) {
+bool IsNameChar(char C) {
   return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_' || C == '.';
 }
 
@@ -63,7 +63,7 @@ std::string StoredDescriptionClassName(std::string_view Text) {
     if (B == Line.size()) continue;
     Line = Line.substr(B);
     std::size_t Word = 0;
-    while (Word < Line.size() && IsIdentChar(Line[Word])) ++Word;
+    while (Word < Line.size() && IsNameChar(Line[Word])) ++Word;
     const std::string Keyword = LowerAscii(std::string(Line.substr(0, Word)));
     if (Keyword != "object" && Keyword != "inherited" && Keyword != "inline") return "";
     const std::size_t Colon = Line.find(':');
@@ -71,7 +71,7 @@ std::string StoredDescriptionClassName(std::string_view Text) {
     std::size_t C = Colon + 1;
     while (C < Line.size() && (Line[C] == ' ' || Line[C] == '\t')) ++C;
     std::size_t CE = C;
-    while (CE < Line.size() && IsIdentChar(Line[CE])) ++CE;
+    while (CE < Line.size() && IsNameChar(Line[CE])) ++CE;
     return std::string(Line.substr(C, CE - C));
   }
   return "";

@@ -33,7 +33,7 @@ std::string NormalizeFolder(std::string folder) {
 
 bool IsBlank(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view Trim(std::string_view s) noexcept {
+std::string_view TrimBlanks(std::string_view s) noexcept {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -59,7 +59,7 @@ std::optional<int64_t> ReadMetric(std::string_view value) {
     }
     digits += value[i];
   }
-  std::string_view text = Trim(digits);
+  std::string_view text = TrimBlanks(digits);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -70,7 +70,7 @@ std::optional<int64_t> ReadMetric(std::string_view value) {
 
 // "true"/"false" in any case, or an integer (0 is false); anything else is unknown.
 std::optional<bool> ReadBoolean(std::string_view value) {
-  const std::string_view text = Trim(value);
+  const std::string_view text = TrimBlanks(value);
   if (SameText(text, "true")) return true;
   if (SameText(text, "false")) return false;
   std::string_view digits = text;

@@ -70,7 +70,7 @@ TEST_F(ComboBox, TemplateComboAtCreation) {
   EXPECT_EQ(C->Text(), "ZebComboBox2");
 }
 
-struct TConfigCase {
+struct TComboConfigCase {
   const char* Name;
   std::function<void(TZebComboBox&)> Setup;
   std::vector<std::string> Present;  // in the field's literal
@@ -78,7 +78,7 @@ struct TConfigCase {
 };
 
 TEST_F(ComboBox, CreationConfig) {
-  const std::vector<TConfigCase> Cases = {
+  const std::vector<TComboConfigCase> Cases = {
       {"drop-down list is not editable", [](TZebComboBox& C) { C.SetStyle(csDropDownList); }, {"editable:false"}, {}},
       {"simple is editable", [](TZebComboBox& C) { C.SetStyle(csSimple); }, {"editable:true"}, {}},
       {"a selected item", [](TZebComboBox& C) { C.SetItemIndex(1); }, {"value:\"Veli\""}, {}},
@@ -131,7 +131,7 @@ TEST_F(ComboBox, CreationConfig) {
        {"emptyText:\"Choose...\""},
        {"value:"}},
   };
-  for (const TConfigCase& Case : Cases) {
+  for (const TComboConfigCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();

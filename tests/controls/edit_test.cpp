@@ -21,7 +21,7 @@ class Edit : public testing::ControlsTest {
   }
 };
 
-struct TConfigCase {
+struct TEditConfigCase {
   const char* Name;
   std::function<void(TZebEdit&)> Setup;
   std::vector<std::string> Present;  // in the creation literal
@@ -29,7 +29,7 @@ struct TConfigCase {
 };
 
 TEST_F(Edit, CreationConfig) {
-  const std::vector<TConfigCase> Cases = {
+  const std::vector<TEditConfigCase> Cases = {
       {"plain text", [](TZebEdit& E) { E.SetText("hello"); }, {"value:\"hello\""}, {"inputType", "maxLength"}},
       {"empty text sends no value", [](TZebEdit&) {}, {}, {"value:"}},
       {"password char", [](TZebEdit& E) { E.SetPasswordChar(U'*'); }, {"inputType:\"password\""}, {}},
@@ -87,7 +87,7 @@ TEST_F(Edit, CreationConfig) {
        {"value:"}},
       {"field label", [](TZebEdit& E) { E.SetFieldLabel("Name"); }, {"fieldLabel:\"Name\""}, {}},
   };
-  for (const TConfigCase& Case : Cases) {
+  for (const TEditConfigCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();
