@@ -13,8 +13,9 @@ ZEB_FOLDER=zeb-0.99.95.1296
 
 # media-types: /etc/mime.types, read at start-up beside the built-in MIME table.
 # fonts-liberation2: the text font the pages and the theme measurements use.
+# lld: the linker the build uses (faster than the default one).
 # sqlite3: the shell with which the tutorial's browser test reads its database file.
-APT_PACKAGES=(g++ cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
+APT_PACKAGES=(g++ lld cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
               libgtest-dev libgmock-dev libbenchmark-dev
               libsqlite3-dev libicu-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
               media-types fonts-liberation2 haproxy sqlite3)
