@@ -269,7 +269,9 @@ void TZebCustomDateTimePicker::LoadCompleted() {
   if (FDateField) {
     std::string Format = EffectiveDateFormat();
     if (FDateMode == dtmDateTime) Format += " " + EffectiveTimeFormat();
-    JSConfig("format", {PickerFormatToExt(Format)}, FDateField);
+    const std::string ExtFormat = PickerFormatToExt(Format);
+    JSConfig("format", {ExtFormat}, FDateField);
+    JSConfig("altFormats", {PickerExtAltFormats(ExtFormat)}, FDateField);
   }
 }
 

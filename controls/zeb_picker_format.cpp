@@ -2,7 +2,10 @@
 
 #include "controls/zeb_picker_format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "js/js_string_utils.h"
 
@@ -44,6 +47,37 @@ std::string PickerFormatToExt(std::string_view Format) {
   Replace(S, "S", "s");
   Replace(S, "ss", "s");
   return S;
+}
+
+std::string PickerExtAltFormats(std::string_view ExtFormat) {
+  // Each code, its other form and its part (bit 0 day, 1 month, 2 year). A
+  // four-digit year has no two-digit form: on the way to "14/03/2024" the
+  // field would read "14/03/20" as 2020.
+  struct TSwap {
+    char From, To;
+    int Part;
+  };
+  static constexpr TSwap kSwaps[] = {{'d', 'j', 0}, {'j', 'd', 0}, {'m', 'n', 1}, {'n', 'm', 1}, {'y', 'Y', 2}};
+  std::vector<std::pair<std::size_t, const TSwap*>> Codes;  // where each swappable code stands
+  for (std::size_t I = 0; I < ExtFormat.size(); ++I) {
+    if (ExtFormat[I] == '\\') {  // the next character is a literal
+      ++I;
+      continue;
+    }
+    for (const TSwap& Swap : kSwaps)
+      if (ExtFormat[I] == Swap.From) Codes.emplace_back(I, &Swap);
+  }
+  std::vector<std::string> Variants;
+  for (int Mask = 1; Mask < 8; ++Mask) {  // which parts take their other form
+    std::string Variant(ExtFormat);
+    for (const auto& [Place, Swap] : Codes)
+      if (Mask & (1 << Swap->Part)) Variant[Place] = Swap->To;
+    if (Variant != ExtFormat && std::find(Variants.begin(), Variants.end(), Variant) == Variants.end())
+      Variants.push_back(std::move(Variant));
+  }
+  std::string Out;
+  for (const std::string& Variant : Variants) Out += (Out.empty() ? "" : "|") + Variant;
+  return Out;
 }
 
 std::string PickerFormatToDesktop(std::string_view Format, std::string_view Literal) {

@@ -16,6 +16,13 @@ namespace zeb {
 
 // Picker notation -> the client library's format characters.
 std::string PickerFormatToExt(std::string_view Format);
+// Other forms of a date in the client library's notation that a browser field
+// also reads, "|"-separated: the format with its day and month written with
+// or without leading zeros, and a two-digit year also with four digits
+// ("d/m/Y" -> "j/m/Y|d/n/Y|j/n/Y"). Only whole dates in the field's own order: the
+// library's default forms read "1/2/2024" month first and a half-typed "01"
+// as a day of this month.
+std::string PickerExtAltFormats(std::string_view ExtFormat);
 // Picker notation -> desktop notation for FormatDateTime; the characters in
 // Literal (":" or "/") are written as they are instead of as the settings'
 // separators.

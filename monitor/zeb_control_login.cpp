@@ -1,5 +1,8 @@
 #include "monitor/zeb_control_login.h"
 
+#include <algorithm>
+#include <string>
+
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module.h"
 #include "js/js_encoding.h"
@@ -34,6 +37,12 @@ void TZebControlLogin::ZebFormCreate(TObject*) {
 }
 
 void TZebControlLogin::ZebButton1Click(TObject*) {
+  const auto Now = std::chrono::steady_clock::now();
+  if (Now < FRetryAfter) {
+    const auto Wait = std::chrono::ceil<std::chrono::seconds>(FRetryAfter - Now).count();
+    ShowMessage("Too many failed logins. Try again in " + std::to_string(Wait) + " s.");
+    return;
+  }
   ++FLoginAttempts;
   bool Valid = false;
   TZebGUIServerModule* Server = ZebServerInstance();
@@ -43,7 +52,18 @@ void TZebControlLogin::ZebButton1Click(TObject*) {
     TZebGUISession* Session = ZebSession();
     Handler(Session ? Session->ZebApplication() : nullptr, ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
   }
-  if (!Valid) return;
+  if (!Valid) {
+    if (++FRefusals >= kFreeRefusals) {
+      const int Doublings = std::min(FRefusals - kFreeRefusals, 6);
+      FRetryAfter = Now + std::min<std::chrono::seconds>(std::chrono::seconds(1 << Doublings), kLongestPause);
+    }
+    if (Server) {
+      TZebGUISession* Session = ZebSession();
+      Server->AddLog("Server monitor login refused for " + (Session ? Session->RemoteHost() : std::string("?")) +
+                     " (attempt " + std::to_string(FLoginAttempts) + ").");
+    }
+    return;
+  }
   if (VerifyOnly) {
     SetModalResult(mrOk);
     return;
@@ -63,8 +83,7 @@ void TZebControlLogin::ShowMonitor() {
   Module->RegisterFormInstance(Monitor, true, false);
   Hide();
   Monitor->Show();
-  const std::string Name = RemoveJSDelimeter(Monitor->JSObjectName());
-  if (!Name.empty()) Session->AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
+  Session->AnnounceMainForm(Monitor->JSObjectName());
 }
 
 ZEB_REGISTER_FRAME(TZebControlLogin);

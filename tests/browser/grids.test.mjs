@@ -346,8 +346,7 @@ test(`the date picker shows its value and returns what the user sets (${timezone
 
   // A date typed partway, with pauses longer than the change buffer: the
   // half-typed texts are no date to the server (it keeps its date, OnChange
-  // does not run); the finished date arrives once. The day is over 12, so no
-  // month-first form reads the partial texts as some other date.
+  // does not run); the finished date arrives once.
   const lastSeen = (text) => page.waitForFunction((t) => Ext.ComponentQuery.query('datefield')[0].lastValue === t, text);
   await typeInto(0, '14/03/2');
   await lastSeen('14/03/2');
@@ -369,6 +368,20 @@ test(`the date picker shows its value and returns what the user sets (${timezone
   await out(page, '2024-03-14 00:00:00|2024-02-29 08:15:00');
   assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:2');
 
+  // Day first without leading zeros, as a user of a d/m/Y field writes it:
+  // the 2nd of March, not the 3rd of February. A pause after a half-typed
+  // "02" is no date (not the 2nd of this month).
+  // Once the new date has shown, every event before it has been handled: one
+  // change in all.
+  await typeInto(0, '02');
+  await lastSeen('02');
+  await typeInto(0, '2/3/2024');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => zebVars._forms.HostForm.Changes.el.dom.textContent !== 'changes:2');
+  await clickControl(page, 'Show');
+  await out(page, '2024-03-02 00:00:00|2024-02-29 08:15:00');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:3');
+
   // Picked from the calendar: the field's trigger, then a day of the shown month.
   const pickDay = async (text) => {
     const changes = await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent);
@@ -389,7 +402,7 @@ test(`the date picker shows its value and returns what the user sets (${timezone
     await page.waitForFunction((c) => zebVars._forms.HostForm.Changes.el.dom.textContent !== c, changes);
   };
   await pickDay('15');
-  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:3');
+  assert.equal(await page.evaluate(() => zebVars._forms.HostForm.Changes.el.dom.textContent), 'changes:4');
   await clickControl(page, 'Show');
   await out(page, '2024-03-15 00:00:00|2024-02-29 08:15:00');
 

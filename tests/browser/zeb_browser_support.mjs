@@ -24,14 +24,6 @@ export async function launchBrowser() {
   });
 }
 
-export function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-    s.on('error', reject);
-  });
-}
-
 function canListen(port) {
   return new Promise((resolve) => {
     const s = net.createServer();
@@ -40,17 +32,36 @@ function canListen(port) {
   });
 }
 
-// Count consecutive ports that could be bound a moment ago, taken below the
-// kernel's ephemeral range (32768 and up), so that the local ends of outgoing
-// connections made meanwhile by other tests cannot take them.
+// Listening ports for the servers the tests start. Suites run in parallel, and
+// their client connections take local ports from the kernel's ephemeral range,
+// so a port picked there can be someone's connection by the time the server
+// binds it. Ports are taken outside that range, at random, and checked by
+// listening on them.
+function portSpan() {
+  let [low, high] = [32768, 60999];
+  try {
+    const fields = fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/).map(Number);
+    if (fields.length === 2 && fields.every(Number.isInteger)) [low, high] = fields;
+  } catch { /* keep the kernel's usual range */ }
+  if (low - 20000 >= 2000) return [20000, low - 1];
+  if (65535 - high >= 2000) return [high + 1, 65535];
+  return [10000, 65535];
+}
+
+// The first of count consecutive ports that could all be bound a moment ago.
 export async function freePortRange(count) {
-  for (let attempt = 0; attempt < 200; attempt++) {
-    const base = 20000 + Math.floor(Math.random() * (12000 - count));
+  const [first, last] = portSpan();
+  for (let attempt = 0; attempt < 500; attempt++) {
+    const base = first + Math.floor(Math.random() * (last - first + 2 - count));
     let free = true;
     for (let i = 0; i < count && free; i++) free = await canListen(base + i);
     if (free) return base;
   }
   throw new Error('no free ports');
+}
+
+export function freePort() {
+  return freePortRange(1);
 }
 
 export function canConnect(port) {

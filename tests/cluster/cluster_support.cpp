@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <sstream>
 
@@ -23,32 +22,6 @@ namespace fs = std::filesystem;
 namespace zeb::test {
 
 namespace {
-
-bool PortFree(int Port) {
-  const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_ANY);
-  Address.sin_port = htons(static_cast<uint16_t>(Port));
-  const bool Free = ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0;
-  ::close(Socket);
-  return Free;
-}
-
-// Count consecutive ports that were free a moment ago, taken below the
-// kernel's ephemeral range (32768 and up) so that the local ends of outgoing
-// connections made meanwhile by other tests cannot take them.
-int FreePortRange(int Count) {
-  std::mt19937 Random(std::random_device{}());
-  std::uniform_int_distribution<int> Pick(20000, 32000 - Count);
-  for (int Attempt = 0; Attempt < 200; ++Attempt) {
-    const int Base = Pick(Random);
-    bool Free = true;
-    for (int I = 0; I < Count && Free; ++I) Free = PortFree(Base + I);
-    if (Free) return Base;
-  }
-  return 0;
-}
 
 std::string TempFolder(const char* Prefix) {
   std::string Path = (fs::temp_directory_path() / (std::string(Prefix) + "XXXXXX")).string();

@@ -22,6 +22,21 @@ TEST(PickerFormat, ToTheClientNotation) {
   for (const auto& [Picker, Ext] : Cases) EXPECT_EQ(PickerFormatToExt(Picker), Ext) << Picker;
 }
 
+TEST(PickerFormat, OtherFormsOfADateKeepTheFieldsOrder) {
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"d/m/Y", "j/m/Y|d/n/Y|j/n/Y"},
+      {"j.n.y", "d.n.y|j.m.y|d.m.y|j.n.Y|d.n.Y|j.m.Y|d.m.Y"},
+      {"Y-m-d", "Y-m-j|Y-n-d|Y-n-j"},
+      // The time part of a date-and-time field stays as it is.
+      {"d/m/Y H:i", "j/m/Y H:i|d/n/Y H:i|j/n/Y H:i"},
+      // Names and escaped letters have no other form.
+      {"l, F d", "l, F j"},
+      {"\\d\\a\\y: d", "\\d\\a\\y: j"},
+      {"H:i", ""},
+  };
+  for (const auto& [Format, Alt] : Cases) EXPECT_EQ(PickerExtAltFormats(Format), Alt) << Format;
+}
+
 TEST(PickerFormat, SystemFormatsInPickerNotation) {
   TFormatSettings S;
   EXPECT_EQ(PickerSystemDateFormat(S), "MM/dd/yyyy");
@@ -80,7 +95,7 @@ TEST_F(Picker, LoadsItsTextsFormatsAndFirstDay) {
   };
   const std::vector<TCase> Cases = {
       {"defaults", tZebDate, Leap, nullptr,
-       {"value:_pd_(\"20240229134500\")", "format:\"d/m/Y\"", "startDay:1"}, {}},
+       {"value:_pd_(\"20240229134500\")", "format:\"d/m/Y\"", "altFormats:\"j/m/Y|d/n/Y|", "startDay:1"}, {}},
       {"blank date", tZebDate, TDateTime{0}, nullptr, {"value:_pd_(\"\")"}, {}},
       {"no blank date", tZebDate, TDateTime{0}, [](TZebDateTimePicker* P) { P->SetShowBlankDate(false); },
        {"value:_pd_(\"18991230000000\")"}, {}},

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/free_port.h"
 #include "transport/test_client.h"
 
 namespace zeb {
@@ -29,18 +30,6 @@ using namespace std::chrono_literals;
 const std::string kBuiltRuntime = ZEB_RUNTIME_DIR;
 const std::string kExtFile = "ext-6.2.0/build/ext-all.js";
 std::string kRuntime;  // the private server folder
-
-uint16_t FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,7 +57,7 @@ std::string Gunzip(const std::string& data) {
 class ServerProcess {
  public:
   bool Start() {
-    Port = FreePort();
+    Port = static_cast<uint16_t>(test::FreePort());
     Pid = ::fork();
     if (Pid == 0) {
       if (::chdir(kRuntime.c_str()) != 0) ::_exit(126);

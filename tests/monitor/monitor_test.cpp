@@ -288,9 +288,10 @@ TEST(MonitorTest, ShutdownAsAdminTerminatesTheServer) {
   EXPECT_TRUE(Server.Module().GetTerminated());
 }
 
-// Runs a login attempt on the session's login form.
-void TryLogin(TMonitorServer& Server, const std::string& Id, const std::string& User, const std::string& Password) {
-  Server.InSession(Id, [&](TZebGUISession& S) {
+// Runs a login attempt on the session's login form; returns what it wrote.
+std::string TryLogin(TMonitorServer& Server, const std::string& Id, const std::string& User,
+                     const std::string& Password) {
+  return Server.InSession(Id, [&](TZebGUISession& S) {
     auto* Login = dynamic_cast<TZebControlLogin*>(S.MainModule()->MainForm());
     ASSERT_NE(Login, nullptr);
     Login->ZebEdit1->SetText(User);
@@ -321,6 +322,30 @@ TEST(MonitorTest, LoginDecidesByTheHandlerOnly) {
   });
   TryLogin(Server, Page.Id, "admin", "secret");
   EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3}));
+  Server.InMonitor(Page.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+}
+
+TEST(MonitorTest, RepeatedRefusalsMakeTheNextAttemptWait) {
+  std::vector<int> Attempts;
+  TMonitorServer Server({.Login = [&](const std::string& User, const std::string& Password, bool& Valid, int Attempt) {
+                           Attempts.push_back(Attempt);
+                           Valid = User == "admin" && Password == "secret";
+                         }});
+  TPage Page = OpenPage(Server.Port(), "/server");
+  for (int I = 0; I < TZebControlLogin::kFreeRefusals - 1; ++I) TryLogin(Server, Page.Id, "admin", "guess");
+  const auto Before = std::chrono::steady_clock::now();
+  TryLogin(Server, Page.Id, "admin", "guess");
+  // Even the right password waits: the handler is not asked meanwhile.
+  const std::string Written = TryLogin(Server, Page.Id, "admin", "secret");
+  if (std::chrono::steady_clock::now() - Before >= std::chrono::seconds(1))
+    GTEST_SKIP() << "the machine took a second over two requests; the pause was over";
+  EXPECT_NE(Written.find("Too many failed logins. Try again in 1 s."), std::string::npos) << Written;
+  EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3}));
+  EXPECT_NE(Server.LogText().find("Server monitor login refused for 127.0.0.1 (attempt 3)."), std::string::npos);
+  EXPECT_EQ(Server.LogText().find("guess"), std::string::npos);  // typed texts stay out of the log
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  TryLogin(Server, Page.Id, "admin", "secret");
+  EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3, 4}));
   Server.InMonitor(Page.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
 }
 

@@ -27,19 +27,6 @@ TTempFolder::~TTempFolder() {
   fs::remove_all(FPath, Ignored);
 }
 
-int FreePort() {
-  const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  Address.sin_port = 0;
-  ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-  socklen_t Length = sizeof Address;
-  ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-  ::close(Socket);
-  return ntohs(Address.sin_port);
-}
-
 std::string THttpReply::Header(const std::string& Name) const {
   auto Lower = [](std::string S) {
     std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return std::tolower(C); });

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/free_port.h"
+
 namespace zeb::test {
 
 // A fresh folder under the system's temp folder, removed by the destructor.
@@ -20,9 +22,6 @@ class TTempFolder {
  private:
   std::string FPath;
 };
-
-// A loopback port that was free a moment ago.
-int FreePort();
 
 struct THttpReply {
   int Status = 0;

@@ -58,6 +58,8 @@ TZebGUISession* TInProcessServer::FindSession(const std::string& Id) {
   return Found;
 }
 
+std::string TInProcessServer::LogText() { return ReadLogs(FModule->Logger().FullPath()); }
+
 THttpReply BrowserGet(int Port, const std::string& Target, bool Ajax) {
   std::vector<std::string> Headers{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0"};
   if (Ajax) Headers.push_back("X-Requested-With: XMLHttpRequest");

@@ -32,6 +32,8 @@ class TInProcessServer {
   TZebGUIServerModule& Module() { return *FModule; }
   // The live session with that id, or nullptr.
   TZebGUISession* FindSession(const std::string& Id);
+  // Every log file the server has written so far.
+  std::string LogText();
 
  private:
   TTempFolder FFolder;
