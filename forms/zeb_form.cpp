@@ -58,6 +58,7 @@ const TPublishedClass& TZebForm::StaticPublished() {
           .Bool("AutoScroll", &C::AutoScroll, &C::SetAutoScroll)
           .Group("NavigateKeys", [](C& F) -> TZebFormNavigateKeys& { return F.NavigateKeys(); })
           .Group("MonitoredKeys", [](C& F) -> TZebMonitoredKeys& { return F.MonitoredKeys(); })
+          .Group("Constraints", [](C& F) -> TZebSizeConstraints& { return F.Constraints(); })
           .Enum("FormStyle", &C::FormStyle, &C::SetFormStyle)
           .Bool("Movable", &C::Movable, &C::SetMovable)
           .Enum("BorderStyle", &C::GetBorderStyle, &C::SetBorderStyle)
@@ -209,6 +210,7 @@ void TZebForm::SetMenu(TComponent* Value) {
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }
 TStringList& TZebForm::Script() { return JSForm()->Script(); }
+TZebSizeConstraints& TZebForm::Constraints() { return JSForm()->Constraints(); }
 
 int TZebForm::Left() const { return Read(this, 0, [](TZebJSForm* J) { return J->Left(); }); }
 void TZebForm::SetLeft(int Value) {

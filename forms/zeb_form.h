@@ -95,6 +95,9 @@ class TZebForm : public TZebIntermForm {
   TZebFormNavigateKeys& NavigateKeys();
   TZebMonitoredKeys& MonitoredKeys();
   TStringList& Script();
+  // Limits of the window's outer size (0 = no limit); Width and Height, and
+  // ClientWidth and ClientHeight through them, are clamped to them.
+  TZebSizeConstraints& Constraints();
 
   int Left() const;
   void SetLeft(int Value);

@@ -136,6 +136,9 @@ void TZebJSForm::PreLoadCompleted() {
   TZebGUISession* Session = GetZebSession();
   TZebGUIServerModule* Server = Session ? Session->Server() : ZebServerInstance();
   TZebGUIMainModule* Module = MainModule();
+  // Limits stored after Width/ClientWidth in a description clamp the size now,
+  // before the form is centred by it.
+  ApplySizeConstraints();
   if (!FBorderless) {
     if (FFormStyle == fsStayOnTop) JSConfig("alwaysOnTop", {true}, FJSWindow);
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) CenterForm();
@@ -237,6 +240,27 @@ void TZebJSForm::DoShowWindow() {
   TZebBaseJSForm::DoShowWindow();
   if (First && FWindowState == wsMaximized) JSCall("maximize", {}, FJSWindow);
   if (First && FIconAssigned) SendIcon(false);
+}
+
+// --- size limits ------------------------------------------------------------------------------------------
+
+namespace {
+std::array<int, 4> LimitsOf(const TZebSizeConstraints& C) { return {C.MinWidth, C.MaxWidth, C.MinHeight, C.MaxHeight}; }
+}  // namespace
+
+void TZebJSForm::ApplySizeConstraints() {
+  SetBounds(Left(), Top(), Width(), Height());
+  FSentLimits = LimitsOf(Constraints());
+}
+
+void TZebJSForm::NotifyAjax() {
+  TZebBaseJSForm::NotifyAjax();
+  const std::array<int, 4> Limits = LimitsOf(Constraints());
+  if (Limits == FSentLimits) return;
+  ApplySizeConstraints();
+  // The window and its resizer take the new limits; the size follows in the
+  // size phase when the clamp changed it.
+  if (!FBorderless) JSCallGlobal("_swl_", {FJSWindow, Limits[0], Limits[1], Limits[2], Limits[3]});
 }
 
 // --- keys ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // keyboard settings, the window's resize, move, maximise and restore events
 // (server alignment), the form icon and the client size from the theme.
 
+#include <array>
 #include <string>
 
 #include "forms/zeb_js_form_base.h"
@@ -64,6 +65,12 @@ class TZebJSForm : public TZebBaseJSForm {
   void WebCreate() override;
   void PreLoadCompleted() override;
   void DoShowWindow() override;
+  // Constraints() limit the window's outer size, as Width and Height do (the
+  // units of Ext's minWidth...). The loading phase sends them as options; a
+  // later change reaches the open window with the next response.
+  void NotifyAjax() override;
+  // Clamps the bounds to the limits and notes the limits the window now has.
+  void ApplySizeConstraints();
   void SetKeyHandling();
   void SendIcon(bool Refresh);
   bool ThemeShowsIcon() const;
@@ -93,6 +100,8 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebGraphic FIcon;
   bool FIconAssigned = false;
   bool FRTL = false;
+  // MinWidth, MaxWidth, MinHeight, MaxHeight as the window last received them.
+  std::array<int, 4> FSentLimits{};
 };
 
 }  // namespace zeb
