@@ -210,7 +210,7 @@ void TZebForm::SetMenu(TComponent* Value) {
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }
 TStringList& TZebForm::Script() { return JSForm()->Script(); }
-TZebSizeConstraints& TZebForm::Constraints() { return JSForm()->Constraints(); }
+TZebSizeConstraints& TZebForm::Constraints() { return JSForm()->WindowConstraints(); }
 
 int TZebForm::Left() const { return Read(this, 0, [](TZebJSForm* J) { return J->Left(); }); }
 void TZebForm::SetLeft(int Value) {

@@ -140,6 +140,13 @@ void TZebJSForm::PreLoadCompleted() {
   // before the form is centred by it.
   ApplySizeConstraints();
   if (!FBorderless) {
+    const TZebSizeConstraints& C = FWindowConstraints;
+    if (C.MaxWidth) JSConfig("maxWidth", {C.MaxWidth}, FJSWindow);
+    if (C.MinWidth) JSConfig("minWidth", {C.MinWidth}, FJSWindow);
+    if (C.MaxHeight) JSConfig("maxHeight", {C.MaxHeight}, FJSWindow);
+    if (C.MinHeight) JSConfig("minHeight", {C.MinHeight}, FJSWindow);
+  }
+  if (!FBorderless) {
     if (FFormStyle == fsStayOnTop) JSConfig("alwaysOnTop", {true}, FJSWindow);
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) CenterForm();
     JSConfig("closeToolText", {std::string()}, FJSWindow);
@@ -248,19 +255,27 @@ namespace {
 std::array<int, 4> LimitsOf(const TZebSizeConstraints& C) { return {C.MinWidth, C.MaxWidth, C.MinHeight, C.MaxHeight}; }
 }  // namespace
 
+void TZebJSForm::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!FBorderless) {
+    AWidth = FWindowConstraints.ClampWidth(AWidth);
+    AHeight = FWindowConstraints.ClampHeight(AHeight);
+  }
+  TZebBaseJSForm::ZebSetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TZebJSForm::ApplySizeConstraints() {
+  if (FBorderless) return;
   SetBounds(Left(), Top(), Width(), Height());
-  FSentLimits = LimitsOf(Constraints());
+  FSentLimits = LimitsOf(FWindowConstraints);
 }
 
 void TZebJSForm::NotifyAjax() {
   TZebBaseJSForm::NotifyAjax();
-  const std::array<int, 4> Limits = LimitsOf(Constraints());
-  if (Limits == FSentLimits) return;
+  if (FBorderless || LimitsOf(FWindowConstraints) == FSentLimits) return;
   ApplySizeConstraints();
   // The window and its resizer take the new limits; the size follows in the
   // size phase when the clamp changed it.
-  if (!FBorderless) JSCallGlobal("_swl_", {FJSWindow, Limits[0], Limits[1], Limits[2], Limits[3]});
+  JSCallGlobal("_swl_", {FJSWindow, FSentLimits[0], FSentLimits[1], FSentLimits[2], FSentLimits[3]});
 }
 
 // --- keys ---------------------------------------------------------------------------------------------------

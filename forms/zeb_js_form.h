@@ -60,14 +60,18 @@ class TZebJSForm : public TZebBaseJSForm {
   bool RenderXY(TPoint P) override;
   // Key handlers of the form object were set or cleared.
   void KeyHandlersChanged();
+  // Limits of the window's outer size, the size Width and Height give (and the
+  // one Ext's minWidth... options limit); 0 = no limit. The first render sends
+  // them as options, a later change reaches the open window with the next
+  // response. A form that is the page has no window: its size follows the
+  // browser's and the limits do not apply.
+  TZebSizeConstraints& WindowConstraints() { return FWindowConstraints; }
+  void ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
  protected:
   void WebCreate() override;
   void PreLoadCompleted() override;
   void DoShowWindow() override;
-  // Constraints() limit the window's outer size, as Width and Height do (the
-  // units of Ext's minWidth...). The loading phase sends them as options; a
-  // later change reaches the open window with the next response.
   void NotifyAjax() override;
   // Clamps the bounds to the limits and notes the limits the window now has.
   void ApplySizeConstraints();
@@ -100,6 +104,7 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebGraphic FIcon;
   bool FIconAssigned = false;
   bool FRTL = false;
+  TZebSizeConstraints FWindowConstraints;
   // MinWidth, MaxWidth, MinHeight, MaxHeight as the window last received them.
   std::array<int, 4> FSentLimits{};
 };
