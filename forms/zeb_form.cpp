@@ -205,7 +205,13 @@ TComponent* TZebForm::Menu() const {
 void TZebForm::SetMenu(TComponent* Value) {
   auto* Menu = dynamic_cast<IZebMainMenu*>(Value);
   if (Value && !Menu) throw EComponentError("\"" + Value->Name() + "\" is not a main menu");
-  if (JSForm()) JSForm()->SetMenu(Menu);
+  TZebJSForm* J = JSForm();
+  if (!J) return;
+  // A description stores the client height below the menu, and may store it
+  // before the menu: the window grows by the menu's band.
+  const int Client = ClientHeight();
+  J->SetMenu(Menu);
+  if (IsLoading()) SetClientHeight(Client);
 }
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }
