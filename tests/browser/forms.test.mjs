@@ -166,6 +166,7 @@ test('the main form in page mode is the page', { skip }, async () => {
   assert.ok(shape.inBody);
   assert.equal(shape.left, 0);
   assert.equal(shape.top, 0);
+  // The whole page, wider than the form's window limit (at most 900): a page has no window.
   assert.ok(Math.abs(shape.width - 1000) <= 1 && Math.abs(shape.height - 700) <= 1, `${shape.width}x${shape.height}`);
   assert.ok(Math.abs(shape.button - 10) <= 1, `button at ${shape.button}`);
   // Dialogs still open as windows above the page.
