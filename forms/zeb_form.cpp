@@ -211,7 +211,7 @@ void TZebForm::SetMenu(TComponent* Value) {
   // before the menu: the window grows by the menu's band.
   const int Client = ClientHeight();
   J->SetMenu(Menu);
-  if (IsLoading()) SetClientHeight(Client);
+  if (IsLoading() && FClientHeightLoaded) SetClientHeight(Client);
 }
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }
@@ -232,6 +232,7 @@ void TZebForm::SetWidth(int Value) {
 }
 int TZebForm::Height() const { return Read(this, 0, [](TZebJSForm* J) { return J->Height(); }); }
 void TZebForm::SetHeight(int Value) {
+  FClientHeightLoaded = false;
   if (JSForm()) JSForm()->SetHeight(Value);
 }
 void TZebForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -243,6 +244,7 @@ void TZebForm::SetClientWidth(int Value) {
 }
 int TZebForm::ClientHeight() const { return Read(this, 0, [](TZebJSForm* J) { return J->ClientHeight(); }); }
 void TZebForm::SetClientHeight(int Value) {
+  FClientHeightLoaded = IsLoading();
   if (TZebJSForm* J = JSForm()) J->SetHeight(std::max(0, Value) + (J->Height() - J->ClientHeight()));
 }
 bool TZebForm::Showing() const { return Read(this, false, [](TZebJSForm* J) { return J->Showing(); }); }

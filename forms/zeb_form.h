@@ -117,6 +117,10 @@ class TZebForm : public TZebIntermForm {
 
   // Click and mouse events of the form panel.
   void SetOnClick(const TNotifyEvent& Handler);
+
+ private:
+  // The description being read gave the client height (not the outer one).
+  bool FClientHeightLoaded = false;
 };
 
 // Makes a form of class T owned by the current session's application object
