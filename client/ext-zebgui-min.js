@@ -336,6 +336,23 @@
 
   // --- value fields ---------------------------------------------------------------------------
 
+  // Whether a field's check for changes is about to take a change made by the
+  // user (not by the server's value transfer, not while a reply runs); if so,
+  // the submit state goes up before the change event is reported.
+  function userChanging(me, value) {
+    if (me.suspendCheckChange || me.destroying || me.destroyed || me.zebSettingValue || zebVars._inReply > 0 ||
+        !me.didValueChange(value, me.lastValue)) return false;
+    me.zebSubmitState = (me.zebSubmitState || 0) + 1;
+    return true;
+  }
+  // After the user's change: "edited" once until the server resets it (_rfes_).
+  function userChanged(me, user) {
+    if (user && !me.zebEdited && !me.destroyed) {
+      me.zebEdited = true;
+      me.fireEvent('edited', me);
+    }
+  }
+
   Ext.define('Zeb.override.FieldBase', {
     override: 'Ext.form.field.Base',
 
@@ -343,17 +360,9 @@
     // while a reply runs) raises the submit state before the change event
     // is reported, and fires "edited" once until the server resets it (_rfes_).
     checkChange: function () {
-      var me = this, user = false;
-      if (!me.suspendCheckChange && !me.destroying && !me.destroyed && !me.zebSettingValue && !(zebVars._inReply > 0) &&
-          me.didValueChange(me.getValue(), me.lastValue)) {
-        user = true;
-        me.zebSubmitState = (me.zebSubmitState || 0) + 1;
-      }
+      var me = this, user = userChanging(me, me.getValue());
       me.callParent(arguments);
-      if (user && !me.zebEdited && !me.destroyed) {
-        me.zebEdited = true;
-        me.fireEvent('edited', me);
-      }
+      userChanged(me, user);
     },
 
     // Before rendering, a field style adds to the configured one.
@@ -368,15 +377,24 @@
   // (a pause partway through typing a date): the server keeps its date and
   // hears of the next text that reads, or of an emptied field. Ext still
   // validates the text and takes it as the last one seen.
+  // The date field checks its text itself (without the base class), so its
+  // user changes raise the submit state here; a text that does not read is no
+  // change the server hears of, and raises nothing.
   Ext.define('Zeb.override.DateField', {
     override: 'Ext.form.field.Date',
     checkChange: function () {
-      if (!zebVars._unreadableDate(this)) return this.callParent(arguments);
-      this.suspendEvent('change');
+      var me = this, user;
+      if (!zebVars._unreadableDate(me)) {
+        user = userChanging(me, me.getRawValue());
+        me.callParent(arguments);
+        userChanged(me, user);
+        return;
+      }
+      me.suspendEvent('change');
       try {
-        return this.callParent(arguments);
+        me.callParent(arguments);
       } finally {
-        this.resumeEvent('change');
+        me.resumeEvent('change');
       }
     }
   });

@@ -259,8 +259,7 @@ void TZebBaseForm::DoClose(TCloseAction& Action) {
     }
     if (TZebMainModuleBase* Module = App->MainModule()) Module->RegisterFormInstance(Main, true, false);
     Main->Show();
-    const std::string Name = Main->JSObjectName();
-    if (!Name.empty()) S->AddJS("zebVars._mfn=" + StrToJS(RemoveJSDelimeter(Name)) + ";");
+    S->AnnounceMainForm(Main->JSObjectName());
   } else if (FMode.Contains(fmMain) && S->LoginFormCreated()) {
     // The session began with a login form: it shows again.
     App->Restart();

@@ -83,8 +83,7 @@ void TZebControlLogin::ShowMonitor() {
   Module->RegisterFormInstance(Monitor, true, false);
   Hide();
   Monitor->Show();
-  const std::string Name = RemoveJSDelimeter(Monitor->JSObjectName());
-  if (!Name.empty()) Session->AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
+  Session->AnnounceMainForm(Monitor->JSObjectName());
 }
 
 ZEB_REGISTER_FRAME(TZebControlLogin);

@@ -13,6 +13,7 @@
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
 #include "js/js_encoding.h"
+#include "js/js_markers.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
 #include "platform/http_request_info.h"
@@ -690,6 +691,11 @@ void TZebGUISession::SendDirectly(const std::string& Text, THttpResponseInfo& Re
 }
 
 void TZebGUISession::AddJS(const std::string& JS) { TExtThread::AddJS(JS); }
+
+void TZebGUISession::AnnounceMainForm(const std::string& JSObjectName) {
+  const std::string Name = RemoveJSDelimeter(JSObjectName);
+  if (!Name.empty()) AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
+}
 
 // --- paths -------------------------------------------------------------------------------------------------
 

@@ -108,6 +108,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   std::string GetJSPath() override;
   void ObjectHandler(TExtObject* Obj, const std::string& Event) override;
   void AddJS(const std::string& JS) override;
+  // Names the session's main form to the page, which tells that form when
+  // the browser window closes ("bclose"). An empty name says nothing.
+  void AnnounceMainForm(const std::string& JSObjectName);
 
   // --- pipeline ---------------------------------------------------------------------
   void HandleWebRequest(THttpRequestInfo& Request, THttpResponseInfo& Response);

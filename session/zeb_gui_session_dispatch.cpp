@@ -216,9 +216,7 @@ void TZebGUISession::Home() {
     }
     Module->RegisterFormInstance(Form, true, false);
     Form->Show();
-    // The page tells the main form when the browser window closes ("bclose").
-    const std::string Name = RemoveJSDelimeter(Form->JSObjectName());
-    if (!Name.empty()) AddJS("zebVars._mfn=" + StrToJS(Name) + ";");
+    AnnounceMainForm(Form->JSObjectName());
   } else {
     TZebFormBase* Form = CreateForm(LoginClass, App);
     Module->RegisterFormInstance(Form, false, true);

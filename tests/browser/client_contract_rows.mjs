@@ -157,12 +157,12 @@ export const ROWS = [
     posts: (ps) => assert.deepEqual(ps, []),
   },
   {
-    name: 'the finished date reports one change with its value',
+    name: 'the finished date reports one change with its value, under a new submit state',
     act: async ({ page }) => page.keyboard.insertText('024'),
     until: (ps) => ps.some((e) => e.p.Evt === 'change'),
     posts: (ps) => {
       assert.deepEqual(evts(ps), ['change']);
-      assert.equal(fieldBlock(ps[0].p).O6, '20240113000000');
+      assert.equal(fieldBlock(ps[0].p).O6, '\x021\x02\x0220240113000000');
     },
   },
   {
@@ -174,8 +174,15 @@ export const ROWS = [
     until: (ps) => ps.some((e) => e.p.Evt === 'change'),
     posts: (ps) => {
       assert.deepEqual(evts(ps), ['change']);
-      assert.equal(fieldBlock(ps[0].p).O6, '');
+      assert.equal(fieldBlock(ps[0].p).O6, '\x022\x02\x02');
     },
+  },
+  {
+    name: 'a date set by the server from an older submit state does not overwrite the user\'s date',
+    run: '_sfv_(O6,1,_pd_("20250102000000"));',
+    check: () => ({ raw: O6.getRawValue() }),
+    expect: { raw: '' },
+    posts: (ps) => assert.deepEqual(ps, []),
   },
   {
     name: 'zebNameValue: a chosen combo item goes as its id, marked as a real value',
