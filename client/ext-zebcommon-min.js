@@ -700,6 +700,21 @@
     else obj.setSize(w, h);
   };
 
+  // New size limits of a window (0 = none). Ext reads minWidth and the rest
+  // when it renders, so the resizer of a shown window takes them too, and a
+  // layout pass applies them to the window's present size.
+  global._swl_ = function (win, minW, maxW, minH, maxH) {
+    if (!alive(win)) return;
+    var lim = { minWidth: minW || null, maxWidth: maxW || null, minHeight: minH || null, maxHeight: maxH || null };
+    var r = win.resizer, t = r && r.resizeTracker, k;
+    for (k in lim) {
+      win[k] = lim[k];
+      if (r) r[k] = lim[k] || (k.indexOf('min') === 0 ? 20 : 10000);
+      if (t) t[k] = r[k];
+    }
+    if (win.rendered && isFn(win.updateLayout)) win.updateLayout();
+  };
+
   function pointOf(rel) {
     if (!rel) return null;
     if (rel.isComponent) return rel.rendered ? rel.getXY() : null;

@@ -58,6 +58,7 @@ const TPublishedClass& TZebForm::StaticPublished() {
           .Bool("AutoScroll", &C::AutoScroll, &C::SetAutoScroll)
           .Group("NavigateKeys", [](C& F) -> TZebFormNavigateKeys& { return F.NavigateKeys(); })
           .Group("MonitoredKeys", [](C& F) -> TZebMonitoredKeys& { return F.MonitoredKeys(); })
+          .Group("Constraints", [](C& F) -> TZebSizeConstraints& { return F.Constraints(); })
           .Enum("FormStyle", &C::FormStyle, &C::SetFormStyle)
           .Bool("Movable", &C::Movable, &C::SetMovable)
           .Enum("BorderStyle", &C::GetBorderStyle, &C::SetBorderStyle)
@@ -204,11 +205,18 @@ TComponent* TZebForm::Menu() const {
 void TZebForm::SetMenu(TComponent* Value) {
   auto* Menu = dynamic_cast<IZebMainMenu*>(Value);
   if (Value && !Menu) throw EComponentError("\"" + Value->Name() + "\" is not a main menu");
-  if (JSForm()) JSForm()->SetMenu(Menu);
+  TZebJSForm* J = JSForm();
+  if (!J) return;
+  // A description stores the client height below the menu, and may store it
+  // before the menu: the window grows by the menu's band.
+  const int Client = ClientHeight();
+  J->SetMenu(Menu);
+  if (IsLoading() && FClientHeightLoaded) SetClientHeight(Client);
 }
 TZebFormNavigateKeys& TZebForm::NavigateKeys() { return JSForm()->NavigateKeys(); }
 TZebMonitoredKeys& TZebForm::MonitoredKeys() { return JSForm()->MonitoredKeys(); }
 TStringList& TZebForm::Script() { return JSForm()->Script(); }
+TZebSizeConstraints& TZebForm::Constraints() { return JSForm()->WindowConstraints(); }
 
 int TZebForm::Left() const { return Read(this, 0, [](TZebJSForm* J) { return J->Left(); }); }
 void TZebForm::SetLeft(int Value) {
@@ -224,6 +232,7 @@ void TZebForm::SetWidth(int Value) {
 }
 int TZebForm::Height() const { return Read(this, 0, [](TZebJSForm* J) { return J->Height(); }); }
 void TZebForm::SetHeight(int Value) {
+  FClientHeightLoaded = false;
   if (JSForm()) JSForm()->SetHeight(Value);
 }
 void TZebForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -235,6 +244,7 @@ void TZebForm::SetClientWidth(int Value) {
 }
 int TZebForm::ClientHeight() const { return Read(this, 0, [](TZebJSForm* J) { return J->ClientHeight(); }); }
 void TZebForm::SetClientHeight(int Value) {
+  FClientHeightLoaded = IsLoading();
   if (TZebJSForm* J = JSForm()) J->SetHeight(std::max(0, Value) + (J->Height() - J->ClientHeight()));
 }
 bool TZebForm::Showing() const { return Read(this, false, [](TZebJSForm* J) { return J->Showing(); }); }

@@ -95,6 +95,9 @@ class TZebForm : public TZebIntermForm {
   TZebFormNavigateKeys& NavigateKeys();
   TZebMonitoredKeys& MonitoredKeys();
   TStringList& Script();
+  // Limits of the window's outer size (0 = no limit); Width and Height, and
+  // ClientWidth and ClientHeight through them, are clamped to them.
+  TZebSizeConstraints& Constraints();
 
   int Left() const;
   void SetLeft(int Value);
@@ -114,6 +117,10 @@ class TZebForm : public TZebIntermForm {
 
   // Click and mouse events of the form panel.
   void SetOnClick(const TNotifyEvent& Handler);
+
+ private:
+  // The description being read gave the client height (not the outer one).
+  bool FClientHeightLoaded = false;
 };
 
 }  // namespace zeb

@@ -136,6 +136,16 @@ void TZebJSForm::PreLoadCompleted() {
   TZebGUISession* Session = GetZebSession();
   TZebGUIServerModule* Server = Session ? Session->Server() : ZebServerInstance();
   TZebGUIMainModule* Module = MainModule();
+  // Limits stored after Width/ClientWidth in a description clamp the size now,
+  // before the form is centred by it.
+  ApplySizeConstraints();
+  if (!FBorderless) {
+    const TZebSizeConstraints& C = FWindowConstraints;
+    if (C.MaxWidth) JSConfig("maxWidth", {C.MaxWidth}, FJSWindow);
+    if (C.MinWidth) JSConfig("minWidth", {C.MinWidth}, FJSWindow);
+    if (C.MaxHeight) JSConfig("maxHeight", {C.MaxHeight}, FJSWindow);
+    if (C.MinHeight) JSConfig("minHeight", {C.MinHeight}, FJSWindow);
+  }
   if (!FBorderless) {
     if (FFormStyle == fsStayOnTop) JSConfig("alwaysOnTop", {true}, FJSWindow);
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) CenterForm();
@@ -237,6 +247,35 @@ void TZebJSForm::DoShowWindow() {
   TZebBaseJSForm::DoShowWindow();
   if (First && FWindowState == wsMaximized) JSCall("maximize", {}, FJSWindow);
   if (First && FIconAssigned) SendIcon(false);
+}
+
+// --- size limits ------------------------------------------------------------------------------------------
+
+namespace {
+std::array<int, 4> LimitsOf(const TZebSizeConstraints& C) { return {C.MinWidth, C.MaxWidth, C.MinHeight, C.MaxHeight}; }
+}  // namespace
+
+void TZebJSForm::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!FBorderless) {
+    AWidth = FWindowConstraints.ClampWidth(AWidth);
+    AHeight = FWindowConstraints.ClampHeight(AHeight);
+  }
+  TZebBaseJSForm::ZebSetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TZebJSForm::ApplySizeConstraints() {
+  if (FBorderless) return;
+  SetBounds(Left(), Top(), Width(), Height());
+  FSentLimits = LimitsOf(FWindowConstraints);
+}
+
+void TZebJSForm::NotifyAjax() {
+  TZebBaseJSForm::NotifyAjax();
+  if (FBorderless || LimitsOf(FWindowConstraints) == FSentLimits) return;
+  ApplySizeConstraints();
+  // The window and its resizer take the new limits; the size follows in the
+  // size phase when the clamp changed it.
+  JSCallGlobal("_swl_", {FJSWindow, FSentLimits[0], FSentLimits[1], FSentLimits[2], FSentLimits[3]});
 }
 
 // --- keys ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // keyboard settings, the window's resize, move, maximise and restore events
 // (server alignment), the form icon and the client size from the theme.
 
+#include <array>
 #include <string>
 
 #include "forms/zeb_js_form_base.h"
@@ -59,11 +60,21 @@ class TZebJSForm : public TZebBaseJSForm {
   bool RenderXY(TPoint P) override;
   // Key handlers of the form object were set or cleared.
   void KeyHandlersChanged();
+  // Limits of the window's outer size, the size Width and Height give (and the
+  // one Ext's minWidth... options limit); 0 = no limit. The first render sends
+  // them as options, a later change reaches the open window with the next
+  // response. A form that is the page has no window: its size follows the
+  // browser's and the limits do not apply.
+  TZebSizeConstraints& WindowConstraints() { return FWindowConstraints; }
+  void ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
  protected:
   void WebCreate() override;
   void PreLoadCompleted() override;
   void DoShowWindow() override;
+  void NotifyAjax() override;
+  // Clamps the bounds to the limits and notes the limits the window now has.
+  void ApplySizeConstraints();
   void SetKeyHandling();
   void SendIcon(bool Refresh);
   bool ThemeShowsIcon() const;
@@ -93,6 +104,9 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebGraphic FIcon;
   bool FIconAssigned = false;
   bool FRTL = false;
+  TZebSizeConstraints FWindowConstraints;
+  // MinWidth, MaxWidth, MinHeight, MaxHeight as the window last received them.
+  std::array<int, 4> FSentLimits{};
 };
 
 }  // namespace zeb

@@ -7,7 +7,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, dragWindowCorner, windowBox, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = process.env.ZEB_FORMS_APP || path.join(BUILD_DIR, 'tests', 'forms_test_app');
@@ -124,6 +125,34 @@ test('the main form opens as a window; a modal form returns its result to the se
   await context.close();
 });
 
+test('a form window cannot be resized beyond its limits, also after they change', { skip }, async () => {
+  const { context, page, problems } = await open(app.baseUrl + '/', 'FormsMainForm', 'Limits');
+  const limits = () => page.evaluate(() => {
+    const w = zebVars._forms.FormsMainForm.zebSelf_window;
+    return [w.minWidth, w.maxWidth, w.minHeight, w.maxHeight || 0];
+  });
+  // The stored limits (outer sizes); the stored client size 620 x 420 is kept.
+  assert.deepEqual(await limits(), [400, 900, 300, 0]);
+  const first = await windowBox(page, 'FormsMainForm');
+  assert.ok(Math.abs(first.clientWidth - 620) <= 1 && Math.abs(first.clientHeight - 420) <= 1, JSON.stringify(first));
+  // Dragged far smaller: the minimum holds.
+  await page.evaluate(() => zebVars._forms.FormsMainForm.zebSelf_window.setPosition(0, 0));
+  const small = await dragWindowCorner(page, 'FormsMainForm', -600, -600);
+  assert.ok(Math.abs(small.width - 400) <= 1 && Math.abs(small.height - 300) <= 1, JSON.stringify(small));
+  // Dragged wider than the maximum.
+  const wide = await dragWindowCorner(page, 'FormsMainForm', 590, 0);
+  assert.ok(Math.abs(wide.width - 900) <= 1, JSON.stringify(wide));
+  // New limits from the server reach the open window and its resizer.
+  await click(page, 'FormsMainForm', 'Limits');
+  await waitStatus(page, 'limits');
+  await page.waitForFunction(() => zebVars._forms.FormsMainForm.zebSelf_window.minWidth === 500);
+  assert.deepEqual(await limits(), [500, 900, 300, 400]);
+  const narrow = await dragWindowCorner(page, 'FormsMainForm', -800, 300);
+  assert.ok(Math.abs(narrow.width - 500) <= 1 && Math.abs(narrow.height - 400) <= 1, JSON.stringify(narrow));
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+});
+
 test('the main form in page mode is the page', { skip }, async () => {
   const { context, page, problems } = await open(pageApp.baseUrl + '/', 'FormsMainForm', 'OpenModal');
   const shape = await page.evaluate(() => {
@@ -137,6 +166,7 @@ test('the main form in page mode is the page', { skip }, async () => {
   assert.ok(shape.inBody);
   assert.equal(shape.left, 0);
   assert.equal(shape.top, 0);
+  // The whole page, wider than the form's window limit (at most 900): a page has no window.
   assert.ok(Math.abs(shape.width - 1000) <= 1 && Math.abs(shape.height - 700) <= 1, `${shape.width}x${shape.height}`);
   assert.ok(Math.abs(shape.button - 10) <= 1, `button at ${shape.button}`);
   // Dialogs still open as windows above the page.

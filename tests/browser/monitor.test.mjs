@@ -8,7 +8,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, startAppServer, dragWindowCorner, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const APP = path.join(path.dirname(RUNTIME_DIR), 'tests', 'monitor_test_app');
 const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
@@ -145,6 +146,16 @@ test('the status grids show live values and the uptime counts in the browser', {
   try {
     assert.equal(await page.evaluate(() => zebVars._forms.ServerControlPanelForm.zebSelf_window.getTitle()),
       'Monitor Test - ZebGUI Server');
+    // The stored client area below the menu, 774 x 325; the window keeps its stored minimum 400 x 210.
+    const body = await page.evaluate(() => {
+      const o = zebVars._forms.ServerControlPanelForm;
+      const r = o.zebSelf.body.dom.getBoundingClientRect();
+      return { width: r.width, height: r.height, min: [o.zebSelf_window.minWidth, o.zebSelf_window.minHeight] };
+    });
+    assert.deepEqual(body.min, [400, 210]);
+    assert.ok(Math.abs(body.width - 774) <= 1 && Math.abs(body.height - 325) <= 1, JSON.stringify(body));
+    const small = await dragWindowCorner(page, 'ServerControlPanelForm', -800, -800);
+    assert.ok(Math.abs(small.width - 400) <= 1 && Math.abs(small.height - 210) <= 1, JSON.stringify(small));
     assert.equal(await cell(page, 'ZebStringGrid1', 0, 1), 'Sessions');
     assert.equal(await cell(page, 'ZebStringGrid1', 1, 1), '1');
     assert.equal(await cell(page, 'ZebStringGrid1', 3, 1), '250');

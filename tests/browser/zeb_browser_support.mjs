@@ -245,3 +245,37 @@ export function fakeStartupPage(sid, settings, script) {
     '</script>\r\n<body>\r\n<div id="loading-mask"></div><div id="loading"><div class="loading-indicator">Loading...</div></div>\r\n' +
     '<div id=body></div><noscript>This web application requires JavaScript enabled</noscript></body>\r\n</html>';
 }
+
+// Drags the south-east resize handle of a form's window by (dx, dy) with the
+// real mouse and returns the window's rectangle and the form panel's size
+// once the window stands still.
+export async function dragWindowCorner(page, form, dx, dy) {
+  const start = await page.evaluate((f) => {
+    const h = zebVars._forms[f].zebSelf_window.resizer.southeast.dom.getBoundingClientRect();
+    return { x: h.left + h.width / 2, y: h.top + h.height / 2 };
+  }, form);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(start.x + dx / 2, start.y + dy / 2, { steps: 4 });
+  await page.mouse.move(start.x + dx, start.y + dy, { steps: 4 });
+  await page.mouse.up();
+  return windowBox(page, form);
+}
+
+// The window's rectangle and its form panel's size, once two reads agree.
+export async function windowBox(page, form) {
+  const read = () => page.evaluate((f) => {
+    const o = zebVars._forms[f];
+    const r = o.zebSelf_window.el.dom.getBoundingClientRect();
+    const p = o.zebSelf.el.dom.getBoundingClientRect();
+    return { width: r.width, height: r.height, clientWidth: p.width, clientHeight: p.height };
+  }, form);
+  let last = await read();
+  for (let i = 0; i < 50; i++) {
+    await page.waitForTimeout(100);
+    const now = await read();
+    if (JSON.stringify(now) === JSON.stringify(last)) return now;
+    last = now;
+  }
+  return last;
+}

@@ -413,3 +413,85 @@ TEST_F(FormFlow, AFormClassWithoutDescriptionFailsAndLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace zeb::formstest
+
+namespace zeb::formstest {
+namespace {
+
+// The options of a window as its creation writes them: the text between
+// "<Js>=new Ext.window.Window({" and the brace that closes it.
+std::string WindowConfig(const std::string& Script, const std::string& Js) {
+  const std::string Head = Js + "=new Ext.window.Window({";
+  const std::size_t Start = Script.find(Head);
+  if (Js.empty() || Start == std::string::npos) return "";
+  int Depth = 1;
+  char Quote = 0;
+  for (std::size_t I = Start + Head.size(); I < Script.size(); ++I) {
+    const char C = Script[I];
+    if (Quote) {
+      if (C == '\\') ++I;
+      else if (C == Quote) Quote = 0;
+    } else if (C == '"' || C == '\'') {
+      Quote = C;
+    } else if (C == '{' || C == '[') {
+      ++Depth;
+    } else if ((C == '}' || C == ']') && --Depth == 0) {
+      return Script.substr(Start + Head.size(), I - Start - Head.size());
+    }
+  }
+  return "";
+}
+
+// Whether "name:value" stands in a config as a whole option.
+bool HasOption(const std::string& Config, const std::string& Option) {
+  return std::regex_search(Config, std::regex("(^|[,{])" + Option + "(,|$)"));
+}
+
+TEST_F(FormFlow, SizeLimitsReachTheWindowAndBoundItsSize) {
+  TFormsBrowser B(*Server);
+  const test::THttpReply Page = B.Open();
+  const std::string Script = PageScript(Page.Body);
+  const std::string Window = B.Name("FormsMainForm.window");
+  const std::string Main = WindowConfig(Script, Window);
+  ASSERT_FALSE(Main.empty()) << Script;
+  // The stored limits, and only the non-zero ones; the stored client size is kept.
+  struct TCase {
+    std::string Option;
+    bool Sent;
+  };
+  for (const TCase& C : std::vector<TCase>{{"maxWidth:900", true}, {"minWidth:400", true}, {"minHeight:300", true},
+                                           {"maxHeight:", false}})
+    EXPECT_EQ(Main.find(C.Option) != std::string::npos, C.Sent) << C.Option << " in " << Main;
+  int Width = 0;
+  {
+    std::smatch M;
+    ASSERT_TRUE(std::regex_search(Main, M, std::regex("(^|,)width:(\\d+)"))) << Main;
+    Width = std::stoi(M[2]);
+  }
+  EXPECT_GT(Width, 620);
+  EXPECT_LT(Width, 660);
+
+  // Limits changed on an open window reach it, and the size is clamped to them.
+  const test::THttpReply Limited = B.Click("Limits");
+  ExpectParses(Limited.Body);
+  EXPECT_NE(Limited.Body.find("_swl_(" + Window + ",500,900,300,400);"), std::string::npos) << Limited.Body;
+  EXPECT_NE(Limited.Body.find("_ssz_(" + Window + "," + std::to_string(Width) + ",400);"), std::string::npos)
+      << Limited.Body;
+  // Sent once: the next response repeats nothing.
+  const test::THttpReply Again = B.Click("Title");
+  EXPECT_EQ(Again.Body.find("_swl_("), std::string::npos) << Again.Body;
+
+  // A form whose size was set before its limits opens within them.
+  const test::THttpReply Sized = B.Click("Sized");
+  ExpectParses(Sized.Body);
+  std::string SizedWindow;
+  for (const auto& [Key, Js] : B.Names)
+    if (Key.size() > 7 && Key.compare(Key.size() - 7, 7, ".window") == 0 && Key.rfind("FormsMainForm", 0) != 0)
+      SizedWindow = Js;
+  const std::string Config = WindowConfig(Sized.Body, SizedWindow);
+  ASSERT_FALSE(Config.empty()) << Sized.Body;
+  for (const char* Option : {"width:700", "height:200", "maxWidth:700", "minHeight:200"})
+    EXPECT_TRUE(HasOption(Config, Option)) << Option << " in " << Config;
+}
+
+}  // namespace
+}  // namespace zeb::formstest

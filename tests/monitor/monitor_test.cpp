@@ -55,7 +55,13 @@ TEST(MonitorTest, StatusGridsShowFixedTextsAndValues) {
     EXPECT_NE(F.ZebStringGrid2->Cells(1, 3).find(" %"), std::string::npos);
     EXPECT_NE(F.ZebStringGrid1->Cells(3, 5).find("%"), std::string::npos);
     EXPECT_EQ(F.ZebStringGrid2->ColWidths(0), 140);
+    // The stored minimum bounds the window; the stored client size is above it.
+    EXPECT_EQ(F.Constraints().MinWidth, 400);
+    EXPECT_EQ(F.Constraints().MinHeight, 210);
+    EXPECT_EQ(F.ClientWidth(), 774);
+    EXPECT_EQ(F.ClientHeight(), 325);
   });
+  EXPECT_NE(Monitor.Reply.Body.find("minWidth:400,minHeight:210"), std::string::npos);
   // The uptime script and the start time reach the page.
   EXPECT_NE(Monitor.Reply.Body.find("var startTime=_pd_(\""), std::string::npos);
 }

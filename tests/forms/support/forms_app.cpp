@@ -99,6 +99,8 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("LookupClick", &C::LookupClick)
                                            .Method("CustomDlgClick", &C::CustomDlgClick)
                                            .Method("UndescribedClick", &C::UndescribedClick)
+                                           .Method("LimitsClick", &C::LimitsClick)
+                                           .Method("SizedClick", &C::SizedClick)
                                            .Build();
   return Table;
 }
@@ -172,6 +174,15 @@ void TFormsMainForm::GuardedClick(TObject*) {
   });
 }
 
+// New limits while the window is open: the height is clamped to the new maximum.
+void TFormsMainForm::LimitsClick(TObject*) {
+  Constraints().MinWidth = 500;
+  Constraints().MaxHeight = 400;
+  SetStatus("limits");
+}
+
+void TFormsMainForm::SizedClick(TObject*) { ZebCreateForm<TSizedForm>()->Show(); }
+
 void TFormsMainForm::RetitleClick(TObject*) {
   if (Guarded) Guarded->SetCaption("Named");
 }
@@ -211,6 +222,23 @@ void TFormsMainForm::UndescribedClick(TObject*) {
 const TPublishedClass& TUndescribedForm::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
   return Table;
+}
+
+// --- sized form -----------------------------------------------------------------------------------------
+
+const TPublishedClass& TSizedForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TSizedForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+// The width is clamped when the form is first sent, the height at once.
+TSizedForm::TSizedForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetCaption("Sized");
+  SetPosition(poDesigned);
+  SetBounds(20, 20, 1000, 150);
+  Constraints().MaxWidth = 700;
+  Constraints().MinHeight = 200;
+  SetHeight(120);
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

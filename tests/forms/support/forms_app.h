@@ -74,6 +74,8 @@ class TFormsMainForm : public TZebForm {
   void LookupClick(TObject* Sender);
   void CustomDlgClick(TObject* Sender);
   void UndescribedClick(TObject* Sender);
+  void LimitsClick(TObject* Sender);
+  void SizedClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
@@ -88,6 +90,13 @@ class TFormsLogin : public TZebForm {
   static bool IsLoginForm() { return true; }
   explicit TFormsLogin(TComponent* AOwner);
   TTestButton* LoginButton = nullptr;
+};
+
+// A form built in C++ only whose size was set before its limits.
+class TSizedForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TSizedForm)
+ public:
+  explicit TSizedForm(TComponent* AOwner);
 };
 
 // A form built in C++ only: a blank caption; its first close is refused by OnClose.
