@@ -6,7 +6,7 @@
 // typed value kept, table unchanged); the picker shows and returns values.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP, replaceText } from './zeb_browser_support.mjs';
 
 const rig = useHostApp();
 
@@ -108,22 +108,6 @@ async function out(page, expected) {
     const t = zebVars._forms.HostForm.Out.el.dom.textContent;
     return e.re ? new RegExp(e.re).test(t) : t === e.text;
   }, typeof expected === 'string' ? { text: expected } : { re: expected.source }, { timeout: 10000 });
-}
-
-// Replaces the text of a focused input: waits for the focus, lets the text
-// field's deferred focus step run (it moves the caret to the end on the next
-// turn of the event loop, and would collapse a selection made before it), selects
-// all, waits for the selection, and types (whole: as one input).
-async function replaceText(page, selector, text, { whole = false } = {}) {
-  await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), selector);
-  await page.evaluate(() => new Promise((resolve) => Ext.asap(resolve)));
-  await page.keyboard.press('Control+A');
-  await page.waitForFunction((sel) => {
-    const el = document.querySelector(sel);
-    return document.activeElement === el && el.selectionStart === 0 && el.selectionEnd === el.value.length;
-  }, selector);
-  if (whole) await page.keyboard.insertText(text);
-  else await page.keyboard.type(text);
 }
 
 // Edits a cell: double click, type, Enter, and waits until the server answered.

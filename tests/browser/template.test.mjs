@@ -10,8 +10,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
-import { launchBrowser, watchPage, startAppServer, makeRuntimeCopy, freePort, canConnect, RUNTIME_DIR, EXT_VERSION }
-  from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, makeRuntimeCopy, freePort, canConnect, replaceText, RUNTIME_DIR,
+  EXT_VERSION } from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const SERVER = path.join(RUNTIME_DIR, 'zebserver');
@@ -189,12 +189,12 @@ test('typed text and a ticked box reach the server with the next event', { skip:
       // Events posted from here on (the page's own start-up requests are done).
       const posts = [];
       page.on('request', (r) => { if (r.method() === 'POST') posts.push(r.postData() || ''); });
-      await page.click('#' + await page.evaluate(() => zebVars._forms.MainForm.ZebEdit1.inputEl.dom.id));
-      await page.keyboard.press('Control+A');
-      await page.keyboard.type('typed <b>"text"</b> & more');
-      await page.click('#' + await page.evaluate(() => zebVars._forms.MainForm.ZebMemo1.inputEl.dom.id));
-      await page.keyboard.press('Control+A');
-      await page.keyboard.type('line one');
+      const editId = '#' + await page.evaluate(() => zebVars._forms.MainForm.ZebEdit1.inputEl.dom.id);
+      await page.click(editId);
+      await replaceText(page, editId, 'typed <b>"text"</b> & more');
+      const memoId = '#' + await page.evaluate(() => zebVars._forms.MainForm.ZebMemo1.inputEl.dom.id);
+      await page.click(memoId);
+      await replaceText(page, memoId, 'line one');
       await page.keyboard.press('Enter');
       await page.keyboard.type('line two');
       await page.click('#' + await page.evaluate(() => zebVars._forms.MainForm.ZebCheckBox1.inputEl.dom.id));

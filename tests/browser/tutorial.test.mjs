@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
-import { launchBrowser, watchPage, makeRuntimeCopy, freePort, canConnect, RUNTIME_DIR, EXT_VERSION }
+import { launchBrowser, watchPage, makeRuntimeCopy, freePort, canConnect, replaceText, RUNTIME_DIR, EXT_VERSION }
   from './zeb_browser_support.mjs';
 
 const EXAMPLE = path.join(RUNTIME_DIR, 'zebtutorial');
@@ -175,12 +175,12 @@ async function editCell(page, row, col, text) {
     const b = (cell.dom || cell).getBoundingClientRect();
     return { x: b.left + b.width / 2, y: b.top + b.height / 2, options: { clickCount: 2 } };
   }, [row, col]);
-  await page.waitForFunction(() => {
+  const id = await (await page.waitForFunction(() => {
     const ed = zebVars._forms.ProductsForm.Grid.getPlugin('zebGridEditor');
-    return ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field.hasFocus;
-  });
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type(text);
+    const field = ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field;
+    return field && field.hasFocus && field.inputEl.dom.id;
+  })).jsonValue();
+  await replaceText(page, `#${id}`, text);
   const answered = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=edit') || r.url().includes('Evt=edit'));
   await page.keyboard.press('Enter');
   await answered;

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, replaceText, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
@@ -65,9 +65,8 @@ async function click(page, name, element = 'el') {
 // Replaces the text of a field by typing.
 async function type(page, name, text) {
   await click(page, name, 'inputEl');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.type(text);
+  const id = await page.evaluate((n) => zebVars._forms.HostForm[n].inputEl.dom.id, name);
+  await replaceText(page, `#${id}`, text);
 }
 
 const logText = (page) => page.evaluate(() => zebVars._forms.HostForm.Log.getValue());

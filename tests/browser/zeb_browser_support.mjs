@@ -279,3 +279,19 @@ export async function windowBox(page, form) {
   }
   return last;
 }
+
+// Replaces the text of a focused input (selector: the input element): waits for the focus, lets the text
+// field's deferred focus step run (it moves the caret to the end on the next
+// turn of the event loop, and would collapse a selection made before it), selects
+// all, waits for the selection, and types (whole: as one input).
+export async function replaceText(page, selector, text, { whole = false } = {}) {
+  await page.waitForFunction((sel) => document.activeElement === document.querySelector(sel), selector);
+  await page.evaluate(() => new Promise((resolve) => Ext.asap(resolve)));
+  await page.keyboard.press('Control+A');
+  await page.waitForFunction((sel) => {
+    const el = document.querySelector(sel);
+    return document.activeElement === el && el.selectionStart === 0 && el.selectionEnd === el.value.length;
+  }, selector);
+  if (whole) await page.keyboard.insertText(text);
+  else await page.keyboard.type(text);
+}
