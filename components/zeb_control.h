@@ -174,6 +174,9 @@ class TZebControl : public TZebGUIBaseControl,
 
   // --- writing JavaScript (Twin nullptr: the default twin) ------------------------------------
   void JSCode(const std::string& Code, TExtObject* Twin = nullptr) { FJSHelper->JSCode(Code, Twin); }
+  // The options "maxWidth", "minWidth", "maxHeight", "minHeight" of a twin,
+  // for every limit that is set.
+  void JSConfigSizeLimits(const TZebSizeConstraints& Limits, TExtObject* Twin);
   void JSConfig(const TJSValues& Pairs, TExtObject* Twin = nullptr) { FJSHelper->JSConfig(Pairs, Twin); }
   void JSConfig(const std::string& Option, const TJSValues& Params, TExtObject* Twin = nullptr) {
     FJSHelper->JSConfig(Option, Params, Twin);

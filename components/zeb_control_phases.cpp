@@ -211,11 +211,7 @@ void TZebControl::LoadCompleted() {
       FDraggable->SetInited(true);
     }
     // 11. Size limits.
-    const TZebSizeConstraints& C = *FSizeConstraints;
-    if (C.MaxWidth) JSConfig("maxWidth", {C.MaxWidth}, Twin);
-    if (C.MinWidth) JSConfig("minWidth", {C.MinWidth}, Twin);
-    if (C.MaxHeight) JSConfig("maxHeight", {C.MaxHeight}, Twin);
-    if (C.MinHeight) JSConfig("minHeight", {C.MinHeight}, Twin);
+    JSConfigSizeLimits(*FSizeConstraints, Twin);
   }
   // 12. Events.
   if (!FHasCustomClicks) {
@@ -229,6 +225,13 @@ void TZebControl::LoadCompleted() {
   if (OnMouseUp) InternalSetOnMouseUp(true);
   if (FResizable->Enabled() || OnResize) InternalSetOnResize(true);
   if (FDraggable->Enabled() || OnEndDrag) InternalSetOnEndDrag(true);
+}
+
+void TZebControl::JSConfigSizeLimits(const TZebSizeConstraints& Limits, TExtObject* Twin) {
+  if (Limits.MaxWidth) JSConfig("maxWidth", {Limits.MaxWidth}, Twin);
+  if (Limits.MinWidth) JSConfig("minWidth", {Limits.MinWidth}, Twin);
+  if (Limits.MaxHeight) JSConfig("maxHeight", {Limits.MaxHeight}, Twin);
+  if (Limits.MinHeight) JSConfig("minHeight", {Limits.MinHeight}, Twin);
 }
 
 void TZebControl::DraggableChanged() {

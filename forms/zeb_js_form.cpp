@@ -140,13 +140,7 @@ void TZebJSForm::PreLoadCompleted() {
   // before the form is centred by it.
   ApplySizeConstraints();
   if (!FBorderless) {
-    const TZebSizeConstraints& C = FWindowConstraints;
-    if (C.MaxWidth) JSConfig("maxWidth", {C.MaxWidth}, FJSWindow);
-    if (C.MinWidth) JSConfig("minWidth", {C.MinWidth}, FJSWindow);
-    if (C.MaxHeight) JSConfig("maxHeight", {C.MaxHeight}, FJSWindow);
-    if (C.MinHeight) JSConfig("minHeight", {C.MinHeight}, FJSWindow);
-  }
-  if (!FBorderless) {
+    JSConfigSizeLimits(FWindowConstraints, FJSWindow);
     if (FFormStyle == fsStayOnTop) JSConfig("alwaysOnTop", {true}, FJSWindow);
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter) CenterForm();
     JSConfig("closeToolText", {std::string()}, FJSWindow);
