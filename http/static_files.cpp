@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "http/compression.h"
+#include "http/own_files.h"
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
 #include "platform/http_request_info.h"
@@ -180,13 +181,17 @@ bool TZebFileServer::IsExecutable(const struct stat& file) const {
   return FExecutable && file.st_dev == FExecutable->first && file.st_ino == FExecutable->second;
 }
 
-bool TZebFileServer::IsGuardedFile(const struct stat& file) const {
-  // Looked up each time: a renewed certificate is a new file.
-  for (const std::string& guarded : FSettings.GuardedFiles) {
-    struct stat st {};
-    if (!guarded.empty() && ::stat(guarded.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
-      return true;
-  }
+bool TZebFileServer::IsOwnFile(const struct stat& file) const {
+  return FSettings.OwnFiles && FSettings.OwnFiles->Holds(file);
+}
+
+bool TZebFileServer::HasPrivateName(const struct stat& file, const std::string& realPath) const {
+  if (file.st_nlink <= 1) return false;
+  // Where a secret's other name usually lies: beside it, beside the
+  // executable, in the server root.
+  const std::vector<std::string> folders{FolderOf(realPath), FSettings.StartPath, FSettings.ServerRoot};
+  for (const std::string& name : ZebOtherNames(file, folders))
+    if (ZebIsPrivateFileName(NameOf(name))) return true;
   return false;
 }
 
@@ -288,7 +293,8 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   // and by the name the file really has.
   if (ZebIsPrivateFileName(relative) ||
       ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
-      IsGuardedFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)))
+      IsOwnFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)) || HasPrivateName(st, *realPath) ||
+      ZebLooksLikePrivateKey(fd))
     return refuse();
   const bool streamFile = EndsWith(FolderOf(localPath), "/$$$/");
   const std::int64_t modifiedSeconds = st.st_mtim.tv_sec;

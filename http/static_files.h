@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ namespace zeb {
 class TZebHTTPCompression;
 class TZebGUIServerStats;
 class TZebMimeTable;
+class TZebOwnFiles;
 class THttpRequestInfo;
 class THttpResponseInfo;
 
@@ -38,9 +40,9 @@ struct TZebFileServerSettings {
   std::string LogPath;           // the log folder: never served
   bool AllowSessionRecording = false;  // soAllowSessionRecording: "/records/" is served
   bool DontCompressDownloads = true;   // soDontCompressDownloads
-  // Files never served wherever they lie (the TLS certificate and key files);
-  // compared as files, so another name for one of them is refused too.
-  std::vector<std::string> GuardedFiles;
+  // The server's own files (settings, log, TLS files): never served under
+  // any name; shared with the server module, which may add to it later.
+  std::shared_ptr<const TZebOwnFiles> OwnFiles;
 };
 
 // One URL signature and the folder it selects.
@@ -82,7 +84,9 @@ class TZebFileServer {
   bool IsNeverServed(const std::string& localPath, const std::string& realPath,
                      const std::string& signature) const;
   bool IsExecutable(const struct stat& file) const;
-  bool IsGuardedFile(const struct stat& file) const;
+  bool IsOwnFile(const struct stat& file) const;
+  // A file with several names (hard links) one of which is never served.
+  bool HasPrivateName(const struct stat& file, const std::string& realPath) const;
   void Log(const THttpRequestInfo& request, const std::string& message) const;
 
   TZebFileServerSettings FSettings;

@@ -8,6 +8,7 @@
 #include "js/js_encoding.h"
 #include "js/js_markers.h"
 #include "js/thread_scope.h"
+#include "platform/http_util.h"
 
 namespace zeb {
 
@@ -22,7 +23,7 @@ bool LineValue(const std::vector<std::string>& Lines, std::string_view Name, std
   for (const auto& line : Lines) {
     std::size_t eq = line.find('=');
     std::string_view name = eq == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, eq);
-    if (SameText(name, Name)) {
+    if (HttpParamNameIs(name, Name)) {
       Value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
       return true;
     }

@@ -210,6 +210,7 @@ void TJSResponse::SplitIfLarge(std::size_t c) {
 }
 
 void TJSResponse::assign(std::string text) {
+  if (!Fits(text.size())) text.clear();
   chunks_.clear();
   chunkIds_.clear();
   counts_.clear();
@@ -246,7 +247,7 @@ void TJSResponse::clear() {
 void TJSResponse::append(std::string_view text) { insert(size_, text); }
 
 void TJSResponse::insert(std::size_t pos, std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty() || !Fits(size_ + text.size())) return;
   pos = std::min(pos, size_);
   // Markers that straddle the insertion point are broken by it.
   Count(pos, pos, -1);

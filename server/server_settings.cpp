@@ -47,6 +47,8 @@ const TPublishedClass& TZebHTTPServerOptions::StaticPublished() {
           .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize)
           .Int("MaxEventBodySize", &TZebHTTPServerOptions::MaxEventBodySize)
           .Int("MinBodyRate", &TZebHTTPServerOptions::MinBodyRate)
+          .Int("ListenQueue", &TZebHTTPServerOptions::ListenQueue)
+          .Int("StopTimeoutSecs", &TZebHTTPServerOptions::StopTimeoutSecs)
           .Build();
   return Table;
 }

@@ -118,6 +118,12 @@ class TZebHTTPServerOptions : public TPersistent {
   // Slowest average rate (bytes per second) at which a request body may
   // arrive, after a 30 second start; a slower client is disconnected.
   int MinBodyRate = 4096;
+  // Connections the system queues before the server accepts them; 0 = the
+  // system's maximum (net.core.somaxconn).
+  int ListenQueue = 0;
+  // An orderly stop waits this long (seconds) for requests in progress;
+  // then it logs what it abandons and the process ends. 0 = no limit.
+  int StopTimeoutSecs = 30;
 };
 
 class TZebServerLogger : public TPersistent {
@@ -131,7 +137,10 @@ class TZebExServerOptions : public TPersistent {
   ZEB_PUBLISHED_CLASS(TZebExServerOptions)
  public:
   bool AllowUIChangeInDataRequest = true;
-  TZebXFrameOptions XFrameOptions = uxoDefault;
+  // Who may show the server's pages in a frame: pages of this server only
+  // (uxoSameOrigin), nobody (uxoDeny), or any site (uxoDefault: no headers,
+  // for embedding the application elsewhere).
+  TZebXFrameOptions XFrameOptions = uxoSameOrigin;
   bool PatchVCL = true;  // stored and read back only
 };
 

@@ -206,14 +206,15 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
 
   TZebGUISession* Session = nullptr;
   try {
+    TZebGUIServerLimits& Limits = Server.ServerLimits();
+    // The monitor is a session like any other here: no side door.
+    Limits.CheckNewSessionRate(IP);
+    // A full table first gives up a session whose page never called back,
+    // then one of an address that holds clearly more than this one.
+    if (!Monitor && Limits.SessionTableFull() && !Sessions.PurgeShadowSession()) Sessions.PurgeForFairShare(IP);
+    Limits.CheckLimits(Monitor);
     if (!Monitor) {
-      Server.ServerLimits().CheckNewSessionRate(IP);
-      // A full table first gives up a session whose page never called back.
-      if (Server.ServerLimits().SessionTableFull()) Sessions.PurgeShadowSession();
-    }
-    Server.ServerLimits().CheckLimits(Monitor);
-    if (!Monitor) {
-      const TZebSessionRestrict Restrict = Server.ServerLimits().SessionRestrict;
+      const TZebSessionRestrict Restrict = Limits.SessionRestrict;
       if (Restrict == srOnePerIP) {
         if (Server.CheckFloodRecord(IP, 5000))
           throw EZebLimitError("Server Limit Exceeded: One Session Per IP Address.");
@@ -221,7 +222,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
       } else if (Restrict == srOnePerPC) {
         CheckPurgeSession(Request);
       }
-      const int Flood = Server.ServerLimits().AntiFloodPerIP;
+      const int Flood = Limits.AntiFloodPerIP;
       if (Flood > 0 && Server.CheckFloodRecord("NEW_" + IP, Flood))
         throw EZebLimitError("Session flood detected, IP: " + IP);
     }
@@ -233,7 +234,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     if (!MobileClass && MobileWanted && Server.MainFormClass(1) && IsSessionClassType("m")) RedirectPath = "/m";
     if (Server.Options.Contains(soAutoRedirectHttps) && !Secure) SecureRedirect = true;
     if (RedirectPath.empty() && !SecureRedirect) {
-      Session = Sessions.zebCreateUniqueSession(IP, SessionClass);
+      Session = Sessions.zebCreateUniqueSession(IP, SessionClass, Limits.SessionsPerIPLimit());
       Session->SetSecure(Secure);
       Session->SetScriptPath(ScriptName);
       Session->SetAuxPath(Server.GetUrlPath());
@@ -241,7 +242,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
       Session->SetServerMonitor(Monitor);
       Server.SessionsCreated.fetch_add(1);
       if (Request.Header("ZEB_STRESS_TEST") == "1") Session->SetStressTest();
-      if (!Monitor && Server.ServerLimits().SessionRestrict == srOnePerIP) Server.CheckFloodRecord(IP, 0);
+      if (!Monitor && Limits.SessionRestrict == srOnePerIP) Server.CheckFloodRecord(IP, 0);
       return Session;
     }
     std::string Query = Request.QueryParams;

@@ -1,5 +1,7 @@
 #include "session/session_manager.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -62,6 +64,10 @@ void TZebGUISessionManager::Execute() {
   while (!FTerminated) {
     try {
       FSessions->PurgeStaleSessions(false);
+      // Ended sessions leave free memory all over the allocator's arenas;
+      // without trimming most of it would stay with the process.
+      if (FSessions->TakeFreedCount() > 0) ::malloc_trim(0);
+      if (FOwner) FOwner->Logger().FlushRepeats();
     } catch (const std::exception& E) {
       HandleException(E, "Execute");
     }

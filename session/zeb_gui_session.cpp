@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "http/compression_response.h"
+#include "http/server_limits.h"
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
 #include "js/js_encoding.h"
@@ -189,6 +191,11 @@ int64_t TZebGUISession::SteadyNowMs() {
 }
 
 int64_t TZebGUISession::IdleMs() const { return SteadyNowMs() - FAccessLog.load(); }
+
+const std::shared_ptr<TZebClientDataAccount>& TZebGUISession::ClientDataAccount() {
+  if (!FClientData) FClientData = std::make_shared<TZebClientDataAccount>(FServer ? FServer->ServerLimits().MaxSessionClientData : 0);
+  return FClientData;
+}
 
 bool TZebGUISession::IsStale(int64_t NowMs) const {
   // A session being ended keeps its deadline, whatever its timeout becomes.
@@ -486,6 +493,7 @@ void TZebGUISession::ReleaseRequest() {
 void TZebGUISession::DispatchRequest() {
   THttpResponseInfo& Rs = *FResponse;
   BeginRequest(FExtRequest.get());
+  Response.SetLimit(static_cast<std::size_t>(std::max(0, FServer->ServerLimits().MaxReplySize)));
   try {
     if (BeforeHandleRequest()) {
       const std::string Path = GetPathInfo();
@@ -511,6 +519,7 @@ void TZebGUISession::DispatchRequest() {
     throw;
   }
   AfterHandleRequest();
+  RefuseOversizedReply();
   EndRequest();
   FPreviousWasAjax = FIsAjax;
   if (!Rs.ContentStream && !Response.empty() && Rs.ResponseNo != 304) Rs.ContentText = Response.str();

@@ -26,6 +26,7 @@
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
 #include "server/session_layer.h"
+#include "session/client_data_account.h"
 #include "session/session_types.h"
 #include "session/theme_props.h"
 
@@ -213,6 +214,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool Revisited() const { return FRevisited.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
+  // The count of posted field values its controls hold, made on first use
+  // with the server's MaxSessionClientData.
+  const std::shared_ptr<TZebClientDataAccount>& ClientDataAccount();
   TZebStrings& QueryParams() { return FQueryParams; }
   std::string QueryParam(const std::string& Name) const { return FQueryParams.Values(Name); }
   THttpRequestInfo* Request() const { return FRequest; }
@@ -276,6 +280,10 @@ class TZebGUISession : public TExtThread, public IZebSession {
  protected:
   // The part of the base dispatch after BeginRequest.
   void DispatchRequest();
+  // A reply that grew past ServerLimits.MaxReplySize is not sent: it is
+  // replaced by an error (an alert, or an error page for a page request) and
+  // the log says so.
+  void RefuseOversizedReply();
   // Ends the request's hold on the session: its records and decoded parameters.
   void ReleaseRequest();
   void ServeProgramFile(const std::string& Path);
@@ -305,6 +313,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   // Found by a later request: the browser ran the page (a session without it
   // may be purged early when the table is full).
   std::atomic<bool> FRevisited{false};
+  std::shared_ptr<TZebClientDataAccount> FClientData;
   TZebSessionWorkerThread* FWorker = nullptr;
   TZebEvent FEvent{false, false};
   std::atomic<int64_t> FAccessLog{0};

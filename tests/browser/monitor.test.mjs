@@ -311,6 +311,59 @@ test('the login handler decides: refused keeps the dialog, accepted opens the mo
   }
 });
 
+test('the login dialog: the Id field has the focus, Enter logs in, every refusal says so', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: '', login: 'admin:secret' });
+  const context = await (await getBrowser()).newContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(app.baseUrl + '/server');
+    await loaded(page);
+    await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
+      null, { timeout: 20000 });
+    // The first field takes the keys at once.
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit1.inputEl.dom,
+      null, { timeout: 10000 });
+    const focused = () => page.evaluate(() => {
+      const f = zebVars._forms.ZebControlLogin;
+      return document.activeElement === f.ZebEdit1.inputEl.dom ? 'Id'
+        : document.activeElement === f.ZebEdit2.inputEl.dom ? 'Password' : String(document.activeElement.id);
+    });
+    await page.keyboard.type('admin');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Password');
+    // Enter in the password field sends the dialog; the refusal is shown.
+    await page.keyboard.type('wrong');
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
+    // Enter in the Id field too; each refusal says so, the third with the wait.
+    await page.evaluate(() => zebVars._forms.ZebControlLogin.ZebEdit1.focus());
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit1.inputEl.dom);
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
+    await page.evaluate(() => zebVars._forms.ZebControlLogin.ZebEdit2.focus());
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused. Try again in 1 s.');
+    await answer(page, 'OK');
+    assert.equal(await page.evaluate(() => !!zebVars._forms.ServerControlPanelForm), false);
+    // After the pause the right password opens the monitor, by Enter again.
+    await page.waitForTimeout(1100);
+    await page.evaluate(() => {
+      const f = zebVars._forms.ZebControlLogin;
+      f.ZebEdit2.setValue('');
+      f.ZebEdit2.focus();
+    });
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit2.inputEl.dom);
+    await page.keyboard.type('secret');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm &&
+      zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 15000 });
+  } finally {
+    await context.close();
+  }
+});
+
 test('"Shutdown Server" as administrator ends the process in order', { skip }, async () => {
   const app = await startMonitorApp({ monitor: 'sessions,admin' });
   const { context, page } = await openMonitor(app);

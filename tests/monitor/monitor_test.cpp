@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <regex>
 #include <thread>
 
 #include "forms/zeb_main_module.h"
@@ -13,6 +15,7 @@
 #include "monitor/monitor_server.h"
 #include "monitor/server_control_panel_form.h"
 #include "monitor/zeb_control_login.h"
+#include "platform/http_util.h"
 #include "server/server_module.h"
 #include "session/zeb_gui_session.h"
 
@@ -353,6 +356,63 @@ TEST(MonitorTest, RepeatedRefusalsMakeTheNextAttemptWait) {
   TryLogin(Server, Page.Id, "admin", "secret");
   EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3, 4}));
   Server.InMonitor(Page.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+}
+
+// The login dialog's twins in its page: name -> JS name.
+std::string TwinOf(const std::string& Page, const std::string& Name) {
+  std::smatch Match;
+  if (!std::regex_search(Page, Match, std::regex("_cdo_\\(\"" + Name + "\",(O[0-9A-F]+)"))) return "";
+  return Match[1].str();
+}
+
+// A click on "Login" posted as the browser posts it, with both fields.
+std::string PostLogin(int Port, const TPage& Page, const std::string& Source, int Seq, const std::string& User,
+                      const std::string& Password) {
+  const std::string Button = TwinOf(Page.Reply.Body, "ZebButton1");
+  auto Field = [&](const char* Name, const std::string& Value) {
+    return TwinOf(Page.Reply.Body, Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
+  };
+  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + std::to_string(Seq) +
+                           "&_fp_=" + Field("ZebEdit1", User) + "%26" + Field("ZebEdit2", Password) + "%26_S_ID=" +
+                           Page.Id;
+  return test::SendRaw(Port,
+                       "POST /HandleEvent HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nX-Requested-With: XMLHttpRequest\r\n"
+                       "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body,
+                       Source)
+      .Body;
+}
+
+TEST(MonitorTest, LoginBackoffFollowsTheAddressNotTheSession) {
+  std::vector<std::string> Tried;
+  std::mutex Lock;
+  TMonitorServer Server({.Login = [&](const std::string& User, const std::string& Password, bool& Valid, int) {
+                           std::lock_guard<std::mutex> Guard(Lock);
+                           Tried.push_back(Password);
+                           Valid = User == "admin" && Password == "secret";
+                         }});
+  // Every refusal says so; the third makes the address wait.
+  const auto Start = std::chrono::steady_clock::now();
+  const TPage First = OpenPage(Server.Port(), "/server", "127.0.0.5");
+  ASSERT_FALSE(TwinOf(First.Reply.Body, "ZebButton1").empty()) << First.Reply.Body.substr(0, 2000);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 0, "admin", "one").find("Login refused."), std::string::npos);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 1, "admin", "two").find("Login refused."), std::string::npos);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 2, "admin", "three").find("Login refused. Try again in 1 s."),
+            std::string::npos);
+  // A new monitor session of the same address brings no fresh attempts.
+  const TPage Second = OpenPage(Server.Port(), "/server", "127.0.0.5");
+  const std::string Held = PostLogin(Server.Port(), Second, "127.0.0.5", 0, "admin", "secret");
+  if (std::chrono::steady_clock::now() - Start >= std::chrono::seconds(1))
+    GTEST_SKIP() << "the machine took a second over five requests; the pause was over";
+  EXPECT_NE(Held.find("Too many failed logins. Try again in 1 s."), std::string::npos) << Held.substr(0, 500);
+  // Another address is not held back.
+  const TPage Other = OpenPage(Server.Port(), "/server", "127.0.0.6");
+  PostLogin(Server.Port(), Other, "127.0.0.6", 0, "admin", "secret");
+  Server.InMonitor(Other.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+  EXPECT_EQ(Tried, (std::vector<std::string>{"one", "two", "three", "secret"}));
+  const std::string Log = Server.LogText();
+  EXPECT_NE(Log.find("Server monitor login refused for 127.0.0.5 (attempt 3)."), std::string::npos);
+  EXPECT_NE(Log.find("Server monitor login from 127.0.0.5 held back after 3 failed attempts."), std::string::npos);
 }
 
 TEST(MonitorFormat, Texts) {

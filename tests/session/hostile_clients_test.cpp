@@ -20,6 +20,7 @@
 #include "http/server_limits.h"
 #include "http/web_server.h"
 #include "platform/published_properties.h"
+#include "session/support/browser.h"
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
 #include "session/zeb_gui_session.h"
@@ -256,6 +257,157 @@ TEST_F(HostileClients, FullTableGivesUpSessionsWhosePageNeverCalledBack) {
   // Another address still gets a session, and the live one goes on.
   EXPECT_FALSE(TPage::Open(Server.Port(), "/", "127.0.0.2").Id.empty());
   EXPECT_NE(Post(Server.Port(), "/HandleEvent", Live.Event("counter", 1)).Body.find("counter(2);"), std::string::npos);
+}
+
+// A browser from Source whose page runs (one event), so that its session is
+// not one that a full table gives up first. Returns its id, empty when refused.
+std::string LiveSession(TTestServer& Server, const std::string& Source, const std::vector<std::string>& Headers = {}) {
+  const TReply Page = HttpGet(Server.Port(), "/", false, Source, Headers);
+  const std::string Id = Page.Header("session_id");
+  if (Id.empty()) return "";
+  const std::string Event = "/HandleEvent?IsEvent=1&Obj=" + RegisteredButtons(Page.Body).at("counter") +
+                            "&Evt=click&_S_ID=" + Id + "&_seq_=0";
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, Source, Headers).Body.find("counter("), std::string::npos);
+  return Id;
+}
+
+// New sessions and static files from another address while an attack runs,
+// timed for the record: every one must be served.
+void TimeOtherAddress(TTestServer& Server, const char* What, const std::string& Source, int Count) {
+  std::vector<double> Sessions, Files;
+  for (int I = 0; I < Count; ++I) {
+    auto Start = TClock::now();
+    const TReply Page = HttpGet(Server.Port(), "/", false, Source);
+    Sessions.push_back(MillisecondsSince(Start));
+    EXPECT_FALSE(Page.Header("session_id").empty()) << What << " request " << I << ": " << Page.Body.substr(0, 300);
+    Start = TClock::now();
+    const TReply File = SendRaw(
+        Server.Port(), "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", Source);
+    Files.push_back(MillisecondsSince(Start));
+    EXPECT_EQ(File.Body, "hello") << What << " request " << I;
+  }
+  ReportLatencies((std::string(What) + "_sessions").c_str(), Sessions);
+  ReportLatencies((std::string(What) + "_files").c_str(), Files);
+}
+
+TEST_F(HostileClients, OneAddressHoldsAtMostItsShareOfLiveSessions) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 40; });
+  std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  // A tenth of the table, but at least ten.
+  EXPECT_EQ(Server.Module().ServerLimits().SessionsPerIPLimit(), 10);
+  for (int I = 0; I < 10; ++I) EXPECT_FALSE(LiveSession(Server, "127.0.0.1").empty()) << "session " << I;
+  const TReply Refused = HttpGet(Server.Port(), "/", false, "127.0.0.1");
+  EXPECT_NE(Refused.Body.find("Can not create more sessions from IP: 127.0.0.1 [Max= 10, Current= 10]"),
+            std::string::npos)
+      << Refused.Body.substr(0, 400);
+  EXPECT_TRUE(Refused.Header("session_id").empty());
+  EXPECT_EQ(Server.SessionCount(), 10);
+  // Others are served meanwhile.
+  TimeOtherAddress(Server, "live_sessions_attack_other_address", "127.0.0.2", 10);
+  // A page that never called back gives way to its own address's next one.
+  TTestServer Second([](TZebGUIServerModule& M) { SetPropertyText(M, "ServerLimits.MaxSessionsPerIP", "2"); });
+  EXPECT_FALSE(LiveSession(Second, "127.0.0.1").empty());
+  for (int I = 0; I < 5; ++I) EXPECT_FALSE(HttpGet(Second.Port(), "/").Header("session_id").empty()) << I;
+  EXPECT_EQ(Second.SessionCount(), 2);
+}
+
+TEST_F(HostileClients, NoAddressKeepsAFullTableFromOthers) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Attackers;  // each fills its share with live sessions
+  };
+  for (const TCase& Case : {TCase{"one address", {"127.0.0.3"}},
+                            TCase{"three addresses", {"127.0.0.3", "127.0.0.4", "127.0.0.5"}}}) {
+    SCOPED_TRACE(Case.Name);
+    TTestServer Server([](TZebGUIServerModule& M) {
+      M.ServerLimits().MaxSessions = 12;
+      M.ServerLimits().MaxSessionsPerIP = 0;
+    });
+    for (int I = 0; I < 12; ++I)
+      EXPECT_FALSE(LiveSession(Server, Case.Attackers[I % Case.Attackers.size()]).empty()) << "session " << I;
+    ASSERT_EQ(Server.SessionCount(), 12);
+    // A newcomer takes the place of the least recently used session of the
+    // address that holds the most.
+    EXPECT_FALSE(LiveSession(Server, "127.0.0.6").empty());
+    EXPECT_EQ(Server.SessionCount(), 12);
+    EXPECT_NE(Server.LogText().find("Session table full: session <"), std::string::npos);
+    EXPECT_NE(Server.LogText().find("> of " + Case.Attackers[0]), std::string::npos);
+    // An attacker cannot win the place back: no address holds two more than it.
+    const TReply Again = HttpGet(Server.Port(), "/", false, Case.Attackers[0]);
+    EXPECT_NE(Again.Body.find("Can not create more sessions: [Max= 12"), std::string::npos) << Again.Body.substr(0, 300);
+    // Another newcomer gets in too.
+    EXPECT_FALSE(LiveSession(Server, "127.0.0.7").empty());
+  }
+}
+
+TEST_F(HostileClients, ServerMonitorIsNoSideDoor) {
+  {
+    // The monitor counts against the new-session rate of its address.
+    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().NewSessionsPerIPPerMinute = 5; });
+    std::ofstream(Server.Folder() + "hello.txt") << "hello";
+    for (int I = 0; I < 5; ++I)
+      EXPECT_EQ(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find("Too many new sessions"),
+                std::string::npos)
+          << I;
+    std::atomic<bool> Stop{false};
+    std::atomic<int> Refused{0};
+    std::thread Flood([&] {
+      while (!Stop)
+        if (HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find(
+                "Too many new sessions from IP: 127.0.0.7") != std::string::npos)
+          ++Refused;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return Refused > 20; }));
+    TimeOtherAddress(Server, "monitor_flood_other_address", "127.0.0.2", 10);
+    Stop = true;
+    Flood.join();
+    EXPECT_LE(Server.SessionCount(), 5 + 10 + 1);
+  }
+  {
+    // And against the live sessions of its address.
+    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessionsPerIP = 3; });
+    for (int I = 0; I < 3; ++I) EXPECT_FALSE(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Header("session_id").empty());
+    EXPECT_NE(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find("Can not create more sessions from IP: 127.0.0.7"),
+              std::string::npos);
+    EXPECT_FALSE(HttpGet(Server.Port(), "/server", false, "127.0.0.8").Header("session_id").empty());
+  }
+}
+
+TEST_F(HostileClients, BehindATrustedBalancerSessionsCountPerForwardedClient) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    M.TrustedProxyList.Add("127.0.0.1");
+    M.ServerLimits().MaxSessionsPerIP = 2;
+  });
+  auto Via = [](const std::string& Client) { return std::vector<std::string>{"X-Forwarded-For: " + Client}; };
+  for (int I = 0; I < 2; ++I) EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("203.0.113.9")).empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.1", Via("203.0.113.9"))
+                .Body.find("Can not create more sessions from IP: 203.0.113.9"),
+            std::string::npos);
+  // Other clients of the same balancer are not held to that client's share.
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("203.0.113.10")).empty());
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("2001:db8::1")).empty());
+  // An IPv6 client counts by its /64 prefix.
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("2001:db8::2")).empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.1", Via("2001:db8::3"))
+                .Body.find("Can not create more sessions from IP: 2001:db8::3"),
+            std::string::npos);
+}
+
+TEST_F(HostileClients, RepliesLargerThanTheLimitAreRefusedAndLogged) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxReplySize = 30000; });
+  TBrowser Browser(Server);
+  Browser.Open();
+  EXPECT_NE(Browser.Click("filler", "&len=10000").Body.find("f(\"xxx"), std::string::npos);
+  const TReply Large = Browser.Click("filler", "&len=60000");
+  EXPECT_EQ(Large.Status, 200);
+  EXPECT_EQ(Large.Body.find("xxxxxxxxxx"), std::string::npos);
+  EXPECT_NE(Large.Body.find("alert(\"The reply is larger than the server sends (30000 bytes).\")"), std::string::npos)
+      << Large.Body.substr(0, 300);
+  EXPECT_NE(Server.LogText().find("Reply to session <" + Browser.Id + "> of 127.0.0.1 refused: larger than 30000 "
+                                  "bytes (ServerLimits.MaxReplySize)."),
+            std::string::npos);
+  // The session goes on.
+  EXPECT_NE(Browser.Click("counter").Body.find("counter(1);"), std::string::npos);
 }
 
 TEST_F(HostileClients, LargeEventBodiesAreRefusedAndRequestBuffersReleased) {
