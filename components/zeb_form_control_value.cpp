@@ -78,7 +78,8 @@ void TZebFormControl::SetRemoteValue(int Index, const std::string& Text) {
   }
   ChargePrevValue(Value.size());
   FIsChanged = Value != FPrevValue;
-  FPrevValue = Value;
+  // A copy of its own size: a short value after a long one frees the long one's memory.
+  std::string(Value).swap(FPrevValue);
   DoSetRemoteValue(Index, Value);
 }
 

@@ -94,7 +94,7 @@ void TZebCustomMemo::InternalSetText(const std::string& Value) {
 
 void TZebCustomMemo::DoSetRemoteValue(int, const std::string& Value) {
   if (Value == FText) return;
-  FText = Value;
+  std::string(Value).swap(FText);  // of its own size, whatever the text before
   // The old lines go now; the new ones are made when asked for.
   FLines->FList = TStringList();
   FLinesPending = true;

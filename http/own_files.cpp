@@ -51,6 +51,7 @@ void TZebOwnFiles::AddFile(const std::string& Path) {
   if (Path.empty()) return;
   std::unique_lock<std::shared_mutex> Guard(FLock);
   if (std::find(FFiles.begin(), FFiles.end(), Path) == FFiles.end()) FFiles.push_back(Path);
+  ++FGeneration;
 }
 
 void TZebOwnFiles::AddFolder(const std::string& Path) {
@@ -58,6 +59,7 @@ void TZebOwnFiles::AddFolder(const std::string& Path) {
   const std::string Folder = WithSlash(Path);
   std::unique_lock<std::shared_mutex> Guard(FLock);
   if (std::find(FFolders.begin(), FFolders.end(), Folder) == FFolders.end()) FFolders.push_back(Folder);
+  ++FGeneration;
 }
 
 std::vector<std::string> TZebOwnFiles::Files() const {

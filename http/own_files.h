@@ -11,7 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ class TZebOwnFiles {
   void AddFolder(const std::string& Path);
   std::vector<std::string> Files() const;
   std::vector<std::string> Folders() const;
+  // Counts the additions (a cache of answers starts afresh when it changes).
+  std::uint64_t Generation() const { return FGeneration.load(); }
 
   // True when the opened file (its fstat) is one of the own files. The paths
   // are looked up each time (a renewed certificate is a new file); the
@@ -38,6 +42,7 @@ class TZebOwnFiles {
   mutable std::shared_mutex FLock;
   std::vector<std::string> FFiles;
   std::vector<std::string> FFolders;
+  std::atomic<std::uint64_t> FGeneration{0};
 };
 
 // Another name of the file (device and inode of File) in one of Folders

@@ -185,6 +185,24 @@ bool TZebFileServer::IsOwnFile(const struct stat& file) const {
   return FSettings.OwnFiles && FSettings.OwnFiles->Holds(file);
 }
 
+bool TZebFileServer::IsLinkedSecret(const struct stat& file, const std::string& realPath) const {
+  if (file.st_nlink <= 1) return IsOwnFile(file);
+  const std::pair<dev_t, ino_t> key{file.st_dev, file.st_ino};
+  const std::int64_t changed = static_cast<std::int64_t>(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec;
+  const std::uint64_t generation = FSettings.OwnFiles ? FSettings.OwnFiles->Generation() : 0;
+  {
+    std::lock_guard<std::mutex> guard(FLinkLock);
+    const auto it = FLinkVerdicts.find(key);
+    if (it != FLinkVerdicts.end() && it->second.ChangedNs == changed && it->second.Generation == generation)
+      return it->second.Secret;
+  }
+  const bool secret = IsOwnFile(file) || HasPrivateName(file, realPath);
+  std::lock_guard<std::mutex> guard(FLinkLock);
+  if (FLinkVerdicts.size() >= MaxLinkVerdicts) FLinkVerdicts.clear();
+  FLinkVerdicts[key] = TLinkVerdict{changed, generation, secret};
+  return secret;
+}
+
 bool TZebFileServer::HasPrivateName(const struct stat& file, const std::string& realPath) const {
   if (file.st_nlink <= 1) return false;
   // Where a secret's other name usually lies: beside it, beside the
@@ -293,7 +311,7 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   // and by the name the file really has.
   if (ZebIsPrivateFileName(relative) ||
       ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
-      IsOwnFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)) || HasPrivateName(st, *realPath) ||
+      IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)) || IsLinkedSecret(st, *realPath) ||
       ZebLooksLikePrivateKey(fd))
     return refuse();
   const bool streamFile = EndsWith(FolderOf(localPath), "/$$$/");

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +89,10 @@ class TZebFileServer {
   bool IsOwnFile(const struct stat& file) const;
   // A file with several names (hard links) one of which is never served.
   bool HasPrivateName(const struct stat& file, const std::string& realPath) const;
+  // Both, for a file with more than one name: the folder searches are
+  // remembered per file until its links change (that changes its ctime) or
+  // an own file is added.
+  bool IsLinkedSecret(const struct stat& file, const std::string& realPath) const;
   void Log(const THttpRequestInfo& request, const std::string& message) const;
 
   TZebFileServerSettings FSettings;
@@ -96,6 +102,14 @@ class TZebFileServer {
   TLogEvent FLog;
   std::vector<TZebUrlSignature> FSignatures;
   std::optional<std::pair<dev_t, ino_t>> FExecutable;  // device and inode of the running executable
+  struct TLinkVerdict {
+    std::int64_t ChangedNs = 0;  // the file's ctime when judged
+    std::uint64_t Generation = 0;
+    bool Secret = false;
+  };
+  static constexpr std::size_t MaxLinkVerdicts = 4096;
+  mutable std::mutex FLinkLock;
+  mutable std::map<std::pair<dev_t, ino_t>, TLinkVerdict> FLinkVerdicts;
 };
 
 // Removes the UrlPath prefix from a document path: "/app/x.js" -> "/x.js",

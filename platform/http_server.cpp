@@ -875,6 +875,10 @@ void THttpConnection::Main() {
   }
   Tls.reset();
   UserContext.reset();
+  // The connection waits to be joined for a while: its read buffer (as large
+  // as the largest request it read) goes now.
+  Buffer.clear();
+  Buffer.shrink_to_fit();
   Server.Reap(this);
 }
 

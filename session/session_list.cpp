@@ -90,15 +90,24 @@ bool TZebGUISessions::PurgeShadowSession(const std::string& OfAddress) {
   {
     TZebLock Guard(FLockCS);
     int Index = -1;
+    bool IndexEnded = false;
     for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
       TZebGUISession* Session = FSessionsList[I];
       // Busy and Revisited change only under this lock (GetSession) once a session is listed.
-      if (!Session || Session->FBusy.load() != 0 || Session->FRevisited.load() || Session->ServerMonitor()) continue;
+      if (!Session || Session->FBusy.load() != 0) continue;
+      // A session being ended only waits for the purge; one whose page never
+      // called back (not a monitor's) is the next best.
+      const bool Ended = Session->Terminated() || Session->Frozen();
+      if (!Ended && (Session->FRevisited.load() || Session->ServerMonitor())) continue;
       if (!Key.empty() && HttpClientAddressKey(Session->RemoteHost()) != Key) continue;
-      if (Index < 0 || Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load()) Index = I;
+      if (Index < 0 || (Ended && !IndexEnded) ||
+          (Ended == IndexEnded && Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load())) {
+        Index = I;
+        IndexEnded = Ended;
+      }
     }
     if (Index < 0) return false;
-    Victim = TakeForPurge(Index, trShadowSession);
+    Victim = TakeForPurge(Index, IndexEnded ? FSessionsList[Index]->FTerminateReason : trShadowSession);
   }
   FreeRemovedSessions({Victim});
   return true;

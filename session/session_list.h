@@ -39,10 +39,11 @@ class TZebGUISessions {
   void PurgeSessionById(const std::string& Id, TZebTerminateReason Reason = trLimitPerPC);
   // Removes stale sessions (all non-busy ones with PurgeAll).
   void PurgeStaleSessions(bool PurgeAll);
-  // Frees the least recently used session that no request has found since
-  // its creation (its page never called back) and that is not busy and not a
-  // server monitor; false when there is none. With an address, only a
-  // session of that client (HttpClientAddressKey) qualifies.
+  // Frees a session that is not busy and is being ended already, else the
+  // least recently used one that no request has found since its creation
+  // (its page never called back; not a server monitor); false when there is
+  // none. With an address, only a session of that client
+  // (HttpClientAddressKey) qualifies.
   bool PurgeShadowSession(const std::string& OfAddress = "");
   // A full table and a new visitor from IP: when another address holds at
   // least two sessions more than IP does, the least recently used of its

@@ -12,6 +12,7 @@
 #include "components/support/host_server.h"
 #include "controls/support/host_value_scenarios.h"
 #include "http/server_limits.h"
+#include "http/web_server.h"
 #include "platform/http_util.h"
 #include "server/server_module.h"
 
@@ -38,7 +39,13 @@ test::THttpReply PostClick(THostServer& Server, THostBrowser& Browser, const std
                        "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body);
 }
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// The heap in use once the server has closed every connection (a connection
+// holds its request buffer until then).
+std::size_t HeapInUse(THostServer& Server) {
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  EXPECT_TRUE(test::WaitFor([&] { return Listener.ConnectionCount() == 0; }));
+  return mallinfo2().uordblks;
+}
 
 TEST_F(ClientData, PostedMemoIsHeldAtAboutItsSize) {
   THostServer Server;
@@ -49,14 +56,15 @@ TEST_F(ClientData, PostedMemoIsHeldAtAboutItsSize) {
   const std::string Value(400000, '\n');
   const std::size_t Posted = HttpPercentEncode(HttpPercentEncode(Value)).size();
   ASSERT_EQ(PostClick(Server, Browser, "Echo", "ZebEdit1", "warm up").Status, 200);
-  const std::size_t Before = HeapInUse();
+  const std::size_t Before = HeapInUse(Server);
   ASSERT_EQ(PostClick(Server, Browser, "Echo", "ZebMemo1", Value).Status, 200);
-  const std::size_t After = HeapInUse();
+  const std::size_t After = HeapInUse(Server);
   const double PerByte = After > Before ? static_cast<double>(After - Before) / static_cast<double>(Posted) : 0.0;
   std::printf("[ memory   ] memo of %zu line breaks, %zu bytes posted: %.2f bytes held per byte posted\n",
               Value.size(), Posted, PerByte);
   ::testing::Test::RecordProperty("memo_bytes_held_per_byte_posted", std::to_string(PerByte));
-  // The text and the browser's unchanged value, no object per line.
+  // The text and the browser's unchanged value (each a fifth of what was
+  // posted), no object per line.
   EXPECT_LT(PerByte, 1.0);
   // The application still sees every line when it asks.
   const std::string Report = Browser.Event(Browser.Names.at("Report"), "click").Body;

@@ -51,7 +51,7 @@ TEST_F(Memo, TextSplitsIntoLines) {
   EndRequest();
 }
 
-struct TChangeCase {
+struct TMemoChangeCase {
   const char* Name;
   std::function<void(TZebMemo&)> Change;
   std::vector<std::string> Present;  // "@" stands for the memo's name
@@ -59,7 +59,7 @@ struct TChangeCase {
 };
 
 TEST_F(Memo, OneUpdatePerRequest) {
-  const std::vector<TChangeCase> Cases = {
+  const std::vector<TMemoChangeCase> Cases = {
       {"three added lines: one append with three line ends",
        [](TZebMemo& M) {
          M.Lines().Add("one");
@@ -97,7 +97,7 @@ TEST_F(Memo, OneUpdatePerRequest) {
       {"word wrap off", [](TZebMemo& M) { M.SetWordWrap(false); },
        {"@.setElProp(\"wrap\",\"OFF\",2,null,false,\"inputEl\")"}, {"_sfv_"}},
   };
-  for (const TChangeCase& Case : Cases) {
+  for (const TMemoChangeCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();

@@ -18,6 +18,7 @@
 #include "platform/http_util.h"
 #include "server/server_module.h"
 #include "session/zeb_gui_session.h"
+#include "support/latency_report.h"
 
 namespace zeb::monitortest {
 namespace {
@@ -356,6 +357,54 @@ TEST(MonitorTest, RepeatedRefusalsMakeTheNextAttemptWait) {
   TryLogin(Server, Page.Id, "admin", "secret");
   EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3, 4}));
   Server.InMonitor(Page.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+}
+
+// The monitor is a session like any other: its address's new-session rate
+// and its share of live sessions hold for it too, so that /server is no
+// side door into the session table.
+TEST(MonitorTest, MonitorSessionsAreNoSideDoor) {
+  TMonitorServer Server;
+  TZebGUIServerLimits& Limits = Server.Module().ServerLimits();
+  Limits.NewSessionsPerIPPerMinute = 5;
+  for (int I = 0; I < 5; ++I) EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.7").Id.empty()) << I;
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Refused{0};
+  std::thread Flood([&] {
+    while (!Stop)
+      if (OpenPage(Server.Port(), "/server", "127.0.0.7")
+              .Reply.Body.find("Too many new sessions from IP: 127.0.0.7") != std::string::npos)
+        ++Refused;
+  });
+  EXPECT_TRUE(test::WaitFor([&] { return Refused > 20; }));
+  // Meanwhile other visitors (each from an address of its own: the rate holds
+  // for every address) get their pages and files.
+  std::vector<double> Pages, Files;
+  std::string Script;
+  for (int I = 0; I < 10; ++I) {
+    auto Start = test::TLatencyClock::now();
+    const TPage Page = OpenPage(Server.Port(), "/", "127.0.1." + std::to_string(I + 1));
+    Pages.push_back(test::MillisecondsSince(Start));
+    EXPECT_FALSE(Page.Id.empty()) << I;
+    std::smatch Match;
+    if (Script.empty() && std::regex_search(Page.Reply.Body, Match, std::regex("<script src=\"(/zeb-[^\"]+\\.js)\"")))
+      Script = Match[1].str();
+    Start = test::TLatencyClock::now();
+    EXPECT_EQ(test::Get(Server.Port(), Script.empty() ? "/none.js" : Script).Status, 200) << Script;
+    Files.push_back(test::MillisecondsSince(Start));
+  }
+  Stop = true;
+  Flood.join();
+  test::ReportLatencies("monitor_flood_other_address_sessions", Pages);
+  test::ReportLatencies("monitor_flood_other_address_files", Files);
+  EXPECT_LE(Server.SessionCount(), 5 + 10);
+  // Its address's share of live sessions holds for it too.
+  Limits.NewSessionsPerIPPerMinute = 0;
+  Limits.MaxSessionsPerIP = 3;
+  for (int I = 0; I < 3; ++I) EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.8").Id.empty()) << I;
+  EXPECT_NE(OpenPage(Server.Port(), "/server", "127.0.0.8")
+                .Reply.Body.find("Can not create more sessions from IP: 127.0.0.8 [Max= 3, Current= 3]"),
+            std::string::npos);
+  EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.9").Id.empty());
 }
 
 // The login dialog's twins in its page: name -> JS name.

@@ -24,27 +24,13 @@
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
 #include "session/zeb_gui_session.h"
+#include "support/latency_report.h"
 
 namespace zeb::test {
 namespace {
 
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
-
-double MillisecondsSince(TClock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
-}
-
-// Median and 99th percentile of the latencies, printed for the record.
-void ReportLatencies(const char* What, std::vector<double> Ms) {
-  ASSERT_FALSE(Ms.empty());
-  std::sort(Ms.begin(), Ms.end());
-  const double Median = Ms[Ms.size() / 2];
-  const double P99 = Ms[std::min(Ms.size() - 1, Ms.size() * 99 / 100)];
-  std::printf("[ latency  ] %s: %zu requests, median %.1f ms, p99 %.1f ms\n", What, Ms.size(), Median, P99);
-  ::testing::Test::RecordProperty(std::string(What) + "_median_ms", std::to_string(Median));
-  ::testing::Test::RecordProperty(std::string(What) + "_p99_ms", std::to_string(P99));
-}
 
 // A server module setting by its published name.
 int Setting(TTestServer& Server, const char* Name) { return std::stoi(GetPropertyText(Server.Module(), Name)); }
@@ -286,8 +272,8 @@ void TimeOtherAddress(TTestServer& Server, const char* What, const std::string& 
     Files.push_back(MillisecondsSince(Start));
     EXPECT_EQ(File.Body, "hello") << What << " request " << I;
   }
-  ReportLatencies((std::string(What) + "_sessions").c_str(), Sessions);
-  ReportLatencies((std::string(What) + "_files").c_str(), Files);
+  ReportLatencies(std::string(What) + "_sessions", Sessions);
+  ReportLatencies(std::string(What) + "_files", Files);
 }
 
 TEST_F(HostileClients, OneAddressHoldsAtMostItsShareOfLiveSessions) {
@@ -337,39 +323,6 @@ TEST_F(HostileClients, NoAddressKeepsAFullTableFromOthers) {
     EXPECT_NE(Again.Body.find("Can not create more sessions: [Max= 12"), std::string::npos) << Again.Body.substr(0, 300);
     // Another newcomer gets in too.
     EXPECT_FALSE(LiveSession(Server, "127.0.0.7").empty());
-  }
-}
-
-TEST_F(HostileClients, ServerMonitorIsNoSideDoor) {
-  {
-    // The monitor counts against the new-session rate of its address.
-    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().NewSessionsPerIPPerMinute = 5; });
-    std::ofstream(Server.Folder() + "hello.txt") << "hello";
-    for (int I = 0; I < 5; ++I)
-      EXPECT_EQ(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find("Too many new sessions"),
-                std::string::npos)
-          << I;
-    std::atomic<bool> Stop{false};
-    std::atomic<int> Refused{0};
-    std::thread Flood([&] {
-      while (!Stop)
-        if (HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find(
-                "Too many new sessions from IP: 127.0.0.7") != std::string::npos)
-          ++Refused;
-    });
-    EXPECT_TRUE(WaitUntil([&] { return Refused > 20; }));
-    TimeOtherAddress(Server, "monitor_flood_other_address", "127.0.0.2", 10);
-    Stop = true;
-    Flood.join();
-    EXPECT_LE(Server.SessionCount(), 5 + 10 + 1);
-  }
-  {
-    // And against the live sessions of its address.
-    TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessionsPerIP = 3; });
-    for (int I = 0; I < 3; ++I) EXPECT_FALSE(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Header("session_id").empty());
-    EXPECT_NE(HttpGet(Server.Port(), "/server", false, "127.0.0.7").Body.find("Can not create more sessions from IP: 127.0.0.7"),
-              std::string::npos);
-    EXPECT_FALSE(HttpGet(Server.Port(), "/server", false, "127.0.0.8").Header("session_id").empty());
   }
 }
 

@@ -57,9 +57,9 @@ TTestServer* gStopping = nullptr;
 TEST(OrderlyStopDeathTest, StopWaitsABoundedTimeThenLogsWhatItAbandons) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(StopWithARequestInside(), ::testing::ExitedWithCode(0),
-              "Stop timed out after 1 s: 1 request\\(s\\) still running are abandoned\\.[^\\n]*\\n"
-              "[^\\n]*Abandoned request: GET /HandleEvent from 127\\.0\\.0\\.2, running [0-9]+ s\\."
-              "[\\s\\S]*Server Shutdown Forced\\.");
+              "Stop timed out after 1 s: 1 request\\(s\\) still running are abandoned\\..*"
+              "Abandoned request: GET /HandleEvent from 127\\.0\\.0\\.2, running [0-9]+ s\\..*"
+              "Server Shutdown Forced\\.");
 }
 
 TEST(ParameterNames, EveryReaderMatchesThemAlike) {

@@ -192,8 +192,11 @@ TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
     EXPECT_NE(Third.Body.find("Can not create more sessions: [Max= 2, Current= 2]"), std::string::npos)
         << Third.Body;
     EXPECT_EQ(Server.SessionCount(), 2);
-    // The server monitor still gets its session.
-    const TReply Monitor = HttpGet(Server.Port(), "/server");
+    // The server monitor still gets its session, from an address that has
+    // not used up its own share of the table (the monitor counts in it).
+    EXPECT_NE(HttpGet(Server.Port(), "/server").Body.find("Can not create more sessions from IP: 127.0.0.1"),
+              std::string::npos);
+    const TReply Monitor = HttpGet(Server.Port(), "/server", false, "127.0.0.2");
     EXPECT_EQ(Monitor.Body.find("Can not create more sessions"), std::string::npos);
     EXPECT_EQ(Server.SessionCount(), 3);
   }

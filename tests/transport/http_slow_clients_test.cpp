@@ -186,7 +186,9 @@ TEST(HttpServerSlowClients, ListenQueueFollowsTheSystemMaximum) {
     if (std::fscanf(file, "%d", &system) != 1) system = 0;
     std::fclose(file);
   }
-  if (system > 0) EXPECT_EQ(THttpServer::SystemListenBacklog(), system);
+  if (system > 0) {
+    EXPECT_EQ(THttpServer::SystemListenBacklog(), system);
+  }
   EXPECT_GT(THttpServer::SystemListenBacklog(), 0);
   EXPECT_EQ(THttpServer().ListenQueue, 0);  // 0: the system's maximum
 }
