@@ -296,9 +296,9 @@ test('the login handler decides: refused keeps the dialog, accepted opens the mo
       await clickBox(page, () => zebVars._forms.ZebControlLogin.ZebButton1.el.dom);
     };
     await fill('admin', 'wrong');
-    // The request is answered and the dialog is still there.
-    await page.waitForFunction(() => !Ext.Ajax.isLoading(), null, { timeout: 10000 });
-    await page.waitForTimeout(300);
+    // The refusal is said, and the dialog is still there.
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
     assert.equal(await page.evaluate(() => !!zebVars._forms.ServerControlPanelForm), false);
     assert.equal(await page.evaluate(() => zebVars._forms.ZebControlLogin.zebSelf_window.isVisible()), true);
     await fill('admin', 'secret');

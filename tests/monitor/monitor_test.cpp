@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -379,17 +380,14 @@ TEST(MonitorTest, MonitorSessionsAreNoSideDoor) {
   // Meanwhile other visitors (each from an address of its own: the rate holds
   // for every address) get their pages and files.
   std::vector<double> Pages, Files;
-  std::string Script;
+  std::ofstream(Server.Module().GetFilesFolderPath() + "hello.txt") << "hello";
   for (int I = 0; I < 10; ++I) {
     auto Start = test::TLatencyClock::now();
     const TPage Page = OpenPage(Server.Port(), "/", "127.0.1." + std::to_string(I + 1));
     Pages.push_back(test::MillisecondsSince(Start));
     EXPECT_FALSE(Page.Id.empty()) << I;
-    std::smatch Match;
-    if (Script.empty() && std::regex_search(Page.Reply.Body, Match, std::regex("<script src=\"(/zeb-[^\"]+\\.js)\"")))
-      Script = Match[1].str();
     Start = test::TLatencyClock::now();
-    EXPECT_EQ(test::Get(Server.Port(), Script.empty() ? "/none.js" : Script).Status, 200) << Script;
+    EXPECT_EQ(test::Get(Server.Port(), "/files/hello.txt").Body, "hello");
     Files.push_back(test::MillisecondsSince(Start));
   }
   Stop = true;
