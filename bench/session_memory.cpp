@@ -1,7 +1,8 @@
 // The resident memory of the process around many sessions of the template
 // application (its main form, one event each with the values of its edit
 // and memo): before them, at their peak, and after they have all ended and
-// the session manager has cleaned up. Run it with the allocator's trimming
+// the session manager has cleaned up (the benchmark ends them all at once).
+// Run it with the allocator's trimming
 // disabled (LD_PRELOAD of a library whose malloc_trim does nothing) to see
 // what the process would keep without it.
 // Usage: bench_session_memory [sessions, default 10000] [rounds, default 1]
@@ -49,16 +50,22 @@ int main(int argc, char** argv) {
   const int Sessions = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int Rounds = argc > 2 ? std::atoi(argv[2]) : 1;
   test::RegisterReportingMainForm();
-  // Sessions end 3 s after their last request; the manager purges every 5 s.
+  // All sessions live until the benchmark ends them at once (as the ends of
+  // many users' work, or a purge of a flood's sessions, do).
   TBenchServer Server([](TZebGUIServerModule& M) {
-    M.SessionTimeout = 3000;
+    M.SessionTimeout = 3600000;
     M.Options.Exclude(soWipeShadowSessions);
   });
+  auto EndAll = [&Server] {
+    Server.Manager().Sessions().PurgeStaleSessions(true);
+    // The manager's next round (every 5 s) sees the freed sessions.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+  };
   {
     TConnection C(Server.Port());
     OneSession(C, 0);
   }
-  while (Server.LiveSessions() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EndAll();
   const long Before = ResidentKiB();
   std::printf("before: %ld KiB resident\n", Before);
   for (int Round = 1; Round <= Rounds; ++Round) {
@@ -73,15 +80,11 @@ int main(int argc, char** argv) {
     for (auto& T : Clients) T.join();
     const long Peak = ResidentKiB();
     const int Live = Server.LiveSessions();
-    const auto Start = std::chrono::steady_clock::now();
-    while (Server.LiveSessions() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // One more round of the manager after the last session went.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    EndAll();
     const long After = ResidentKiB();
-    std::printf("round %d: %d sessions (%ld failed); peak %ld KiB resident with %d live; after they ended "
-                "(%.0f s): %ld KiB resident, %ld KiB above the start, %.0f%% of the growth given back\n",
-                Round, Sessions, Failed.load(), Peak, Live,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), After, After - Before,
+    std::printf("round %d: %d sessions (%ld failed); peak %ld KiB resident with %d live; after they ended: "
+                "%ld KiB resident, %ld KiB above the start, %.0f%% of the growth given back\n",
+                Round, Sessions, Failed.load(), Peak, Live, After, After - Before,
                 Peak > Before ? 100.0 * (Peak - After) / (Peak - Before) : 0.0);
   }
   return 0;

@@ -276,6 +276,55 @@ void TimeOtherAddress(TTestServer& Server, const char* What, const std::string& 
   ReportLatencies(std::string(What) + "_files", Files);
 }
 
+TEST_F(HostileClients, SlowHeadsFromManyAddressesCannotShutOutAnother) {
+  rlimit Files{};
+  ::getrlimit(RLIMIT_NOFILE, &Files);
+  if (Files.rlim_cur < Files.rlim_max) {
+    Files.rlim_cur = Files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &Files);
+  }
+  if (Files.rlim_cur < 2000) GTEST_SKIP() << "needs 2000 descriptors, has " << Files.rlim_cur;
+  TTestServer Server;
+  std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  // Six addresses each open their share of connections with heads that never
+  // end: together more than the whole table.
+  const int PerAddress = Setting(Server, "ServerLimits.MaxConnectionsPerIP");
+  ASSERT_GT(6 * PerAddress, Setting(Server, "ServerLimits.MaxConnections"));
+  std::vector<int> Slow;
+  for (int A = 0; A < 6; ++A)
+    for (int I = 0; I < PerAddress; ++I) {
+      const int Socket = OpenConnection(Server.Port(), "127.0.0." + std::to_string(11 + A));
+      if (Socket < 0) continue;
+      const std::string Head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+      ::send(Socket, Head.data(), Head.size(), MSG_NOSIGNAL);
+      Slow.push_back(Socket);
+      const auto Until = TClock::now() + 2s;
+      while (Slow.size() > Listener.ConnectionCount() + Listener.DisplacedConnections() +
+                               Listener.RefusedConnections() + 40 &&
+             TClock::now() < Until)
+        std::this_thread::sleep_for(1ms);
+    }
+  // A seventh address is served, the longest waiting heads make room.
+  TimeOtherAddress(Server, "slow_heads_six_addresses_other_address", "127.0.0.17", 20);
+  EXPECT_GT(Listener.DisplacedConnections(), 0u);
+  // A flood of connections that open and close at once, from another address.
+  std::atomic<bool> Stop{false};
+  std::atomic<long> Flooded{0};
+  std::thread Flood([&] {
+    while (!Stop) {
+      const int Socket = OpenConnection(Server.Port(), "127.0.0.18");
+      if (Socket >= 0) ::close(Socket);
+      ++Flooded;
+    }
+  });
+  TimeOtherAddress(Server, "connect_close_flood_other_address", "127.0.0.19", 20);
+  Stop = true;
+  Flood.join();
+  std::printf("[ flood    ] %ld connections opened and closed\n", Flooded.load());
+  for (int Socket : Slow) ::close(Socket);
+}
+
 TEST_F(HostileClients, OneAddressHoldsAtMostItsShareOfLiveSessions) {
   TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 40; });
   std::ofstream(Server.Folder() + "hello.txt") << "hello";
