@@ -64,8 +64,11 @@ TEST_F(ClientData, PostedMemoIsHeldAtAboutItsSize) {
               Value.size(), Posted, PerByte);
   ::testing::Test::RecordProperty("memo_bytes_held_per_byte_posted", std::to_string(PerByte));
   // The text and the browser's unchanged value (each a fifth of what was
-  // posted), no object per line.
+  // posted), no object per line. (A sanitizer's allocator is not the one
+  // mallinfo2 reports on.)
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(PerByte, 1.0);
+#endif
   // The application still sees every line when it asks.
   const std::string Report = Browser.Event(Browser.Names.at("Report"), "click").Body;
   EXPECT_NE(Report.find("memoLines=400000"), std::string::npos) << Report.substr(0, 300);
