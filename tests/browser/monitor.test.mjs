@@ -278,15 +278,21 @@ test('without the admin right the trash button only says so', { skip }, async ()
   }
 });
 
-test('the login handler decides: refused keeps the dialog, accepted opens the monitor', { skip }, async () => {
+// A new browser context with the monitor's login dialog open (user admin, password secret).
+async function openLogin() {
   const app = await startMonitorApp({ monitor: '', login: 'admin:secret' });
   const context = await (await getBrowser()).newContext();
   const page = await context.newPage();
+  await page.goto(app.baseUrl + '/server');
+  await loaded(page);
+  await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
+    null, { timeout: 20000 });
+  return { context, page };
+}
+
+test('the login handler decides: refused keeps the dialog, accepted opens the monitor', { skip }, async () => {
+  const { context, page } = await openLogin();
   try {
-    await page.goto(app.baseUrl + '/server');
-    await loaded(page);
-    await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
-      null, { timeout: 20000 });
     const fill = async (user, password) => {
       await page.evaluate(([u, p]) => {
         const f = zebVars._forms.ZebControlLogin;
@@ -312,14 +318,8 @@ test('the login handler decides: refused keeps the dialog, accepted opens the mo
 });
 
 test('the login dialog: the Id field has the focus, Enter logs in, every refusal says so', { skip }, async () => {
-  const app = await startMonitorApp({ monitor: '', login: 'admin:secret' });
-  const context = await (await getBrowser()).newContext();
-  const page = await context.newPage();
+  const { context, page } = await openLogin();
   try {
-    await page.goto(app.baseUrl + '/server');
-    await loaded(page);
-    await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
-      null, { timeout: 20000 });
     // The first field takes the keys at once.
     await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit1.inputEl.dom,
       null, { timeout: 10000 });

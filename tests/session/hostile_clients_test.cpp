@@ -32,6 +32,17 @@ namespace {
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
+// The process's descriptor limit raised to its hard limit; the limit now.
+rlim_t RaiseDescriptorLimit() {
+  rlimit Files{};
+  ::getrlimit(RLIMIT_NOFILE, &Files);
+  if (Files.rlim_cur < Files.rlim_max) {
+    Files.rlim_cur = Files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &Files);
+  }
+  return Files.rlim_cur;
+}
+
 // A server module setting by its published name.
 int Setting(TTestServer& Server, const char* Name) { return std::stoi(GetPropertyText(Server.Module(), Name)); }
 
@@ -136,13 +147,7 @@ class TSlowBodies {
 };
 
 TEST_F(HostileClients, SlowBodiesFromOneAddressDoNotShutOutAnother) {
-  rlimit Files{};
-  ::getrlimit(RLIMIT_NOFILE, &Files);
-  if (Files.rlim_cur < Files.rlim_max) {
-    Files.rlim_cur = Files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &Files);
-  }
-  if (Files.rlim_cur < 5000) GTEST_SKIP() << "needs 5000 descriptors, has " << Files.rlim_cur;
+  if (const rlim_t Have = RaiseDescriptorLimit(); Have < 5000) GTEST_SKIP() << "needs 5000 descriptors, has " << Have;
 
   TTestServer Server;
   std::ofstream(Server.Folder() + "hello.txt") << "hello";
@@ -277,13 +282,7 @@ void TimeOtherAddress(TTestServer& Server, const char* What, const std::string& 
 }
 
 TEST_F(HostileClients, SlowHeadsFromManyAddressesCannotShutOutAnother) {
-  rlimit Files{};
-  ::getrlimit(RLIMIT_NOFILE, &Files);
-  if (Files.rlim_cur < Files.rlim_max) {
-    Files.rlim_cur = Files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &Files);
-  }
-  if (Files.rlim_cur < 2000) GTEST_SKIP() << "needs 2000 descriptors, has " << Files.rlim_cur;
+  if (const rlim_t Have = RaiseDescriptorLimit(); Have < 2000) GTEST_SKIP() << "needs 2000 descriptors, has " << Have;
   TTestServer Server;
   std::ofstream(Server.Folder() + "hello.txt") << "hello";
   THttpServer& Listener = Server.Module().WebServer()->Server();

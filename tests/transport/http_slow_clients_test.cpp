@@ -16,6 +16,20 @@ namespace {
 using test::TTestClient;
 using test::TTestServer;
 
+// Waits until the server holds Count connections (the accept loop runs on its own thread).
+void WaitForConnections(THttpServer& server, size_t count) {
+  for (int i = 0; i < 500 && server.ConnectionCount() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Starts the server with the connection limits; every request is answered "quick".
+uint16_t StartQuick(TTestServer& server, int maxConnections, int maxPerAddress) {
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
+  server.Server.MaxConnections = maxConnections;
+  server.Server.MaxConnectionsPerIP = maxPerAddress;
+  return server.Start();
+}
+
 TEST(HttpServerSlowClients, HeadsTricklingInDoNotHoldUpOtherRequests) {
   TTestServer server;
   server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
@@ -82,15 +96,11 @@ TEST(HttpServerSlowClients, TricklingBodyIsCutAtItsTotalDeadline) {
 
 TEST(HttpServerSlowClients, OneAddressHoldsAtMostItsShareOfConnections) {
   TTestServer server;
-  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
-  server.Server.MaxConnections = 50;
-  server.Server.MaxConnectionsPerIP = 5;
-  uint16_t port = server.Start();
+  uint16_t port = StartQuick(server, 50, 5);
 
   std::vector<std::unique_ptr<TTestClient>> held;
   for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<TTestClient>(port));
-  for (int i = 0; i < 100 && server.Server.ConnectionCount() < 5; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForConnections(server.Server, 5);
   // The sixth from the same address is closed at once, without an answer.
   TTestClient sixth(port);
   EXPECT_TRUE(sixth.WaitClosed(2000));
@@ -120,18 +130,10 @@ TEST(HttpServerSlowClients, TrustedBalancerIsNotHeldToThePerAddressLimit) {
   }
 }
 
-// Waits until the server holds Count connections (the accept loop runs on its own thread).
-void WaitForConnections(THttpServer& server, size_t count) {
-  for (int i = 0; i < 500 && server.ConnectionCount() < count; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 TEST(HttpServerSlowClients, FullTableMakesRoomByClosingTheLongestWaitingConnection) {
   TTestServer server;
-  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
-  server.Server.MaxConnections = 20;
-  server.Server.MaxConnectionsPerIP = 5;
-  uint16_t port = server.Start();
+  uint16_t port = StartQuick(server, 20, 5);
   // Four addresses each hold their share with heads that never end.
   std::vector<std::unique_ptr<TTestClient>> slow;
   for (int a = 2; a <= 5; ++a)
