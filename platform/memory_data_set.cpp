@@ -27,6 +27,11 @@ std::vector<std::string> SplitNames(std::string_view text) {
 
 }  // namespace
 
+const TPublishedClass& TMemoryDataSet::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TMemoryDataSet>(TDataSet::StaticPublished()).Build();
+  return Table;
+}
+
 void TMemoryDataSet::AddFieldDef(std::string name, TFieldType type, int size, bool required) {
   TFieldDef def;
   def.Name = std::move(name);
@@ -170,8 +175,10 @@ TBookmark TMemoryDataSet::InternalPost(const TRecordUpdate& update) {
   int at = -1;
   if (!update.Inserting) {
     at = InternalIndexOf(update.Bookmark);
-    if (at < 0) throw EDatabaseError("Record not found");
+    if (at < 0) throw EDatabaseError(kRecordChangedMessage);
     selfId = FRows[at]->Id;
+    for (std::size_t f = 0; f < update.Expected.size() && f < FRows[at]->Values.size(); ++f)
+      if (update.Expected[f] && !(*update.Expected[f] == FRows[at]->Values[f])) throw EDatabaseError(kRecordChangedMessage);
   }
   CheckUnique(values, selfId);
 

@@ -20,8 +20,9 @@ struct TMemoryIndex {
 };
 
 class TMemoryDataSet : public TDataSet {
+  ZEB_PUBLISHED_CLASS(TMemoryDataSet)
  public:
-  TMemoryDataSet() = default;
+  explicit TMemoryDataSet(TComponent* owner = nullptr) : TDataSet(owner) {}
   ~TMemoryDataSet() override { Close(); }
 
   // Field definitions, used by the next CreateDataSet.
