@@ -1,7 +1,7 @@
 #pragma once
 // A data set over an SQLite query. The query text is one SELECT with its
 // values bound as parameters; its fields come from the statement's columns.
-// Records are read a page at a time, a few pages kept; the record count comes
+// Records are read a page at a time, two pages kept; the record count comes
 // from COUNT(*) once and is kept (writes through the data set keep it true,
 // Refresh reads it again after changes made elsewhere).
 //
@@ -16,11 +16,15 @@
 //     costs what the first does. A jump far from every known row counts its
 //     way from the nearest one (OFFSET) once.
 //   - Keys: it cannot (an unindexed column, NULLs, mixed directions). The
-//     keys of all rows are sorted once into a temporary table of this
-//     connection (positions = its rowids); a page joins a slice of it to the
-//     query. The table is rebuilt after a Refresh and after a write through
-//     this data set that can move rows (an insert, a delete, a changed key or
-//     sort column).
+//     first page is SQLite's own (LIMIT without OFFSET: one pass over the
+//     rows). For any other page the keys of all rows are sorted once into a
+//     temporary table of this connection (positions = its rowids); a page
+//     joins a slice of it to the query. The table is sorted again after a
+//     Refresh and after a write through this data set that can move rows
+//     (an insert, a delete, a changed key or sort column). A temporary table
+//     rather than an index of ours on the table: no schema change in the
+//     application's database, no lock on it for other programs, and gone
+//     with the connection.
 //   - Offset: without a key, or when the query's own ORDER BY stands: LIMIT
 //     and OFFSET, as SQLite reads it.
 //
@@ -181,7 +185,7 @@ class TSQLiteQuery : public TDataSet {
   std::string FUpdateTableSetting;
   std::vector<std::string> FKeySetting;
   int FPageSize = 100;
-  int FMaxPages = 3;
+  int FMaxPages = 2;  // the page shown and the cursor's
 
   std::string FStatement;  // the one statement of FSQL, as SQLite read it
   bool FOwnOrder = false;  // it has an ORDER BY of its own

@@ -99,16 +99,12 @@ void TSQLiteQuery::InternalRefresh() {
 }
 
 int TSQLiteQuery::InternalRecordCount() {
+  // Counted once; the sorted keys (Keys) count again when they are made.
   if (FCount < 0) {
-    DecideReadMode();
-    if (FMode == TReadMode::Keys) {
-      BuildKeys();  // counts them too
-    } else {
-      TSQLiteStatement st(*FDb, "SELECT COUNT(*) FROM " + Wrapped());
-      BindQuery(st);
-      st.Step();
-      FCount = static_cast<int>(std::clamp<int64_t>(st.Column(0).AsInteger(), 0, INT_MAX));
-    }
+    TSQLiteStatement st(*FDb, "SELECT COUNT(*) FROM " + Wrapped());
+    BindQuery(st);
+    st.Step();
+    FCount = static_cast<int>(std::clamp<int64_t>(st.Column(0).AsInteger(), 0, INT_MAX));
   }
   return FCount;
 }
@@ -264,6 +260,8 @@ void TSQLiteQuery::BuildKeys() {
   FCount = static_cast<int>(std::clamp<int64_t>(count.Column(0).AsInteger(), 0, INT_MAX));
   FKeysReady = true;
   Invalidate();
+  // The sort filled the connection's cache; a session keeps only what it reads.
+  FDb->ReleaseMemory();
 }
 
 void TSQLiteQuery::DropKeys() {
@@ -277,6 +275,13 @@ void TSQLiteQuery::DropKeys() {
 }
 
 void TSQLiteQuery::ReadKeys(int start, int count, TPage& page) {
+  // The first page of a new order needs no sorted keys: SQLite finds the
+  // first rows of it in one pass. The keys are sorted when a later page is
+  // asked for.
+  if (!FKeysReady && start == 0) {
+    ReadOffset(start, count, page);
+    return;
+  }
   BuildKeys();
   std::string join;
   for (size_t k = 0; k < FKeyResult.size(); ++k)

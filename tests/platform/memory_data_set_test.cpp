@@ -141,6 +141,34 @@ TEST(MemoryDataSet, NonNumbersAndBrokenTextAreNeverStored) {
   EXPECT_TRUE(ds.FieldByName("m").IsNull());
 }
 
+// Keys by field values survive a refill; row ids do not.
+TEST(MemoryDataSet, KeyFieldsKeepARowsKeyAcrossARefill) {
+  for (const char* keys : {"", "session_id"}) {
+    TMemoryDataSet ds;
+    DefineSessions(ds);
+    ds.SetKeyFields(keys);
+    ds.CreateDataSet();
+    AddSession(ds, "A", 1);
+    AddSession(ds, "B", 2);
+    ASSERT_TRUE(ds.Locate("session_id", "B"));
+    const TBookmark b = ds.GetBookmark();
+    ds.EmptyDataSet();
+    AddSession(ds, "B", 3);
+    AddSession(ds, "A", 4);
+    ds.First();
+    EXPECT_EQ(ds.GotoKey(b), *keys != 0) << keys;
+    if (*keys) {
+      EXPECT_EQ(b, TBookmark{{TDataValue("B")}});
+      EXPECT_EQ(ds.FieldByName("idle_secs").AsInteger(), 3);
+    }
+    EXPECT_THROW(ds.SetKeyFields("ip_address"), EDatabaseError);  // open
+  }
+  TMemoryDataSet bad;
+  DefineSessions(bad);
+  bad.SetKeyFields("nope");
+  EXPECT_THROW(bad.CreateDataSet(), EDatabaseError);
+}
+
 // A write over a value that changed since the writer read it is refused.
 TEST(MemoryDataSet, AnExpectedValueThatChangedRefusesTheWrite) {
   TMemoryDataSet ds;
