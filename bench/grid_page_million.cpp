@@ -14,7 +14,7 @@
 // holding the grid adds (grid_session_memory, several sessions averaged,
 // measured first).
 //
-//   build/bench/bench_grid_page_million [pages per case, default 60]
+//   build/bench/bench_grid_page_million [pages per case, default 60] [sessions, default 8]
 #include <malloc.h>
 #include <time.h>
 
@@ -97,6 +97,7 @@ void Pages(TPeopleTable& People, TGridSort Sort, int Samples) {
       TSamples Jump;
       Reply(Rig, kRows / 2, Jump);
       Print("grid_jump", Where + " " + SortLabel, Jump.Wall);
+      Print("grid_jump_cpu", Where + " " + SortLabel, Jump.Cpu);
       for (int I = 1; I <= Samples; ++I) Reply(Rig, kRows / 2 + I * kPage, Walk);
     } else if (std::string(Position) == "first") {
       for (int I = 1; I <= Samples; ++I) Reply(Rig, I * kPage, Walk);
@@ -154,8 +155,9 @@ void Memory(TPeopleTable& People, TGridSort Sort, int Sessions) {
 
 int main(int Argc, char** Argv) {
   const int Samples = Argc > 1 ? std::max(5, std::atoi(Argv[1])) : 60;
+  const int Sessions = Argc > 2 ? std::max(1, std::atoi(Argv[2])) : 8;
   TPeopleTable People(kRows);
-  for (TGridSort Sort : {TGridSort::None, TGridSort::IdDesc, TGridSort::NameAsc}) Memory(People, Sort, 8);
+  for (TGridSort Sort : {TGridSort::None, TGridSort::IdDesc, TGridSort::NameAsc}) Memory(People, Sort, Sessions);
   for (TGridSort Sort : {TGridSort::None, TGridSort::IdDesc, TGridSort::NameAsc}) Pages(People, Sort, Samples);
   NewSort(People, 6);
   return 0;

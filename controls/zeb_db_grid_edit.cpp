@@ -101,7 +101,11 @@ bool TZebDBGrid::ApplyCurrentCell(int64_t, int ACol, const std::string& Param, c
   // The cursor follows the browser, unless the application is editing.
   if (!DS->Editing() && !(DS->GetBookmark() == *Key)) {
     TQuietScope Quiet(FQuiet);
-    if (!DS->GotoKey(*Key)) return false;  // gone: the cursor stays where it was
+    try {
+      if (!DS->GotoKey(*Key)) return false;  // gone: the cursor stays where it was
+    } catch (const EDatabaseError&) {
+      return false;  // the store cannot say now (busy): neither can the row move
+    }
   }
   FCol = ACol;
   FRow = DS->RecNo();
@@ -147,7 +151,7 @@ void TZebDBGrid::WriteCell(const TBookmark& Key, TZebDBGridColumn& Column, const
   TDataSet* DS = DataSet();
   TField* F = Column.Field();
   std::string Why;
-  {
+  try {
     TQuietScope Quiet(FQuiet);
     TRecordImage Stored;
     if (DS->Editing()) {
@@ -178,6 +182,8 @@ void TZebDBGrid::WriteCell(const TBookmark& Key, TZebDBGridColumn& Column, const
         }
       }
     }
+  } catch (const std::exception& E) {
+    Why = E.what();  // the store failed before anything was written (busy, closed)
   }
   // The page shows what is stored now, the written row (wherever it moved)
   // or the refused one as it was.
@@ -216,7 +222,11 @@ void TZebDBGrid::H_JSOnActionClick(TExtObject*, const std::string&, TZebStrings&
   bool There = false;
   if (Key && !DS->Editing()) {
     TQuietScope Quiet(FQuiet);
-    There = DS->GotoKey(*Key);
+    try {
+      There = DS->GotoKey(*Key);
+    } catch (const EDatabaseError&) {
+      There = false;
+    }
   }
   if (!There) {
     ReloadShownPage();
