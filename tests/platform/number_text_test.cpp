@@ -8,6 +8,21 @@
 namespace zeb {
 namespace {
 
+// Each case reads to its value, or is refused with a reason holding Refusal.
+template <class T, class Case, std::size_t N, class Reader>
+void CheckReadings(const Case (&Cases)[N], Reader Read) {
+  for (const Case& C : Cases) {
+    const auto R = Read(C.Text, C.Separator);
+    if (!C.Refusal) {
+      ASSERT_TRUE(std::holds_alternative<T>(R)) << C.Text << ": " << std::get<std::string>(R);
+      EXPECT_EQ(std::get<T>(R), C.Value) << C.Text;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(R)) << C.Text;
+      EXPECT_NE(std::get<std::string>(R).find(C.Refusal), std::string::npos) << C.Text << ": " << std::get<std::string>(R);
+    }
+  }
+}
+
 TEST(NumberText, DecimalsReadOnlyInTheSessionsNotation) {
   struct TCase {
     const char* Text;
@@ -37,16 +52,7 @@ TEST(NumberText, DecimalsReadOnlyInTheSessionsNotation) {
       {"1e999", '.', 0, "is out of range"},
       {"12abc", '.', 0, "is not a number"},
   };
-  for (const TCase& C : Cases) {
-    const TTypedDecimal R = ReadTypedDecimal(C.Text, C.Separator);
-    if (!C.Refusal) {
-      ASSERT_TRUE(std::holds_alternative<double>(R)) << C.Text << ": " << std::get<std::string>(R);
-      EXPECT_EQ(std::get<double>(R), C.Value) << C.Text;
-    } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(R)) << C.Text;
-      EXPECT_NE(std::get<std::string>(R).find(C.Refusal), std::string::npos) << C.Text << ": " << std::get<std::string>(R);
-    }
-  }
+  CheckReadings<double>(Cases, ReadTypedDecimal);
 }
 
 TEST(NumberText, WholeNumbersAreNeverRounded) {
@@ -68,16 +74,7 @@ TEST(NumberText, WholeNumbersAreNeverRounded) {
       {"abc", '.', 0, "is not a number"},
       {"+", '.', 0, "is not a number"},
   };
-  for (const TCase& C : Cases) {
-    const TTypedInteger R = ReadTypedInteger(C.Text, C.Separator);
-    if (!C.Refusal) {
-      ASSERT_TRUE(std::holds_alternative<int64_t>(R)) << C.Text << ": " << std::get<std::string>(R);
-      EXPECT_EQ(std::get<int64_t>(R), C.Value) << C.Text;
-    } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(R)) << C.Text;
-      EXPECT_NE(std::get<std::string>(R).find(C.Refusal), std::string::npos) << C.Text << ": " << std::get<std::string>(R);
-    }
-  }
+  CheckReadings<int64_t>(Cases, ReadTypedInteger);
   // A long text is cut in the reason, on a whole character.
   const std::string Long = std::string(39, 'x') + "\xC3\xA9" + std::string(20, 'y');
   const auto R = ReadTypedInteger(Long, '.');
