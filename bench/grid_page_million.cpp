@@ -9,8 +9,9 @@
 //   grid_page position=last sort=key p50_ms=0.61 p99_ms=0.93
 //
 // (wall time; grid_page_cpu the same in CPU time of the thread), the cost of
-// the first page of a new unindexed sort (grid_sort), of a jump to the middle
-// without a neighbouring page (grid_jump), and the resident memory a session
+// the first and the second page of a new unindexed sort (grid_sort; the
+// second puts the order in place), of a jump to the middle without a
+// neighbouring page (grid_jump), and the resident memory a session
 // holding the grid adds (grid_session_memory, several sessions averaged,
 // measured first).
 //
@@ -91,6 +92,9 @@ void Pages(TPeopleTable& People, TGridSort Sort, int Samples) {
     // A new grid and query for each walk: no page of it has been read.
     TGridRig Rig(People, kPage, Sort);
     Rig.Grid->DataReply(0, kPage);  // the grid shows its first page, as when it opens
+    // Pages are measured once the order is in place: an unindexed one is
+    // sorted with the first page after the first (grid_sort second_page).
+    if (Sort == TGridSort::NameAsc) Rig.Grid->DataReply(kRows / 4, kPage);
     TSamples Walk;
     const std::string Where = std::string("position=") + Position;
     if (std::string(Position) == "middle") {
@@ -112,7 +116,7 @@ void Pages(TPeopleTable& People, TGridSort Sort, int Samples) {
 // The first page after a header click on an unsorted column: the sort is put
 // in place and the first page read.
 void NewSort(TPeopleTable& People, int Runs) {
-  TSamples First;
+  TSamples First, Second;
   for (int I = 0; I < Runs; ++I) {
     TGridRig Rig(People, kPage, TGridSort::None);
     Rig.Grid->DataReply(0, kPage);
@@ -121,9 +125,12 @@ void NewSort(TPeopleTable& People, int Runs) {
                               : "[{\"property\":\"1\",\"direction\":\"asc\"}]");
     Rig.Grid->DataReply(0, kPage);
     First.Add(WallMs() - W, ThreadCpuMs() - C);
+    Reply(Rig, kPage, Second);  // the next page: the order is put in place
   }
   Print("grid_sort", "sort=unindexed first_page", First.Wall);
   Print("grid_sort_cpu", "sort=unindexed first_page", First.Cpu);
+  Print("grid_sort", "sort=unindexed second_page", Second.Wall);
+  Print("grid_sort_cpu", "sort=unindexed second_page", Second.Cpu);
 }
 
 // Memory per session holding the grid after showing the first, the middle
