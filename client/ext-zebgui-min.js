@@ -710,18 +710,6 @@
     rec.commit();
   };
 
-  // _gurow_(store, row): a row of a data-set grid as the server has it now,
-  // found by its key; nothing when the row is not loaded.
-  global._gurow_ = function (store, row) {
-    var rec = row && alive(store) && isFn(store.getById) ? store.getById(row.id) : null;
-    if (!rec) return;
-    var data = {};
-    for (var k in row) if (Object.prototype.hasOwnProperty.call(row, k) && k !== 'id') data[k] = row[k];
-    if (data._x === undefined) data._x = 0;
-    rec.set(data);
-    rec.commit();
-  };
-
   // After a cell edit: the record shows no pending change.
   global._ae_ = function (ctx) {
     if (ctx && ctx.record && isFn(ctx.record.commit)) ctx.record.commit();
