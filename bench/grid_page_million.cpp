@@ -136,8 +136,14 @@ void NewSort(TPeopleTable& People, int Runs) {
 // Memory per session holding the grid after showing the first, the middle
 // and the last page: the resident memory the process grew by, and the heap in
 // use (what the sessions hold, whatever the allocator keeps of freed memory).
-// Measured before anything else has grown the heap.
 void Memory(TPeopleTable& People, TGridSort Sort, int Sessions) {
+  // One session first, not counted: the connection (shared by the sessions
+  // here) caches the table's pages it reads, and a sort's scratch memory
+  // stays with the allocator; neither belongs to a session.
+  {
+    TGridRig Warm(People, kPage, Sort);
+    for (int Start : {0, kRows / 2, kRows - kPage}) Warm.Grid->DataReply(Start, kPage);
+  }
   const long Before = ResidentKiB();
   const std::size_t HeapBefore = mallinfo2().uordblks;
   std::vector<std::unique_ptr<TGridRig>> Rigs;
