@@ -78,11 +78,16 @@ stop() {
 }
 trap 'stop; exit 0' INT TERM HUP
 
+# The processes share this terminal: none of them may draw its status line
+# there or read keys from it (their output goes through a pipe, each line
+# tagged with its process, and their input is empty). The tagging outlives
+# Ctrl-C, so that what a process writes while it stops is not lost.
 servers=()
 for ((i = 0; i < count; i++)); do
   tag=${tag_chars:i:1}
   p=$((base + i))
-  "$exe" "/port=$p" "/tag=$tag" "/trustedproxy=127.0.0.1" "${extra[@]}" &
+  "$exe" "/port=$p" "/tag=$tag" "/trustedproxy=127.0.0.1" "${extra[@]}" </dev/null \
+    > >(trap '' INT TERM; exec sed -u "s/^/[$tag] /") 2>&1 &
   pids+=($!) names+=("$tag")
   echo $! > "$state/$tag.pid"
   servers+=("$tag=127.0.0.1:$p")
