@@ -143,7 +143,7 @@ test('the template main form fills the page', { skip: !haveServer && `no ${SERVE
     const f = zebVars._forms.MainForm;
     const items = (c) => c.getStore().getRange().map((r) => r.get(c.displayField));
     return { label: f.ZebLabel1.el.dom.textContent, check: f.ZebCheckBox1.getValue(),
-      checkLabel: f.ZebCheckBox1.boxLabel, edit: f.ZebEdit1.getValue(), memo: f.ZebMemo1.getValue().replace(/\n$/, ''),
+      checkLabel: f.ZebCheckBox1.boxLabel, edit: f.ZebEdit1.getValue(), memo: f.ZebMemo1.getValue(),
       combo1: f.ZebComboBox1.getRawValue(), combo2: f.ZebComboBox2.getRawValue(),
       items1: items(f.ZebComboBox1), items2: items(f.ZebComboBox2) };
   });
