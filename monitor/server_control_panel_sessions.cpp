@@ -83,7 +83,8 @@ void TServerControlPanelForm::CreateSessionsDS() {
     Column.MenuEnabled = false;
     return Column;
   };
-  Add("session_id", "Session ID", 131);
+  // Wide enough for a whole id (10 characters and the time stamp).
+  Add("session_id", "Session ID", 160);
   Add("ip_address", "IP", 91);
   Add("active_time", "Active Time", 91);
   Add("idle_secs", "Idle Secs", 82);

@@ -98,13 +98,13 @@ function layout(page) {
   });
 }
 
-// The form fills the page: its client area is the page less the theme's frame
-// of a borderless window (at most 5 pixels); the panel keeps 320 pixels of it
-// at full height and the image the rest.
+// The form fills the page exactly: a borderless window draws no frame, so its
+// client area is the whole page; the panel keeps 320 pixels of it at full
+// height and the image the rest.
 function checkFill(l, width, height) {
   assert.deepEqual(l.page, { width, height });
   const c = l.client;
-  assert.ok(c.left <= 5 && c.top <= 5 && c.left + c.width >= width - 5 && c.top + c.height >= height - 5,
+  assert.ok(near(c.left, 0) && near(c.top, 0) && near(c.width, width) && near(c.height, height),
     `client area ${JSON.stringify(c)}`);
   assert.ok(near(l.panel.left, c.left) && near(l.panel.top, c.top), `panel at ${l.panel.left},${l.panel.top}`);
   assert.ok(near(l.panel.width, 320) && near(l.panel.height, c.height), `panel ${l.panel.width}x${l.panel.height}`);
@@ -168,12 +168,51 @@ test('the template main form fills the page', { skip: !haveServer && `no ${SERVE
       const c = f.ZebPanel1.ownerCt.body.el.dom.getBoundingClientRect();
       const r = f.ZebImage1.el.dom.getBoundingClientRect();
       const img = f.ZebImage1.el.dom.querySelector('img').getBoundingClientRect();
-      return c.width >= w - 10 && c.height >= h - 10 && Math.abs(r.width - (c.width - 320)) <= 1 &&
+      return Math.abs(c.width - w) <= 1 && Math.abs(c.height - h) <= 1 && Math.abs(r.width - (c.width - 320)) <= 1 &&
         Math.abs(r.height - c.height) <= 1 && Math.abs(img.width - r.width) <= 1 && Math.abs(img.height - r.height) <= 1;
     }, [width, height], { timeout: 10000 });
     l = await layout(page);
     checkFill(l, width, height);
   }
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+});
+
+// What the page has to tell the server when it starts (its size, the client,
+// the window's state) and when the browser window changes its size goes in
+// one request each, not in a chain of one request per event.
+test('starting and resizing cost one event request each', { skip: !haveServer && `no ${SERVER}` }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 700 } });
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  const posts = [];
+  page.on('request', (r) => { if (r.method() === 'POST') posts.push(r.postData() || ''); });
+  await openMainForm(page, app.baseUrl);
+  // Idle: the start-up request was answered and nothing else is asked.
+  const idle = async () => {
+    let count = -1;
+    while (count !== posts.length) {
+      count = posts.length;
+      await page.waitForFunction(() => !Ext.Ajax.isLoading() && !zebSyncObj.current && !zebSyncObj.queue.length &&
+        !zebSyncObj.pumpTimer);
+      await page.waitForTimeout(500);
+    }
+  };
+  await idle();
+  assert.equal(posts.length, 1, posts.join('\n'));
+  // It carried the page's size and the window's maximised state.
+  assert.match(posts[0], /Evt=cinfo/);
+  assert.match(decodeURIComponent(posts[0]), /Evt=maximize/);
+  assert.match(decodeURIComponent(posts[0]), /Evt=resize&w=1024&h=700/);
+  posts.length = 0;
+  await page.setViewportSize({ width: 900, height: 600 });
+  await page.waitForFunction(() => {
+    const f = zebVars._forms.MainForm;
+    return Math.abs(f.ZebImage1.el.dom.getBoundingClientRect().width - (900 - 320)) <= 1;
+  }, null, { timeout: 10000 });
+  await idle();
+  assert.equal(posts.length, 1, posts.join('\n'));
+  checkFill(await layout(page), 900, 600);
   assert.deepEqual(problems, [], app.log);
   await context.close();
 });
