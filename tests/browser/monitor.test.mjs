@@ -8,9 +8,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { launchBrowser, startAppServer, dragWindowCorner, makeRuntimeCopy, freePort, canConnect, RUNTIME_DIR,
-  EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, startAppServer, startRuntimeProgram, dragWindowCorner, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const APP = path.join(path.dirname(RUNTIME_DIR), 'tests', 'monitor_test_app');
 const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
@@ -132,6 +131,14 @@ async function showSessions(page) {
   }, null, { timeout: 15000 });
 }
 
+// Waits until the session's row turns light red (ended).
+const rowEnded = (page, id) => page.waitForFunction((sid) => {
+  const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+  const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+  const td = rec && g.getView().getNode(rec)?.querySelector('td');
+  return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
+}, id, { timeout: 10000 });
+
 async function clickTrash(page, id) {
   await clickBox(page, (sid) => {
     const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
@@ -229,12 +236,7 @@ test('an administrator lists the sessions and ends one with its trash button', {
     assert.equal(await messageText(page), `Session with Id = "${a.id}" will be terminated. Proceed?`);
     await answer(page, 'Yes');
     // The row turns light red.
-    await page.waitForFunction((sid) => {
-      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
-      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
-      const td = rec && g.getView().getNode(rec)?.querySelector('td');
-      return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
-    }, a.id, { timeout: 10000 });
+    await rowEnded(page, a.id);
     // The ended session's page learns it on its next request (the manager
     // removes ended sessions within 5 s; until then the session refuses too).
     await a.page.waitForFunction(() => {
@@ -404,12 +406,7 @@ test('an ended session shows no idle count; the page says when the server goes d
       const td = rec && g.getView().getNode(rec)?.querySelectorAll('td')[3];
       return td ? [getComputedStyle(td).backgroundColor, td.textContent.trim()] : null;
     }, sid);
-    await page.waitForFunction((sid) => {
-      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
-      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
-      const td = rec && g.getView().getNode(rec)?.querySelector('td');
-      return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
-    }, a.id, { timeout: 10000 });
+    await rowEnded(page, a.id);
     assert.deepEqual(await idleOf(a.id), ['rgb(255, 208, 208)', '']);
     // Refreshed: the ended session, while still listed, has no idle count either.
     await clickBox(page, () => zebVars._forms.ServerControlPanelForm.RefreshToolButton.el.dom);
@@ -472,30 +469,8 @@ test('the monitor window stays inside a shrinking page', { skip }, async () => {
 // The real zebserver with the monitor's sessions list and administration
 // switched on by its settings, without rebuilding: a settings file beside
 // the executable, and the same by /set: on the command line.
-async function startZebserver(args, files = {}) {
-  const folder = makeRuntimeCopy();
-  fs.copyFileSync(path.join(RUNTIME_DIR, 'zebserver'), path.join(folder, 'zebserver'));
-  fs.chmodSync(path.join(folder, 'zebserver'), 0o755);
-  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), text);
-  const port = await freePort();
-  const server = spawn(path.join(folder, 'zebserver'), [`/port=${port}`, ...args], { cwd: folder,
-    stdio: ['ignore', 'pipe', 'pipe'] });
-  const app = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
-  server.stdout.on('data', (d) => { app.log += d; });
-  server.stderr.on('data', (d) => { app.log += d; });
-  for (const until = Date.now() + 30000; !(await canConnect(port));) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('zebserver did not start:\n' + app.log);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  app.stop = async () => {
-    if (server.exitCode === null) {
-      const exited = new Promise((r) => server.once('exit', r));
-      server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-      if (server.exitCode === null) server.kill('SIGKILL');
-    }
-    fs.rmSync(folder, { recursive: true, force: true });
-  };
+async function startZebserver(args, files) {
+  const app = await startRuntimeProgram('zebserver', args, files);
   servers.push(app);
   return app;
 }

@@ -9,48 +9,19 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { launchBrowser, watchPage, startAppServer, makeRuntimeCopy, freePort, canConnect, replaceText, RUNTIME_DIR,
-  EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, startRuntimeProgram, replaceText, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const SERVER = path.join(RUNTIME_DIR, 'zebserver');
 const TEST_APP = path.join(BUILD_DIR, 'tests', 'template_test_app');
 const haveServer = fs.existsSync(SERVER) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
 
-// The executable copied into a private server folder, as a user would deploy it.
-async function startTemplateServer() {
-  const folder = makeRuntimeCopy();
-  fs.copyFileSync(SERVER, path.join(folder, 'zebserver'));
-  fs.chmodSync(path.join(folder, 'zebserver'), 0o755);
-  const port = await freePort();
-  const server = spawn(path.join(folder, 'zebserver'), [`/port=${port}`], { cwd: folder,
-    stdio: ['ignore', 'pipe', 'pipe'] });
-  const handle = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
-  server.stdout.on('data', (d) => { handle.log += d; });
-  server.stderr.on('data', (d) => { handle.log += d; });
-  const until = Date.now() + 30000;
-  while (!(await canConnect(port))) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('zebserver did not start:\n' + handle.log);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  handle.stop = async () => {
-    if (server.exitCode === null) {
-      const exited = new Promise((r) => server.once('exit', r));
-      server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-      if (server.exitCode === null) server.kill('SIGKILL');
-    }
-    fs.rmSync(folder, { recursive: true, force: true });
-  };
-  return handle;
-}
-
 let browser, app;
 
 before(async () => {
   if (!haveServer) return;
-  app = await startTemplateServer();
+  app = await startRuntimeProgram('zebserver');
   browser = await launchBrowser();
 });
 

@@ -10,6 +10,7 @@
 #include "http/server_limits.h"
 #include "server/server_module.h"
 #include "server/settings_sources.h"
+#include "folder_module.h"
 #include "test_support.h"
 
 namespace zeb {
@@ -147,23 +148,13 @@ TEST(SettingsSources, FilesThatAreNoSettingsFilesAreRefused) {
             std::string::npos);
 }
 
-// A module that lives in a temp folder, with a start-up handler that sets
-// the title, as an application's does.
-class TSettingsModule : public TZebGUIServerModule {
+// A module in a temp folder with a start-up handler that sets the title, as
+// an application's does.
+class TSettingsModule : public test::TFolderModule {
  public:
-  explicit TSettingsModule(const std::string& Folder) : FFolder(Folder) {
-    Port = 0;
+  explicit TSettingsModule(const std::string& Folder) : TFolderModule(Folder) {
     OnBeforeInit = [this](TObject*) { Title = "From the program"; };
   }
-  void FirstInit() override {
-    SetProcessPath(FFolder);
-    SetProcessName("testserver");
-    DeriveStartPath();
-  }
-  std::string Log() const { return test::ReadLogs(FFolder + "log/testserver/"); }
-
- private:
-  std::string FFolder;
 };
 
 TEST(SettingsSources, TheFileBesideTheProgramComesAfterTheProgramsOwnValues) {
