@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "session/base64.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

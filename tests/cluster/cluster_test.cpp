@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cluster/cluster_support.h"
+#include "test_paths.h"
 
 namespace zeb::test {
 namespace {

@@ -18,6 +18,8 @@
 #include <regex>
 #include <sstream>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace zeb::test {
