@@ -284,7 +284,9 @@ TEST_F(ButtonTest, ModalResultClosesTheFormAfterTheHandler) {
     NextAjaxRequest();
     B->Click();
     EXPECT_EQ(Form->ModalResult, C.Expected) << C.Name;
-    if (C.Result == 1) EXPECT_EQ(SeenInHandler, 0) << "the handler runs first";
+    if (C.Result == 1) {
+      EXPECT_EQ(SeenInHandler, 0) << "the handler runs first";
+    }
     Run();
     NextAjaxRequest();
     if (!C.FreeInHandler) delete B;
