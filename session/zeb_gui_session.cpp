@@ -506,6 +506,7 @@ void TZebGUISession::DispatchRequest() {
         } catch (const std::exception& E) {
           OnError("", &E);
         }
+        HandleFollowingEvents();
       } else {
         ServeProgramFile(Path);
       }
