@@ -54,6 +54,15 @@ class TFormsDialog : public TZebForm {
 
 class TGuardedForm;
 
+// A form built in C++ only whose button asks a blocking question on the form
+// itself (synchronous sessions), and logs the answer once the wait ends.
+class TAskingForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TAskingForm)
+ public:
+  explicit TAskingForm(TComponent* AOwner);
+  TTestButton* AskButton = nullptr;
+};
+
 class TFormsMainForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TFormsMainForm)
  public:
@@ -76,6 +85,8 @@ class TFormsMainForm : public TZebForm {
   void UndescribedClick(TObject* Sender);
   void LimitsClick(TObject* Sender);
   void SizedClick(TObject* Sender);
+  void OpenAskingClick(TObject* Sender);
+  void BlockAskingClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
