@@ -700,6 +700,27 @@
     else obj.setSize(w, h);
   };
 
+  // A field's label alignment after render ("left", "top" or "right"). Ext
+  // JS 6.2 has no setter (labelAlign is read when the field renders): the
+  // label's classes and widths are set as its render template sets them.
+  global._sla_ = function (f, align) {
+    if (!alive(f)) return;
+    f.labelAlign = align;
+    var label = f.labelEl, inner = f.labelInnerEl;
+    if (!f.rendered || !label) return;
+    var top = align === 'top', pad = f.labelPad || 0, side = f.rtl ? 'padding-left' : 'padding-right';
+    label.removeCls([f.topLabelCls, f.rightLabelCls, f.topLabelSideErrorCls]);
+    if (top) label.addCls(f.topLabelCls);
+    else if (align === 'right') label.addCls(f.rightLabelCls);
+    label.setStyle('width', top ? '' : (f.labelWidth + pad) + 'px');
+    label.setStyle(side, top || !pad ? '' : pad + 'px');
+    if (inner) {
+      inner.setStyle('width', top ? '' : f.labelWidth + 'px');
+      inner.setStyle('padding-bottom', top && pad ? pad + 'px' : '');
+    }
+    if (isFn(f.updateLayout)) f.updateLayout();
+  };
+
   // New size limits of a window (0 = none). Ext reads minWidth and the rest
   // when it renders, so the resizer of a shown window takes them too, and a
   // layout pass applies them to the window's present size.

@@ -35,10 +35,7 @@ TZebEventObject::~TZebEventObject() { delete FJSEvent; }
 
 TZebJSHelper::TZebJSHelper(IZebCommon* Owner, bool IsWeb) : ICommon(Owner), FIsWeb(IsWeb) {}
 
-TZebJSHelper::~TZebJSHelper() {
-  // A handler that is still running learns that its owner is gone.
-  if (FDestroyedPtr) *FDestroyedPtr = true;
-}
+TZebJSHelper::~TZebJSHelper() = default;
 
 TExtObject* TZebJSHelper::GetDefaultJSComponent() {
   TExtObject* Twin = ICommon ? ICommon->GetJSComponent() : nullptr;

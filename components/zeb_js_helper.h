@@ -174,7 +174,6 @@ class TZebJSHelper {
   TZebEventObject* FindEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler);
   void EraseEvent(TZebEventObject* EventObject, bool ServerOnly);
 
-  bool* FDestroyedPtr = nullptr;
   std::vector<std::unique_ptr<TZebEventObject>> FEventHandlerList;
   std::unique_ptr<std::vector<TCollected>> FObjectList;
   std::unique_ptr<std::vector<std::pair<std::string, TExtObject*>>> FIdObjectList;

@@ -5,6 +5,7 @@
 #include "components/zeb_js_helper.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "platform/component.h"
 
 namespace zeb {
 
@@ -98,12 +99,8 @@ void TZebJSHelper::JSDeleteEvents(TExtObject* Twin, bool ServerOnly) {
 }
 
 bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params) {
-  bool Result = true;
-  bool Destroyed = false;
-  // A handler may dispatch another event of this owner: the outer run learns of
-  // a destruction through the flag it set up.
-  bool* Outer = FDestroyedPtr;
-  FDestroyedPtr = &Destroyed;
+  // A handler may free the owner (and with it this helper): the watch tells.
+  TLifeWatch Watch(ICommon ? ICommon->GetInstance() : nullptr);
   const std::string Element = Params.Values("el_name");
   std::vector<TZebEventHandler> Handlers;
   for (const auto& E : FEventHandlerList) {
@@ -112,25 +109,11 @@ bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebS
     if (E->FJSObject && E->FJSObject != Twin) continue;
     Handlers.push_back(E->FEventHandler);
   }
-  try {
-    for (const TZebEventHandler& Handler : Handlers) {
-      Handler.Call(Twin, Event, Params);
-      Result = !Destroyed;
-      if (!Result) break;
-    }
-  } catch (...) {
-    if (Destroyed) {
-      if (Outer) *Outer = true;
-    } else {
-      FDestroyedPtr = Outer;
-    }
-    throw;
+  for (const TZebEventHandler& Handler : Handlers) {
+    Handler.Call(Twin, Event, Params);
+    if (!Watch.Alive()) return false;
   }
-  if (Result)
-    FDestroyedPtr = Outer;
-  else if (Outer)
-    *Outer = true;
-  return Result;
+  return true;
 }
 
 }  // namespace zeb

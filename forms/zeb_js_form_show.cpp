@@ -7,6 +7,7 @@
 #include "forms/zeb_main_module.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
+#include "platform/component.h"
 #include "server/exceptions.h"
 #include "session/zeb_gui_session.h"
 
@@ -43,9 +44,15 @@ TModalResult TZebBaseJSForm::ShowModalBlocking() {
   if (!Session->CheckCanBlock()) throw std::runtime_error("Blocking method ShowModal() can not be called here.");
   FCurrentLevel = Session->NestedLevel();
   FBlocking = true;
+  // A close ends the wait (Close clears FBlocking); the form is freed after it.
+  TLifeWatch Watch(this);
   try {
-    while (FModalResult == mrNone && FBlocking) Session->ProcessEventQueue();
+    while (FModalResult == mrNone && FBlocking) {
+      Session->ProcessEventQueue();
+      if (!Watch.Alive()) return mrNone;
+    }
   } catch (const EZebAbort&) {
+    if (!Watch.Alive()) return mrNone;
     FCurrentLevel = INT_MAX;
   }
   FBlocking = false;
@@ -142,6 +149,8 @@ void TZebBaseJSForm::Close() {
     }
     FShowing = false;
   }
+  // A blocking question of this form ends as a cancel.
+  if (FDialogWaits > 0) FDialogCancelled = true;
   FLastModalResult = FModalResult;
   if (IsLogin() || IsMain() || Action == caFree) FFreeOnClose = true;
   FIsClosing = false;

@@ -8,6 +8,7 @@
 #include "server/exceptions.h"
 #include "server/server_module.h"
 #include "session/session_manager.h"
+#include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -66,6 +67,10 @@ bool TZebSessionWorkerThread::ProcessEvent() {
     SetThreadScope(Session, Saved);
     FProcessBusy.fetch_add(1);
     try {
+      // The form of the event's component stays until its handler returns,
+      // also when a nested event closes it while the handler waits.
+      TZebFormHold Hold(Event.FObject ? ZebOwnerFormOf(Event.FObject->FAttachedComponent) : nullptr,
+                        FProcessBusy.load());
       Session->TExtThread::ObjectHandler(Event.FObject, Event.FEvent);
     } catch (const EZebAbort&) {
       FProcessBusy.fetch_sub(1);

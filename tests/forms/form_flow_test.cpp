@@ -324,6 +324,22 @@ TEST_F(FormFlow, ClosingAModalFormWhileItsQuestionWaitsEndsBothWaits) {
   EXPECT_TRUE(LoggedSoon("blocking-answer:7"));
 }
 
+// The active control freed before the window's first activation: the
+// activation focuses nothing (the freed control is not read).
+TEST_F(FormFlow, AFreedActiveControlIsNotFocusedOnActivation) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("OpenAsking");
+  const std::string Window = B.Name("AskingForm.window");
+  const std::string Drop = B.Name("AskingForm.DropButton");
+  ASSERT_FALSE(Drop.empty());
+  B.Event(Drop, "click", "&this=" + Drop);
+  EXPECT_TRUE(Logged("asking:dropped"));
+  const test::THttpReply Activated = B.Event(Window, "activate", "&this=" + Window);
+  EXPECT_EQ(Activated.Status, 200);
+  EXPECT_EQ(Activated.Body.find("_ffc_("), std::string::npos) << Activated.Body;
+}
+
 // A blocking ShowModal whose window is closed by the browser returns no
 // result, and the dialog goes afterwards.
 TEST_F(FormFlow, ClosingABlockingModalFormReturnsNoResult) {

@@ -271,6 +271,17 @@ TAskingForm::TAskingForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription
     const int Result = MessageDlg("Stay?", mtConfirmation, mbYesNo);
     FormsLog("asking:answer:" + std::to_string(Result) + ":" + Name());
   };
+  SetActiveControl(AskButton);
+  DropButton = new TTestButton(this);
+  DropButton->SetName("DropButton");
+  DropButton->SetParentComponent(this);
+  DropButton->SetBounds(120, 10, 100, 26);
+  DropButton->SetCaption("Drop");
+  DropButton->OnClick = [this](TObject*) {
+    delete AskButton;
+    AskButton = nullptr;
+    FormsLog("asking:dropped");
+  };
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

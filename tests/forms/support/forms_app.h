@@ -55,12 +55,15 @@ class TFormsDialog : public TZebForm {
 class TGuardedForm;
 
 // A form built in C++ only whose button asks a blocking question on the form
-// itself (synchronous sessions), and logs the answer once the wait ends.
+// itself (synchronous sessions), and logs the answer once the wait ends; its
+// active control is that button, which another button frees.
 class TAskingForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TAskingForm)
  public:
   explicit TAskingForm(TComponent* AOwner);
   TTestButton* AskButton = nullptr;
+  // Frees AskButton, the form's active control.
+  TTestButton* DropButton = nullptr;
 };
 
 class TFormsMainForm : public TZebForm {
