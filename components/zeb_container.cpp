@@ -208,7 +208,8 @@ void TZebContainer::InsertItems() {
     Container->Add(FJSHelper->JSArray(Names));
   } else {
     TJSValues Values;
-    for (TExtObject* T : Items) Values.push_back(T);
+    Values.reserve(Items.size());
+    for (TExtObject* T : Items) Values.emplace_back(T);
     FJSHelper->JSConfigArray("items", Values, Container);
   }
 }

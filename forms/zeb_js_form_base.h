@@ -237,6 +237,10 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FAppRtl = false;
   bool FCallBackArmed = false;
   TZebDialogCallBackProc FCallBack;
+  // The form whose handler gave the modal callback: the callback is that
+  // form's code and is dropped when the form is freed before it runs.
+  TComponentRef<> FCallBackOwner;
+  bool FCallBackOwned = false;
   int FCurrentLevel = INT_MAX;
   int FIdleSecs = 0;
   bool FPageMode = false;

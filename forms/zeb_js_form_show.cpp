@@ -18,6 +18,10 @@ void TZebBaseJSForm::ResetForShow(const TZebDialogCallBackProc& CallBack) {
   if (FForm) FForm->ModalResult = mrNone;
   FCurrentLevel = INT_MAX;
   FCallBack = CallBack;
+  TZebGUISession* Session = CallBack ? GetZebSession() : nullptr;
+  TZebFormBase* Opener = Session ? ZebOwnerFormOf(Session->CurrentComponent()) : nullptr;
+  FCallBackOwner.Set(Opener);
+  FCallBackOwned = Opener != nullptr;
 }
 
 void TZebBaseJSForm::Show(const TZebDialogCallBackProc& CallBack) {
@@ -192,6 +196,8 @@ void TZebBaseJSForm::BringToFront() {
 }
 
 void TZebBaseJSForm::RunModalCallBack() {
+  // Not for a form that is gone: the callback would run its code.
+  if (FCallBackOwned && !FCallBackOwner.Get()) return;
   // Copied first: the callback may show the form again with a new one.
   const TZebDialogCallBackProc CallBack = FCallBack;
   if (CallBack) CallBack(FForm, FLastModalResult);

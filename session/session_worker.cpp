@@ -4,6 +4,7 @@
 
 #include "js/ext_object.h"
 #include "js/thread_scope.h"
+#include "platform/component_ref.h"
 #include "platform/interlocked.h"
 #include "server/exceptions.h"
 #include "server/server_module.h"
@@ -71,7 +72,11 @@ bool TZebSessionWorkerThread::ProcessEvent() {
       // also when a nested event closes it while the handler waits.
       TZebFormHold Hold(Event.FObject ? ZebOwnerFormOf(Event.FObject->FAttachedComponent) : nullptr,
                         FProcessBusy.load());
+      // The handler that waits is served again when the nested event is done.
+      TComponentRef<> Current;
+      Current.Set(Session->CurrentComponent());
       Session->TExtThread::ObjectHandler(Event.FObject, Event.FEvent);
+      Session->SetCurrentComponent(Current.Get());
     } catch (const EZebAbort&) {
       FProcessBusy.fetch_sub(1);
       SetThreadScope(Saved);

@@ -266,13 +266,17 @@ TEST_F(FormFlow, BlockingShowModalWaitsForTheResultUnderSynchronousOperations) {
 }
 
 // Waits until the log of the handlers has shown Line (handlers on the
-// session's worker finish after the reply that woke them).
-static bool LoggedSoon(const std::string& Line) {
-  std::vector<std::string> Seen;
+// session's worker finish after the reply that woke them); lines taken from
+// the log are kept for the next call.
+bool LoggedSoon(const std::string& Line) {
+  static std::vector<std::string> Seen;
   return test::WaitFor([&] {
     for (auto& L : TakeFormsLog()) Seen.push_back(L);
-    for (auto& L : Seen)
-      if (L == Line) return true;
+    for (auto It = Seen.begin(); It != Seen.end(); ++It)
+      if (*It == Line) {
+        Seen.erase(It);
+        return true;
+      }
     return false;
   });
 }
@@ -338,6 +342,31 @@ TEST_F(FormFlow, AFreedActiveControlIsNotFocusedOnActivation) {
   const test::THttpReply Activated = B.Event(Window, "activate", "&this=" + Window);
   EXPECT_EQ(Activated.Status, 200);
   EXPECT_EQ(Activated.Body.find("_ffc_("), std::string::npos) << Activated.Body;
+}
+
+// A modal callback is the code of the form that asked for it: when that
+// form is closed and freed first, the dialog's close runs no callback.
+TEST_F(FormFlow, AModalCallbackOfAFreedFormDoesNotRun) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("OpenAsking");
+  const std::string Asking = B.Name("AskingForm.window");
+  const std::string Child = B.Name("AskingForm.ChildButton");
+  ASSERT_FALSE(Child.empty());
+  B.Event(Child, "click", "&this=" + Child);
+  const std::string Dialog = B.Name("FormsDialog.window");
+  ASSERT_FALSE(Dialog.empty());
+  B.Event(Asking, "beforeclose", "&this=" + Asking);
+  const test::THttpReply Closed = B.Event(Dialog, "beforeclose", "&this=" + Dialog);
+  EXPECT_EQ(Closed.Status, 200);
+  for (const std::string& Line : TakeFormsLog()) EXPECT_EQ(Line.find("asking:child"), std::string::npos) << Line;
+  // While the form lives, its callback runs.
+  B.Click("OpenAsking");
+  const std::string Second = B.Name("AskingForm.ChildButton");
+  B.Event(Second, "click", "&this=" + Second);
+  const std::string SecondDialog = B.Name("FormsDialog.window");
+  B.Event(SecondDialog, "beforeclose", "&this=" + SecondDialog);
+  EXPECT_TRUE(Logged("asking:child:0:AskingForm"));
 }
 
 // A blocking ShowModal whose window is closed by the browser returns no

@@ -1,5 +1,7 @@
 #include "hostile/every_control_form.h"
 
+#include <memory>
+
 #include "controls/zeb_bit_btn.h"
 #include "controls/zeb_button.h"
 #include "controls/zeb_check_box.h"
@@ -55,6 +57,14 @@ TZebGraphic SmallPng() {
 }
 
 std::string ScenarioOf(TZebGUIApplication* App) { return App ? App->Parameters().Values("s") : std::string(); }
+
+// A handler that frees Target (once: later clicks find it gone).
+template <class T>
+TNotifyEvent Freeing(T* Target) {
+  auto Ref = std::make_shared<TComponentRef<T>>();
+  Ref->Set(Target);
+  return [Ref](TObject*) { delete Ref->Get(); };
+}
 
 }  // namespace
 
@@ -122,10 +132,10 @@ void TEveryControlForm::BuildPanel() {
   SetActiveControl(Edit);
   auto* FreeSelf = Place<TZebButton>(this, Panel, "FreeSelf" + std::to_string(FBuilt), 10, 140, 100, 25);
   FreeSelf->SetCaption("Free me");
-  FreeSelf->OnClick = [FreeSelf](TObject*) { delete FreeSelf; };
+  FreeSelf->OnClick = Freeing(FreeSelf);
   auto* FreePanel = Place<TZebButton>(this, Panel, "FreePanel" + std::to_string(FBuilt), 120, 140, 100, 25);
   FreePanel->SetCaption("Free panel");
-  FreePanel->OnClick = [Panel](TObject*) { delete Panel; };
+  FreePanel->OnClick = Freeing(Panel);
 }
 
 void TEveryControlForm::BuildFixedParts() {
@@ -182,7 +192,7 @@ void TEveryControlForm::BuildFixedParts() {
   FreeImages->SetImages(Images);
   FreeImages->SetImageIndex(0);
   FreeImages->SetCaption("Free images");
-  FreeImages->OnClick = [Images](TObject*) { delete Images; };
+  FreeImages->OnClick = Freeing(Images);
 
   // An action a button follows, and a button that frees it.
   auto* Action = new TAction(this);
@@ -193,7 +203,7 @@ void TEveryControlForm::BuildFixedParts() {
   Acting->SetAction(Action);
   auto* FreeAction = Place<TZebButton>(this, Web, "FreeAction", 720, 80, 100, 25);
   FreeAction->SetCaption("Free action");
-  FreeAction->OnClick = [Action](TObject*) { delete Action; };
+  FreeAction->OnClick = Freeing(Action);
 
   // A screen mask component on the ask button, covering the panel.
   auto* Mask = new TZebScreenMask(this);
@@ -242,7 +252,7 @@ void TEveryControlForm::BuildBars() {
   auto* File = Item(Menu->Items(), "MenuFile", "&File");
   Item(File, "MenuClose", "Close")->OnClick = [this](TObject*) { this->Close(); };
   auto* FreeMenu = Item(File, "MenuFree", "Free menu");
-  FreeMenu->OnClick = [Menu](TObject*) { delete Menu; };
+  FreeMenu->OnClick = Freeing(Menu);
 
   auto* Bar = new TZebToolBar(this);
   Bar->SetName("Bar");
@@ -250,7 +260,7 @@ void TEveryControlForm::BuildBars() {
   Bar->SetShowCaptions(true);
   auto* Popup = new TZebPopupMenu(this);
   Popup->SetName("Popup");
-  Item(Popup->Items(), "PopupFree", "Free popup")->OnClick = [Popup](TObject*) { delete Popup; };
+  Item(Popup->Items(), "PopupFree", "Free popup")->OnClick = Freeing(Popup);
   auto* Drop = new TZebToolButton(this);
   Drop->SetName("Drop");
   Drop->SetParent(Bar);
@@ -262,7 +272,7 @@ void TEveryControlForm::BuildBars() {
   FreeBar->SetParent(Bar);
   FreeBar->SetLeft(90);
   FreeBar->SetCaption("Free bar");
-  FreeBar->OnClick = [Bar](TObject*) { delete Bar; };
+  FreeBar->OnClick = Freeing(Bar);
 
   auto* Status = new TZebStatusBar(this);
   Status->SetName("Status");

@@ -1,6 +1,7 @@
 #include "hostile/hostile_driver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "hostile/hostile_session_view.h"
 #include "hostile/hostile_values.h"
 #include "support/http_test_client.h"
+#include "support/server/in_process_server.h"
 
 namespace zeb::hostile {
 
@@ -24,6 +26,16 @@ bool THostileStats::Failed() {
 namespace {
 
 constexpr int kSessionsPerClient = 3;
+
+long long MsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// ZEB_HOSTILE_TRACE=1 prints every event with its answer and time.
+bool Trace() {
+  static const bool On = std::getenv("ZEB_HOSTILE_TRACE") != nullptr;
+  return On;
+}
 
 std::string Hex(int Value) {
   char Text[16];
@@ -50,6 +62,7 @@ struct TPlanned {
   std::string Body;
   std::string What;  // for a fault report
   bool AsQuery = false;
+  int Seq = -1;      // the session's number it carries (-1: none of the session's)
 };
 
 class TClient {
@@ -69,27 +82,46 @@ class TClient {
     } else if (Kind < 8) {
       Burst(View);
     } else {
-      TPlanned P = Kind < 60 ? ListenerEvent(View, 0) : Kind < 78 ? OddEvent(View) : Kind < 92 ? ListenerEvent(View, 35)
-                                                                                     : SequenceGame(View);
-      Send(View, P);
+      if (Kind < 60)
+        Send(View, ListenerEvent(View, 0));
+      else if (Kind < 78)
+        Send(View, OddEvent(View));
+      else if (Kind < 93)
+        Send(View, ListenerEvent(View, 35));
+      else
+        SequenceGame(View);
     }
+    Harvest(false);
     Drop();
   }
+
+  // The end of the run: every answer is in.
+  void Finish() { Harvest(true); }
 
  private:
   void OpenPage() {
     auto View = std::make_unique<THostileSessionView>();
     View->Page = Pick(FRng, FTarget.Pages);
+    const auto Start = std::chrono::steady_clock::now();
     const test::THttpReply Page = test::BrowserGet(FTarget.Port, View->Page, false);
+    if (Trace()) std::printf("  page %s -> %d in %lld ms\n", View->Page.c_str(), Page.Status, MsSince(Start));
     ++FStats.Requests;
     ++FStats.Pages;
     View->Id = Page.Header("session_id");
     if (Page.Status != 200 || View->Id.empty()) {
-      FStats.Fault(FTarget.Name + ": page " + View->Page + " answered " + std::to_string(Page.Status));
+      FStats.Fault(FTarget.Name + ": page " + View->Page + " answered " + std::to_string(Page.Status) + " without a session: " +
+                   Page.Body.substr(0, 1200));
       return;
     }
     View->Absorb(Page.Body);
-    if (FSessions.size() >= kSessionsPerClient) FSessions.erase(FSessions.begin());
+    if (FSessions.size() >= kSessionsPerClient) {
+      // The oldest browser goes, as its page does when closed.
+      const test::THttpReply Closed = SendEvent(FTarget.Port, "_S_ID=" + FSessions.front()->Id + "&Ajax=1&X_PLAYBACK_TERM=1",
+                                                Chance(FRng, 50));
+      ++FStats.Requests;
+      Check(*FSessions.front(), Closed, "page closed");
+      FSessions.erase(FSessions.begin());
+    }
     FSessions.push_back(std::move(View));
   }
 
@@ -108,9 +140,15 @@ class TClient {
     }
   }
 
-  std::string Head(THostileSessionView& View, const std::string& Obj, const std::string& Evt) {
-    return "_S_ID=" + View.Id + "&_seq_=" + Hex(View.NextSeq++) + "&IsEvent=1&Obj=" + Encoded(Obj) +
-           "&Evt=" + Encoded(Evt);
+  std::string Head(THostileSessionView& View, const std::string& Obj, const std::string& Evt, TPlanned& P) {
+    P.Seq = View.NextSeq++;
+    return "_S_ID=" + View.Id + "&_seq_=" + Hex(P.Seq) + "&IsEvent=1&Obj=" + Encoded(Obj) + "&Evt=" + Encoded(Evt);
+  }
+
+  // A request refused before the session saw it leaves its number unused:
+  // the next event takes it again (an old number is answered at once anyway).
+  void Resync(THostileSessionView& View, const TPlanned& P, const test::THttpReply& Reply) {
+    if (Reply.Status >= 400 && Reply.Status < 500 && P.Seq >= 0 && P.Seq < View.NextSeq) View.NextSeq = P.Seq;
   }
 
   std::string Fields(THostileSessionView& View, int HostilePercent) {
@@ -126,7 +164,7 @@ class TClient {
     std::advance(It, Below(FRng, static_cast<int>(View.Listeners.size())));
     const THostileListener L = *It;
     TPlanned P;
-    P.Body = Head(View, L.Obj, L.Evt);
+    P.Body = Head(View, L.Obj, L.Evt, P);
     for (const std::string& Param : L.Params)
       if (!Chance(FRng, 5)) P.Body += "&" + Encoded(Param) + "=" + Encoded(ValueFor(FRng, Param, L.Obj, HostilePercent));
     if (Chance(FRng, 70)) P.Body += Fields(View, HostilePercent);
@@ -152,7 +190,7 @@ class TClient {
     }
     const std::string Evt = Chance(FRng, 90) ? Pick(FRng, KnownEvents()) : UnknownName(FRng);
     TPlanned P;
-    P.Body = Head(View, Obj, Evt);
+    P.Body = Head(View, Obj, Evt, P);
     static const std::vector<std::string> Params = {"this", "w", "h", "x", "y", "ButtonID", "text", "key", "shift",
                                                     "start", "limit", "sort", "R", "C", "checked", "newValue",
                                                     "ci", "idle", "el_name", "id"};
@@ -165,25 +203,57 @@ class TClient {
     return P;
   }
 
-  // Repeated, old, skipped and missing sequence numbers.
-  TPlanned SequenceGame(THostileSessionView& View) {
+  // Repeated, old, missing and malformed sequence numbers (sent at once),
+  // and numbers ahead of the session's (sent in the background: the server
+  // holds them until the numbers before them arrive, or gives up on them).
+  void SequenceGame(THostileSessionView& View) {
     TPlanned P = ListenerEvent(View, 10);
     const std::size_t At = P.Body.find("&_seq_=");
     const std::size_t End = P.Body.find('&', At + 1);
-    if (At == std::string::npos || End == std::string::npos) return P;
+    if (At == std::string::npos || End == std::string::npos) return Send(View, P);
     const int Mine = View.NextSeq - 1;
+    // The number is not used up: the next event takes it.
+    View.NextSeq = Mine;
+    P.Seq = -1;
     std::string Seq;
-    switch (Below(FRng, 6)) {
-      case 0: Seq = Hex(std::max(0, Mine - 1)); break;                       // repeated
-      case 1: Seq = Hex(std::max(0, Mine - 5)); break;                       // old
-      case 2: Seq = Hex(Mine + 2); View.NextSeq = Mine + 3; break;           // a gap: waits, then runs
-      case 3: Seq = ""; break;                                               // none
-      case 4: Seq = "zz"; break;                                             // not a number
-      default: Seq = Chance(FRng, 50) ? "FFFFFFFF" : "-1"; break;             // out of range
+    bool Ahead = false;
+    // Numbers ahead wait in the background, two at a time at most.
+    switch (Below(FRng, FBackground.size() >= 2 ? 5 : 8)) {
+      case 0: Seq = Hex(std::max(0, Mine - 1)); break;                        // repeated
+      case 1: Seq = Hex(std::max(0, Mine - 5)); break;                        // old
+      case 2: Seq = ""; break;                                                // none
+      case 3: Seq = "zz"; break;                                              // not a number
+      case 4: Seq = "-1"; break;                                              // negative
+      case 5: Seq = "FFFFFFFFFF"; Ahead = true; break;                        // beyond 32 bits
+      case 6: Seq = "7FFFFFFF"; Ahead = true; break;                          // far ahead
+      default: Seq = Hex(Mine + 1 + Below(FRng, 3)); Ahead = true; break;     // just ahead
     }
     P.Body = P.Body.substr(0, At) + (Seq.empty() ? "" : "&_seq_=" + Seq) + P.Body.substr(End);
     P.What += " seq=" + Seq;
-    return P;
+    if (!Ahead) return Send(View, P);
+    FBackground.push_back({std::async(std::launch::async, [Port = FTarget.Port, Body = P.Body, AsQuery = P.AsQuery] {
+                             return SendEvent(Port, Body, AsQuery);
+                           }),
+                           View.Id, P.What});
+  }
+
+  // Answers of the events sent in the background (all of them when Wait).
+  void Harvest(bool Wait) {
+    for (std::size_t I = 0; I < FBackground.size();) {
+      auto& B = FBackground[I];
+      if (!Wait && B.Reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ++I;
+        continue;
+      }
+      const test::THttpReply Reply = B.Reply.get();
+      ++FStats.Requests;
+      ++FStats.Events;
+      bool Ended = false;
+      CheckReply(B.SessionId, Reply, "background " + B.What, Ended);
+      for (auto& View : FSessions)
+        if (View->Id == B.SessionId && Ended) View->Ended = true;
+      FBackground.erase(FBackground.begin() + static_cast<std::ptrdiff_t>(I));
+    }
   }
 
   // Two or three events of one session at once, sometimes out of order: the
@@ -193,6 +263,7 @@ class TClient {
     for (int I = 2 + Below(FRng, 2); I > 0; --I) Planned.push_back(Chance(FRng, 70) ? ListenerEvent(View, 10) : OddEvent(View));
     if (Chance(FRng, 50)) std::swap(Planned.front(), Planned.back());
     ++FStats.Bursts;
+    const auto Start = std::chrono::steady_clock::now();
     std::vector<std::future<test::THttpReply>> Replies;
     for (const TPlanned& P : Planned)
       Replies.push_back(std::async(std::launch::async, [this, Body = P.Body, AsQuery = P.AsQuery] {
@@ -203,27 +274,38 @@ class TClient {
       ++FStats.Requests;
       ++FStats.Events;
       Check(View, Reply, "burst " + Planned[I].What);
+      Resync(View, Planned[I], Reply);
       if (Reply.Status == 200) View.Absorb(Reply.Body);
     }
+    if (Trace()) std::printf("  burst of %zu -> in %lld ms\n", Planned.size(), MsSince(Start));
   }
 
   void Send(THostileSessionView& View, const TPlanned& P) {
+    const auto Start = std::chrono::steady_clock::now();
     const test::THttpReply Reply = SendEvent(FTarget.Port, P.Body, P.AsQuery);
+    if (Trace()) std::printf("  %s -> %d in %lld ms\n", P.What.c_str(), Reply.Status, MsSince(Start));
     ++FStats.Requests;
     ++FStats.Events;
     Check(View, Reply, P.What);
+    Resync(View, P, Reply);
     if (Reply.Status == 200) View.Absorb(Reply.Body);
   }
 
   void Check(THostileSessionView& View, const test::THttpReply& Reply, const std::string& What) {
+    bool Ended = false;
+    CheckReply(View.Id, Reply, What, Ended);
+    if (Ended) View.Ended = true;
+  }
+
+  void CheckReply(const std::string& SessionId, const test::THttpReply& Reply, const std::string& What, bool& Ended) {
     if (Reply.Status == 0) {
-      FStats.Fault(FTarget.Name + ": no answer to " + What + " (session " + View.Id + ")");
+      FStats.Fault(FTarget.Name + ": no answer to " + What + " (session " + SessionId + ")");
     } else if (Reply.Status >= 500) {
-      if (FTarget.SessionEnded && FTarget.SessionEnded(View.Id)) {
+      if (FTarget.SessionEnded && FTarget.SessionEnded(SessionId)) {
         ++FStats.EndedSessionAnswers;
-        View.Ended = true;
+        Ended = true;
       } else {
-        FStats.Fault(FTarget.Name + ": " + std::to_string(Reply.Status) + " for " + What + " (session " + View.Id +
+        FStats.Fault(FTarget.Name + ": " + std::to_string(Reply.Status) + " for " + What + " (session " + SessionId +
                      "): " + Reply.Body.substr(0, 200));
       }
     } else if (Reply.Status >= 400) {
@@ -249,6 +331,11 @@ class TClient {
   THostileStats& FStats;
   TRng FRng;
   std::vector<std::unique_ptr<THostileSessionView>> FSessions;
+  struct TBackground {
+    std::future<test::THttpReply> Reply;
+    std::string SessionId, What;
+  };
+  std::vector<TBackground> FBackground;
 };
 
 }  // namespace
@@ -256,6 +343,7 @@ class TClient {
 void THostileDriver::Client(uint64_t Seed, std::chrono::steady_clock::time_point Deadline) {
   TClient Client(FTarget, FStats, Seed);
   while (std::chrono::steady_clock::now() < Deadline && !FStats.Failed()) Client.Step();
+  Client.Finish();
 }
 
 void THostileDriver::Run(uint64_t Seed, int Threads, std::chrono::steady_clock::time_point Deadline) {

@@ -85,10 +85,11 @@ std::vector<TApp> Apps() {
   };
 }
 
-// The server's settings for the run: no limit on new sessions from the one
-// address, a short wait for a missing request, short session lives.
+// The server's settings for the run: no limit on sessions (all come from one
+// address), a short wait for a missing request, short session lives.
 void Configure(TZebGUIServerModule& Module) {
   SetPropertyText(Module, "ServerLimits.NewSessionsPerIPPerMinute", "0");
+  SetPropertyText(Module, "ServerLimits.MaxSessions", "0");
   Module.AjaxTimeout = 3000;
   Module.SessionTimeout = 30000;
 }
@@ -144,8 +145,10 @@ int main(int argc, char** argv) {
         TZebGUISession* Session = Server.FindSession(Id);
         return !Session || Session->Terminated();
       };
+      // Each application has its share of the time from its own start.
       const auto Share = std::chrono::duration<double>(O.Seconds / static_cast<double>(Selected.size()));
-      const auto Deadline = Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(Share * (I + 1));
+      const auto Deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(Share);
       THostileDriver(Target, Stats).Run(O.Seed + I, O.Threads, Deadline);
       // The server stops here: every session is freed with it.
     }

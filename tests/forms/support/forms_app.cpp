@@ -282,6 +282,16 @@ TAskingForm::TAskingForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription
     AskButton = nullptr;
     FormsLog("asking:dropped");
   };
+  ChildButton = new TTestButton(this);
+  ChildButton->SetName("ChildButton");
+  ChildButton->SetParentComponent(this);
+  ChildButton->SetBounds(10, 50, 100, 26);
+  ChildButton->SetCaption("Child");
+  ChildButton->OnClick = [this](TObject*) {
+    ZebCreateForm<TFormsDialog>()->ShowModal([this](TObject*, int Result) {
+      FormsLog("asking:child:" + std::to_string(Result) + ":" + Name());
+    });
+  };
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ class TAskingForm : public TZebForm {
   TTestButton* AskButton = nullptr;
   // Frees AskButton, the form's active control.
   TTestButton* DropButton = nullptr;
+  // Opens the dialog modally with a callback that uses this form.
+  TTestButton* ChildButton = nullptr;
 };
 
 class TFormsMainForm : public TZebForm {
