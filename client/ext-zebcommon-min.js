@@ -700,6 +700,24 @@
     else obj.setSize(w, h);
   };
 
+  // A listener on an element of a twin ("el", "inputEl", ...): registered at
+  // once when the twin is rendered, else when it renders; a twin that has no
+  // such element (a grid has no input) takes none.
+  global._eon_ = function (obj, el, evt, fn, scope, opts) {
+    if (!alive(obj)) return;
+    var add = function () {
+      var e = obj[el];
+      if (e && isFn(e.on)) e.on(evt, fn, scope, opts);
+    };
+    if (obj.rendered) add();
+    else if (isFn(obj.on)) obj.on('afterrender', add, null, { single: true });
+  };
+
+  global._eun_ = function (obj, el, evt, fn) {
+    var e = alive(obj) ? obj[el] : null;
+    if (e && isFn(e.un)) e.un(evt, fn);
+  };
+
   // A field's label alignment after render ("left", "top" or "right"). Ext
   // JS 6.2 has no setter (labelAlign is read when the field renders): the
   // label's classes and widths are set as its render template sets them.

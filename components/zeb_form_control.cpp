@@ -203,7 +203,10 @@ void TZebFormControl::SetJSReadOnly(bool Value) {
 void TZebFormControl::SetEmptyText(const std::string& Value) {
   if (Value == FEmptyText) return;
   FEmptyText = Value;
-  if (!FWebMode || FIsLoading) return;
+  if (FWebMode && !FIsLoading) SetJSEmptyText(Value);
+}
+
+void TZebFormControl::SetJSEmptyText(const std::string& Value) {
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
   const bool Mobile = GetIsMobile();

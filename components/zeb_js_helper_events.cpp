@@ -45,10 +45,17 @@ void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& E
   }
   auto* F = new TExtObject();
   F->CreateVar("(" + S + ");");
-  std::string Listener = Twin->FJSName + (Element.empty() ? std::string() : "." + Element) + ".on(" + StrToJS(Event) +
-                         "," + F->FJSName;
+  // An element of the twin ("el", "inputEl") exists only once the twin is
+  // rendered, and some twins have none of that name: the client script
+  // registers such a listener when (and if) the element is there.
+  std::string Listener = Element.empty() ? Twin->FJSName + ".on(" + StrToJS(Event) + "," + F->FJSName
+                                         : "_eon_(" + Twin->FJSName + "," + StrToJS(Element) + "," + StrToJS(Event) +
+                                               "," + F->FJSName;
   if (Scope) Listener += "," + Twin->FJSName + "," + Scope->FJSName;
-  Twin->JSCode(Listener + ");", Twin->ClassName());
+  if (Element.empty())
+    Twin->JSCode(Listener + ");", Twin->ClassName());
+  else
+    AddStatement(Twin, Listener + ");");
   auto EventObject = std::make_unique<TZebEventObject>();
   EventObject->FEventName = Event;
   EventObject->FEventElName = Element;
@@ -79,10 +86,15 @@ void TZebJSHelper::EraseEvent(TZebEventObject* EventObject, bool ServerOnly) {
     if (It->get() != EventObject) continue;
     std::unique_ptr<TZebEventObject> Owned = std::move(*It);
     FEventHandlerList.erase(It);
-    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent)
-      Owned->FJSObject->JSCode(Owned->FJSObject->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," +
-                                   Owned->FJSEvent->FJSName + ");",
-                               Owned->FJSObject->ClassName());
+    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent) {
+      TExtObject* T = Owned->FJSObject;
+      if (Owned->FEventElName.empty())
+        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");",
+                  T->ClassName());
+      else
+        AddStatement(T, "_eun_(" + T->FJSName + "," + StrToJS(Owned->FEventElName) + "," +
+                            StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");");
+    }
     // The listener function is freed without a deletion in the browser.
     return;
   }

@@ -61,7 +61,7 @@ async function open(only, extra = '') {
 // Asks the form for one request and returns its reply's outcome.
 async function request(page, params) {
   const before = await page.evaluate(() => __replies.length);
-  await page.evaluate((p) => ajaxRequest(zebVars._mFrm_, 'props', p), params);
+  await page.evaluate((p) => ajaxRequest(zebVars._forms.StatementsForm.Driver, 'props', p), params);
   await page.waitForFunction((n) => __replies.length > n, before, { timeout: 20000 });
   return page.evaluate((n) => __replies[n], before);
 }
@@ -71,18 +71,28 @@ test('every published property of every control class and of the form runs in th
     const { context, page, problems } = await open();
     const failures = [];
     const classes = await page.evaluate(() => zebVars._stmtClasses);
-    if (classes === undefined) {
-      // The page itself failed: find the subjects whose creation throws, one page each.
+    if (classes === undefined || problems.length) {
+      // The page itself failed: find the subjects whose creation throws, one
+      // page each, and then their properties, one page each.
       for (let only = -1; only < 25; only++) {
         const single = await open(only);
-        if (single.problems.length) failures.push(`creation of subject ${only}: ${single.problems.join('; ')}`);
+        const failed = single.problems.length > 0;
+        const count = await single.page.evaluate(() => zebVars._stmtProps);
         await single.context.close();
+        if (!failed) continue;
+        for (let prop = 0; prop < count; prop++) {
+          const one = await open(only, `&prop=${prop}`);
+          const name = await one.page.evaluate(() => zebVars._stmtPath);
+          if (one.problems.length) failures.push(`at creation, ${name || `subject ${only} property ${prop}`}: ${one.problems.join('; ')}`);
+          await one.context.close();
+        }
       }
       assert.deepEqual(failures, [], 'the creation statements throw');
     }
     assert.deepEqual(problems, [], 'the page with every control runs');
     const created = await page.evaluate(() => zebVars._stmtCount);
-    for (let subject = -1; subject < classes; subject++) {
+    // The form itself last: its own settings (hidden, disabled) come after the rest.
+    for (const subject of [...Array(classes).keys(), -1]) {
       const outcome = await request(page, { c: subject });
       if (outcome.ok) continue;
       failures.push(`subject ${subject}: ${outcome.message}`);
@@ -94,6 +104,9 @@ test('every published property of every control class and of the form runs in th
       }
     }
     const total = await page.evaluate(() => zebVars._stmtCount);
+    // A setter that fails on the server (an option sent as a config after the render).
+    const serverErrors = await page.evaluate(() => zebVars._stmtServerErrors || []);
+    for (const e of serverErrors) failures.push(`server: ${e}`);
     console.log(`statements: ${classes} control classes and the form, ${created} properties set at creation, ` +
       `${total - created} after the first render, ${total} in all`);
     assert.deepEqual(failures, []);
@@ -104,13 +117,13 @@ test('every published property of every control class and of the form runs in th
 
 test('a reply that throws is reported to the server log with its statement and session, a few lines a minute',
   { skip }, async () => {
-    const { context, page } = await open(-1);
+    const { context, page } = await open(-1, '&plain=1');
     const sessionId = await page.evaluate(() => _S_ID.substring(6));
     const reports = [];
     page.on('request', (r) => { if (r.url().endsWith('/ClientError')) reports.push(r.postData()); });
     for (let n = 1; n <= 5; n++) {
       const before = await page.evaluate(() => __replies.length);
-      await page.evaluate((k) => ajaxRequest(zebVars._mFrm_, 'badstmt', { n: k }), n);
+      await page.evaluate((k) => ajaxRequest(zebVars._forms.StatementsForm.Driver, 'badstmt', { n: k }), n);
       await page.waitForFunction((b) => __replies.length > b, before);
     }
     const logFolder = path.join(app.folder, 'log');
@@ -118,7 +131,8 @@ test('a reply that throws is reported to the server log with its statement and s
       .map((f) => fs.readFileSync(path.join(logFolder, f), 'utf8')).join('');
     let lines = [];
     for (let tries = 0; tries < 100 && lines.length < 3; tries++) {
-      lines = readLog().split('\n').filter((l) => l.includes('Client script error'));
+      // This session's lines (the other tests' pages report their own errors).
+      lines = readLog().split('\n').filter((l) => l.includes('Client script error') && l.includes(`[${sessionId}]`));
       if (lines.length < 3) await new Promise((r) => setTimeout(r, 100));
     }
     assert.equal(reports.length, 5, 'every failing reply is posted');
@@ -133,7 +147,7 @@ test('a field label moved after the first render goes above, beside or right-ali
   const { context, page, problems } = await open(3, '&plain=1');
   const place = async (align) => {
     const before = await page.evaluate(() => __replies.length);
-    await page.evaluate((a) => ajaxRequest(zebVars._mFrm_, 'labelalign', { a }), align);
+    await page.evaluate((a) => ajaxRequest(zebVars._forms.StatementsForm.Driver, 'labelalign', { a }), align);
     await page.waitForFunction((b) => __replies.length > b, before);
     return page.evaluate(() => {
       const f = zebVars._forms.StatementsForm[zebVars._stmtLabel];

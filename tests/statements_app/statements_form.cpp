@@ -1,11 +1,13 @@
 #include "statements_app/statements_form.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "components/zeb_control.h"
 #include "components/zeb_form_control.h"
 #include "controls/zeb_control_classes.h"
 #include "controls/zeb_image_list.h"
+#include "controls/zeb_label.h"
 #include "controls/zeb_menu.h"
 #include "controls/zeb_menu_item.h"
 #include "controls/zeb_page_control.h"
@@ -68,6 +70,8 @@ std::string StringValue(const std::string& Path, int Phase) {
   const std::string Leaf = Path.substr(Path.rfind('.') == std::string::npos ? 0 : Path.rfind('.') + 1);
   const bool Odd = Phase % 2 == 1;
   if (auto It = Known.find(Leaf); It != Known.end()) return Odd ? It->second.first : It->second.second;
+  // CSS class names are names.
+  if (Leaf.size() >= 3 && Leaf.compare(Leaf.size() - 3, 3, "Cls") == 0) return Odd ? "zeb-one zeb-two" : "zeb-three";
   // Client event scripts are function texts.
   if (Path.find("ClientEvents") != std::string::npos || Path.find("ClientEvent") != std::string::npos)
     return Odd ? "function(sender){zebVars._stmtEvent=1;}" : "function(sender){zebVars._stmtEvent=2;}";
@@ -109,6 +113,10 @@ std::vector<std::string> Candidates(const TPropertyInfo& Info, const std::string
     case TPropertyKind::Float: return {Current.empty() ? "0.5" : std::to_string(std::stod(Current) + 0.25), "0.5"};
     case TPropertyKind::String: return {StringValue(Path, Phase)};
     case TPropertyKind::Strings:
+      // Lines that are script (a timer's client event, a form's script) hold script.
+      if (Path.find("ClientEvent") != std::string::npos || Path.find("Script") != std::string::npos)
+        return {Phase % 2 == 1 ? std::string("function(sender)\n{\n  zebVars._stmtLines=1;\n}")
+                               : std::string("function(sender)\n{\n  zebVars._stmtLines=2;\n}")};
       return {Phase % 2 == 1 ? std::string("first <line>\nsecond \"line\"") : std::string("third\n\nfifth")};
     case TPropertyKind::Color: return {Phase % 2 == 1 ? "clRed" : "$00336699"};
     case TPropertyKind::Enum: {
@@ -204,16 +212,33 @@ TStatementsForm::TStatementsForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDes
   Action->SetName("RefAction");
   Action->SetCaption("Action");
 
-  // "&plain=1": the subjects keep their defaults.
+  // "&plain=1": the subjects keep their defaults; "&prop=<k>": only their
+  // property of that index is set.
   const bool Plain = ZebApplication() && ZebApplication()->Parameters().Values("plain") == "1";
+  const std::string PropText = ZebApplication() ? ZebApplication()->Parameters().Values("prop") : std::string();
+  const int Prop = PropText.empty() ? -1 : std::atoi(PropText.c_str());
   int Count = 0;
+  if (!Only.empty()) {
+    TPersistent& Single = Only == "-1" || FSubjects.empty() ? static_cast<TPersistent&>(*this) : *FSubjects.front();
+    FPaths.clear();
+    WebForm()->JSCode("zebVars._stmtProps=" + std::to_string(SetProperties(Single, 1, kCountOnly)) + ";");
+    if (Prop >= 0 && Prop < static_cast<int>(FPaths.size()))
+      WebForm()->JSCode("zebVars._stmtPath=" + StrToJS(FPaths[static_cast<std::size_t>(Prop)]) + ";");
+  }
   if (!Plain) {
-    for (TComponent* Subject : FSubjects) Count += SetProperties(*Subject, 1, -1);
-    if (Only.empty() || Only == "-1") Count += SetProperties(*this, 1, -1);
+    for (TComponent* Subject : FSubjects) Count += SetProperties(*Subject, 1, Prop);
+    if (Only.empty() || Only == "-1") Count += SetProperties(*this, 1, Prop);
   }
   WebForm()->JSCode("zebVars._stmtClasses=" + std::to_string(FSubjects.size()) + ";zebVars._stmtCount=" + std::to_string(Count) +
          ";");
-  OnAjaxEvent = [this](TObject*, const std::string& Event, TZebStrings& Params) { Requested(Event, Params); };
+  // The test's requests go to a control of their own, which no property
+  // setting disables or hides (the form's own Enabled is among them).
+  auto* Driver = new TZebLabel(this);
+  Driver->SetName("Driver");
+  Driver->SetParent(Web);
+  Driver->SetBounds(1100, 860, 60, 20);
+  Driver->SetCaption("driver");
+  Driver->OnAjaxEvent = [this](TObject*, const std::string& Event, TZebStrings& Params) { Requested(Event, Params); };
 }
 
 int TStatementsForm::SetProperties(TPersistent& Object, int Phase, int Only) {
@@ -235,7 +260,10 @@ int TStatementsForm::SetProperties(TPersistent& Object, int Phase, int Only) {
       // Collections are filled by code and descriptions, item by item: not a property value.
       if (Info->Kind == TPropertyKind::Collection || Info->Kind == TPropertyKind::Custom) continue;
       if (++Index != Only && Only >= 0) continue;
-      if (Only == kCountOnly) continue;
+      if (Only == kCountOnly) {
+        FPaths.push_back(Object.ClassName() + "." + Path);
+        continue;
+      }
       if (Only >= 0) WebForm()->JSCode("zebVars._stmtPath=" + StrToJS(Object.ClassName() + "." + Path) + ";");
       const std::string Current = Info->Read ? Info->Read(Target) : std::string();
       for (const std::string& Text : Candidates(*Info, Path, Current, Phase, ComponentNames)) {
@@ -247,6 +275,11 @@ int TStatementsForm::SetProperties(TPersistent& Object, int Phase, int Only) {
         } catch (const EPropertyError&) {
           // A value the setter refuses (out of range, another class of component): the next.
         } catch (const EComponentError&) {
+        } catch (const std::exception& E) {
+          // Any other failure of a setter is a fault the test names.
+          WebForm()->JSCode("(zebVars._stmtServerErrors=zebVars._stmtServerErrors||[]).push(" +
+                            StrToJS(Object.ClassName() + "." + Path + " = " + Text + ": " + E.what()) + ");");
+          break;
         }
       }
     }
@@ -278,7 +311,12 @@ void TStatementsForm::Requested(const std::string& Event, TZebStrings& Params) {
   TPersistent* Target = Subject == -1 ? static_cast<TPersistent*>(this)
                         : Subject >= 0 && Subject < static_cast<int>(FSubjects.size()) ? FSubjects[static_cast<std::size_t>(Subject)]
                                                                                       : nullptr;
-  const int Count = Target ? SetProperties(*Target, 2, Only) : 0;
+  // How many properties the subject has comes first: it is read also when
+  // a later statement of the reply fails.
+  if (Target && Only < 0)
+    WebForm()->JSCode("zebVars._stmtProps=" + std::to_string(SetProperties(*Target, 2, kCountOnly)) + ";");
+  // One property alone is set to a third value (its second was set before).
+  const int Count = Target ? SetProperties(*Target, Only >= 0 ? 3 : 2, Only) : 0;
   WebForm()->JSCode("zebVars._stmtCount+=" + std::to_string(Count) + ";");
 }
 

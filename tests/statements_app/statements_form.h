@@ -54,6 +54,8 @@ class TStatementsForm : public TZebForm {
   int SetProperties(TPersistent& Object, int Phase, int Only);
   void Requested(const std::string& Event, TZebStrings& Params);
   std::vector<TComponent*> FSubjects;
+  // The property paths of the last count (for the reports).
+  std::vector<std::string> FPaths;
 };
 
 void RegisterStatementsApp();
