@@ -25,7 +25,7 @@ TEST(ClientErrorReport, OneLineWithTheTextsCutToTheirLimits) {
   const std::string Statement = Line.substr(Line.find(" -- in: ") + 8);
   EXPECT_EQ(Statement.size(), 200u) << "the statement is cut to 200 characters";
   // Invalid UTF-8 and control characters never reach the log as they came.
-  const std::string Odd = ZebClientErrorLine("S", std::string("a\0b\xC3\x28\x1B[31m", 8), "\xE2\x80\xA8", 2);
+  const std::string Odd = ZebClientErrorLine("S", std::string("a\0b\xC3\x28\x1B[31m", 10), "\xE2\x80\xA8", 2);
   EXPECT_EQ(Odd, "Client script error [S]: a b\xEF\xBF\xBD( [31m -- in:   (2 more not logged)");
 }
 
