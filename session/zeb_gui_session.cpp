@@ -501,6 +501,7 @@ void TZebGUISession::DispatchRequest() {
         } catch (const std::exception& E) {
           OnError("", &E);
         }
+        HandleFollowingEvents();
       } else {
         ServeProgramFile(Path);
       }
