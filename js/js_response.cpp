@@ -243,6 +243,19 @@ void TJSResponse::clear() {
   flatValid_ = true;
 }
 
+std::string TJSResponse::release() {
+  str();
+  std::string text = std::move(flat_);
+  std::vector<std::string>().swap(chunks_);
+  std::vector<uint32_t>().swap(chunkIds_);
+  decltype(counts_)().swap(counts_);
+  decltype(homes_)().swap(homes_);
+  std::string().swap(flat_);
+  size_ = 0;
+  flatValid_ = true;
+  return text;
+}
+
 void TJSResponse::append(std::string_view text) { insert(size_, text); }
 
 void TJSResponse::insert(std::size_t pos, std::string_view text) {

@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,6 +25,7 @@
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
 #include "server/session_layer.h"
+#include "session/reply_cache.h"
 #include "session/session_types.h"
 #include "session/theme_props.h"
 
@@ -56,8 +56,7 @@ struct TZebEventRecord {
 class TZebGUISession : public TExtThread, public IZebSession {
  public:
   static constexpr int kMaxPendingRequests = 7;
-  static constexpr int kMaxCachedReplies = 64;
-  static constexpr std::size_t kMaxInMemoryReply = 256;
+  static constexpr int kMaxCachedReplies = static_cast<int>(TZebReplyCache::kMaxReplies);
   static constexpr int kShadowSessionTimeout = 30000;
   static constexpr std::size_t kMaxNameLength = 128;
   static const char* const kIgnoredObjectEvents;
@@ -134,10 +133,14 @@ class TZebGUISession : public TExtThread, public IZebSession {
   int32_t NewId();
 
   // Reply cache of the recovery mode.
-  void PushRequest(int Id, const std::string& Reply);
-  std::string GetRequest(int Id);
-  bool RequestCached(int Id);
-  int CachedReplies() const { return static_cast<int>(FRequestQueue.size()); }
+  void PushRequest(int Id, const std::string& Reply) { FReplies->Push(Id, Reply); }
+  std::string GetRequest(int Id) { return FReplies->Get(Id); }
+  bool RequestCached(int Id) { return FReplies->Contains(Id); }
+  int CachedReplies() const { return FReplies->Count(); }
+  const TZebReplyCache& Replies() const { return *FReplies; }
+  // Makes the session's cache folder (and the folders above it) when it is
+  // not there yet; the session makes it only when something is to be put in it.
+  bool MakeCacheFolder();
 
   // Components of a family (grids find each other through it).
   void RegisterComponent(TComponent* Component, const std::string& Family);
@@ -294,9 +297,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void TerminatePage();
   void ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event, bool& Base64);
   void RecordArrival(int Seq);
-  bool SeqPushToFile(int Id, const std::string& Reply);
-  std::string SeqGetFromFile(int Id);
-  void SeqDeleteFile(int Id);
   void LogRecovery(const std::string& Line);
 
   TZebGUIServerModule* FServer;
@@ -326,11 +326,12 @@ class TZebGUISession : public TExtThread, public IZebSession {
   uint32_t FFailedRetryTout = 0;
   uint32_t FSeqWaitTimeout = 15000;
   uint32_t FSeqRecoverFailureTimeout = 22500;
-  // Cached replies (recovery mode), oldest first; a reply kept in a file is
-  // held as the one-character marker "\0".
-  std::deque<std::pair<int32_t, std::string>> FRequestQueue;
+  // Replies kept for a resend (recovery mode).
+  std::unique_ptr<TZebReplyCache> FReplies;
+  // Made when first needed (MakeCacheFolder).
   std::string FLocalCacheFolder;
   std::string FSeqCacheFolder;
+  std::atomic<bool> FCacheFolderMade{false};
   bool FAdvRecovery = false;
   bool FAdvRecoveryLog = false;
   bool FAdvRecoveryDetailedLog = false;
