@@ -8,6 +8,7 @@
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -35,7 +36,7 @@ void TZebControl::DoBeforeLoadCompleted() {
 
 void TZebControl::BeforeLoadCompleted() {
   FIsBeforeLoading = false;
-  if (auto* Container = dynamic_cast<TZebContainer*>(FParent)) Container->ApplyClientAlignment(this);
+  if (auto* Container = ZebCast<TZebContainer>(FParent)) Container->ApplyClientAlignment(this);
 }
 
 void TZebControl::CheckAlignTasks() {
@@ -115,7 +116,7 @@ void TZebControl::LoadCompleted() {
   AssignClientEvents();
   SetJSTabIndex();
   if (ParentFont())
-    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) {
+    if (auto* Parent = ZebCast<TZebControl>(FParent)) {
       FIntParentFont = true;
       try {
         FFont->Assign(Parent->Font());
@@ -162,11 +163,11 @@ void TZebControl::LoadCompleted() {
     if (FFloating && FVisible) JSCall("show", {}, Twin);
   }
   // 6. Right to left, unless only inherited from a right-to-left parent.
-  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  auto* Parent = ZebCast<TZebControl>(FParent);
   const bool ParentRTL = Parent && Parent->IsRightToLeft();
   const bool RTL = IsRightToLeft();
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
-    auto* Component = dynamic_cast<TExtAbstractComponent*>(FJSObjectList->GetObjectsFromIndex(I));
+    auto* Component = ZebCast<TExtAbstractComponent>(FJSObjectList->GetObjectsFromIndex(I));
     if (!Component) continue;
     if (RTL && !(ParentBiDiMode() && ParentRTL)) {
       if (GetIsMobile()) {

@@ -302,7 +302,18 @@ void TJSResponse::erase(std::size_t pos, std::size_t count) {
 void TJSResponse::Count(std::size_t from, std::size_t to, int delta) {
   if (from > to || size_ == 0) return;
   std::size_t windowStart = from > kMaxMarker ? from - kMaxMarker : 0;
-  std::string window = substr(windowStart, std::min(size_, to + kMaxMarker) - windowStart);
+  const std::size_t windowSize = std::min(size_, to + kMaxMarker) - windowStart;
+  // Nearly always the window lies in one chunk: looked at in place.
+  std::string copy;
+  std::string_view window;
+  std::size_t offset, start;
+  const std::size_t c = Locate(windowStart, offset, start);
+  if (offset + windowSize <= chunks_[c].size()) {
+    window = std::string_view(chunks_[c]).substr(offset, windowSize);
+  } else {
+    copy = substr(windowStart, windowSize);
+    window = copy;
+  }
   std::string key;
   std::size_t p = window.find("/*");
   while (p != std::string::npos && windowStart + p < to) {
