@@ -33,7 +33,6 @@ const TPublishedClass& TZebContainer::StaticPublished() {
 }
 
 TZebContainer::TZebContainer(TComponent* AOwner) : TZebControl(AOwner) {
-  FLayoutAttribs = std::make_unique<TZebLayoutAttribs>(this);
   FControlOptions.Include(uoAddChildAfter);
 }
 
@@ -80,6 +79,16 @@ int TZebContainer::GetEffectiveHeight() {
   if (FHasMenu)
     if (TZebGUISession* Session = GetZebSession()) H -= Session->ThemeProps().MenuBandHeight;
   return std::max(0, H);
+}
+
+TZebLayoutAttribs& TZebContainer::LayoutAttribs() {
+  if (!FLayoutAttribs) FLayoutAttribs = std::make_unique<TZebLayoutAttribs>(this);
+  return *FLayoutAttribs;
+}
+
+const TZebLayoutAttribs& TZebContainer::LayoutAttribsOrDefault() const {
+  static const TZebLayoutAttribs Defaults(nullptr);
+  return FLayoutAttribs ? *FLayoutAttribs : Defaults;
 }
 
 int TZebContainer::GetControlCount() {

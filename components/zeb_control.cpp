@@ -59,11 +59,6 @@ TZebControl::TZebControl(TComponent* AOwner)
     FZebSession = ScanZebSession(FOwnerForm ? static_cast<TComponent*>(FOwnerForm) : AOwner);
   }
   FFont->OnFontChanged = [this](TZebFont* Sender) { FontChanged(Sender); };
-  FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
-  FResizable = std::make_unique<TZebResizable>(this);
-  FDraggable = std::make_unique<TZebDraggable>(this);
-  FClientEvents = std::make_unique<TZebClientEvents>();
-  FScreenMask = std::make_unique<TZebMask>(this, this);
   FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);
   if (FWebMode) {
     if (FZebSession) {
@@ -93,6 +88,47 @@ void TZebControl::CompleteCreation() {
     WebCreate();
   }
   InitControl();
+}
+
+// --- settings objects, made when first asked for ----------------------------------------------------
+
+TZebMask& TZebControl::ScreenMask() {
+  if (!FScreenMask) FScreenMask = std::make_unique<TZebMask>(this, this);
+  return *FScreenMask;
+}
+
+TZebClientEvents& TZebControl::ClientEvents() {
+  if (!FClientEvents) {
+    FClientEvents = std::make_unique<TZebClientEvents>();
+    // Compared later with what was attached: nothing.
+    if (FClientEventsAttached) FClientEvents->MarkAttached();
+  }
+  return *FClientEvents;
+}
+
+TZebLayoutConfig& TZebControl::LayoutConfig() {
+  if (!FLayoutConfig) {
+    FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
+    // Loaded already: as if the (empty) settings had been written then.
+    if (FWebMode && !FIsLoading)
+      if (TExtObject* Twin = GetJSControl()) FLayoutConfig->NoteApplied(Twin);
+  }
+  return *FLayoutConfig;
+}
+
+const TZebLayoutConfig& TZebControl::LayoutConfigOrDefault() const {
+  static const TZebLayoutConfig Defaults(nullptr);
+  return FLayoutConfig ? *FLayoutConfig : Defaults;
+}
+
+TZebResizable& TZebControl::Resizable() {
+  if (!FResizable) FResizable = std::make_unique<TZebResizable>(this);
+  return *FResizable;
+}
+
+TZebDraggable& TZebControl::Draggable() {
+  if (!FDraggable) FDraggable = std::make_unique<TZebDraggable>(this);
+  return *FDraggable;
 }
 
 // --- lookups -----------------------------------------------------------------------------------------------

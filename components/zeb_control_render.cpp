@@ -462,7 +462,7 @@ void TZebControl::SetClientVars() {
     if (!T) continue;
     const std::string ListName = FJSObjectList->Names(I);
     std::string Fn;
-    if (FClientEvents->Enabled) {
+    if (FClientEvents && FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");
       if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }

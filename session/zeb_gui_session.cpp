@@ -72,9 +72,6 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
     : TExtThread(Owner, SessionId, RemoteIP), FServer(ZebServerInstance()), FSessionList(Owner) {
   if (!FServer) throw std::runtime_error("Server module not available");
   TZebGUIServerModule& S = *FServer;
-  FIgnoredObjectEvents.SetDelimiter(';');
-  FIgnoredObjectEvents.SetStrictDelimiter(true);
-  FIgnoredObjectEvents.SetDelimitedText(kIgnoredObjectEvents);
   FQueryParams.SetDelimiter('&');
   FQueryParams.SetStrictDelimiter(true);
   HTMLQuirksMode = true;
@@ -92,11 +89,8 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
 
   FNameAsId = S.Options.Contains(soControlNameAsId);
   FTerminateMessage = S.ServerMessages.TerminateMessage;
-  FTerminateTemplate = S.ServerMessages.TerminateTemplate;
   FUnavailableErrMsg = S.ServerMessages.UnavailableErrMsg;
   FLoadingMessage = S.ServerMessages.LoadingMessage;
-  FInvalidSessionMessage = S.ServerMessages.InvalidSessionMessage;
-  FExceptionTemplate = S.ServerMessages.ExceptionTemplate;
   FShowObjectErrors = !S.SuppressErrors.Contains(errObjectNotFound);
   FShowAjaxErrors = !S.SuppressErrors.Contains(errAjax);
   FAdvRecovery = S.ConnectionFailureRecovery.Enabled;

@@ -295,6 +295,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void CleanUp();
   void RunCleanupList();
   void TerminatePage();
+  const TStringList& TerminateTemplate() const;
+  // Events for objects that are gone that are dropped without an error (kIgnoredObjectEvents).
+  static bool IgnoredObjectEvent(const std::string& Event);
   void ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event, bool& Base64);
   void RecordArrival(int Seq);
   void LogRecovery(const std::string& Line);
@@ -362,11 +365,11 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebTerminateReason FTerminateReason = trUnknown;
   std::string FTerminateMessage;
   std::string FUserTerminateMessage;
-  TStringList FTerminateTemplate;
+  // The terminate page's template: the main module's (the server's before
+  // there is one), its exception template when the session was not started.
+  bool FExceptionTerminateTemplate = false;
   std::string FLoadingMessage;
   std::string FUnavailableErrMsg;
-  std::string FInvalidSessionMessage;
-  TStringList FExceptionTemplate;
   std::string FScriptPath;
   std::string FAuxPath;
   std::string FURLPath = "/";
@@ -400,7 +403,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   // Event dispatch.
   std::string FLastAjaxEvent;
-  TStringList FIgnoredObjectEvents;
   TStringList FExceptionChain;
   std::string FAlertString;
   bool FSyncMode = false;
