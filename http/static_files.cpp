@@ -237,6 +237,12 @@ TZebMappedPath TZebFileServer::MapDocumentPath(const std::string& document) cons
   return mapped;
 }
 
+bool TZebFileServer::FileAvailable(const std::string& localPath) const {
+  struct stat st {};
+  if (::stat(localPath.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  return FProvider && FProvider(localPath, false);
+}
+
 bool TZebFileServer::IsRefused(const std::string& localPath, const std::string& mime) const {
   const std::string extension = ExtensionOf(localPath);
   const bool inStartPath = AsciiLower(FolderOf(localPath)) == AsciiLower(FSettings.StartPath);
@@ -292,7 +298,8 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   // The file is opened once, without leaving its folder, and every check
   // below looks at that same descriptor: a link swapped in meanwhile cannot
   // change what is served.
-  const int fd = ZebOpenBeneath(mapped.Folder, relative);
+  int fd = ZebOpenBeneath(mapped.Folder, relative);
+  if (fd < 0 && FProvider && FProvider(localPath, true)) fd = ZebOpenBeneath(mapped.Folder, relative);
   if (fd < 0) return notFound();
   const auto realPath = ZebDescriptorPath(fd);
   std::unique_ptr<TFileStream> file;

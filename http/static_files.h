@@ -81,6 +81,13 @@ class TZebFileServer {
   // Clock for the Expires header (tests pin it).
   std::function<std::time_t()> Now;
 
+  // Makes a file that is made only when it is first asked for (a session's
+  // copy of the page icon); with make false it only tells whether it would.
+  using TFileProvider = std::function<bool(const std::string& localPath, bool make)>;
+  void SetFileProvider(TFileProvider provider) { FProvider = std::move(provider); }
+  // The file is there, or is made when it is asked for.
+  bool FileAvailable(const std::string& localPath) const;
+
  private:
   bool IsRefused(const std::string& localPath, const std::string& mime) const;
   bool IsNeverServed(const std::string& localPath, const std::string& realPath,
@@ -110,6 +117,7 @@ class TZebFileServer {
   static constexpr std::size_t MaxLinkVerdicts = 4096;
   mutable std::mutex FLinkLock;
   mutable std::map<std::pair<dev_t, ino_t>, TLinkVerdict> FLinkVerdicts;
+  TFileProvider FProvider;
 };
 
 // Removes the UrlPath prefix from a document path: "/app/x.js" -> "/x.js",

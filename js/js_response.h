@@ -51,6 +51,9 @@ class TJSResponse {
 
   void assign(std::string text);
   void clear();
+  // The whole text, leaving the buffer empty with all its memory given back
+  // (at the end of a request: an idle session keeps nothing of its reply).
+  std::string release();
   void append(std::string_view text);
   void insert(std::size_t pos, std::string_view text);
   void erase(std::size_t pos, std::size_t count);

@@ -406,6 +406,9 @@ void TZebGUIServerModule::BuildFileServer() {
   FFileServer = std::make_unique<TZebFileServer>(
       Settings, FMimeTable, *FCompression, FStats.get(),
       [Log](const std::string& Category, const std::string& Message) { Log->AddLog(Category, Message); });
+  FFileServer->SetFileProvider([this](const std::string& LocalPath, bool Make) {
+    return FSessionLayer && FSessionLayer->ProvideCacheFile(LocalPath, Make);
+  });
 }
 
 // --- listener ---------------------------------------------------------------------------------

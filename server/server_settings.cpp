@@ -82,6 +82,7 @@ const TPublishedClass& TZebConnectionFailureRecovery::StaticPublished() {
                                            .Str("ErrorMessage", &T::ErrorMessage)
                                            .Str("RetryMessage", &T::RetryMessage)
                                            .Color("TextColor", &T::TextColor)
+                                           .Int("ReplyCacheKB", &T::ReplyCacheKB, 0, 16 << 20)
                                            .Int("ShowMaskAfterErrorCount", &T::GetShowMaskAfterErrorCount,
                                                 &T::SetShowMaskAfterErrorCount)
                                            .Build();

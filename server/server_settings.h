@@ -155,6 +155,9 @@ class TZebConnectionFailureRecovery : public TPersistent {
   std::string ErrorMessage = "Connection Error";
   std::string RetryMessage = "Retrying...";
   TColor TextColor = 0xAA5500;
+  // KiB of memory that the replies kept for a resend may take together, in
+  // every session of the server; replies beyond it are kept in files.
+  int ReplyCacheKB = 65536;
   int GetShowMaskAfterErrorCount() const { return FShowMaskAfterErrorCount; }
   void SetShowMaskAfterErrorCount(int Value) { FShowMaskAfterErrorCount = Value < 0 ? 0 : Value; }
 

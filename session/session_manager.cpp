@@ -22,7 +22,11 @@ void SleepMs(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)
 TZebGUISessionManager::TZebGUISessionManager(TZebGUIServerModule* Owner, int SessionTimeout)
     : FOwner(Owner), FSessionTimeout(SessionTimeout) {
   FSessions = std::make_unique<TZebGUISessions>(this);
-  if (FOwner) FPoolSize = FOwner->ServerLimits().ThreadPoolSize;
+  FReplyBudget = std::make_shared<TZebReplyBudget>();
+  if (FOwner) {
+    FPoolSize = FOwner->ServerLimits().ThreadPoolSize;
+    FReplyBudget->SetLimit(int64_t{FOwner->ConnectionFailureRecovery.ReplyCacheKB} * 1024);
+  }
   TZebGUISessions* Sessions = FSessions.get();
   FCacheEraser = std::make_unique<TZebGUICacheEraser>(
       FOwner, FOwner ? FOwner->GetGlobalCachePath() : std::string(),

@@ -110,9 +110,6 @@ void TZebGUISession::InitApplication() {
   FLoadingMessage = Module->ServerMessages.LoadingMessage;
   FTerminateMessage = Module->ServerMessages.TerminateMessage;
   FUnavailableErrMsg = Module->ServerMessages.UnavailableErrMsg;
-  FInvalidSessionMessage = Module->ServerMessages.InvalidSessionMessage;
-  FTerminateTemplate = Module->ServerMessages.TerminateTemplate;
-  FExceptionTemplate = Module->ServerMessages.ExceptionTemplate;
   if (FServer->ServerLimits().SessionRestrict == srOnePerPC && !FServerMonitor)
     App->Cookies().SetCookie(kSessionCookie, FSessionId, 0, false, false, "/");
   if (!SameText(Module->ExtLocale, "[Auto]")) FLanguage = ReplaceAll(Module->ExtLocale, "_", "-");
@@ -279,7 +276,7 @@ void TZebGUISession::AfterHandleRequest() {
     if (!FRestarted && !FExceptionOccured) {
       const std::string& Message = FUserTerminateMessage.empty() ? FTerminateMessage : FUserTerminateMessage;
       Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, CookieScript,
-                                 FTerminateTemplate.ToVector(), true);
+                                 TerminateTemplate().ToVector(), true);
     }
     TerminateAfterSecs(2, FTerminateReason);
   } else if (!FDataEvent && !FUploadEvent && App) {
