@@ -20,8 +20,14 @@ before(async () => {
     page: () => fakeStartupPage(SID, 'zebSyncObj.fMode=false;', ''),
     onPost: (req, body, res, url) => {
       const p = parseParams(body);
-      const entry = { path: url.pathname, body, p };
-      posts.push(entry);
+      // Events that travelled together count one by one, each with its own
+      // parameters, as the server takes them apart.
+      const events = [{ path: url.pathname, body, p }];
+      for (let i = 1; i <= Number(p._bn_ || 0); i++) {
+        const part = decodeURIComponent(p[`_b${i}_`] || '');
+        events.push({ path: url.pathname, body: part, p: parseParams(part) });
+      }
+      posts.push(...events);
       const send = (status, text, type) => {
         res.writeHead(status, { 'Content-Type': type || 'text/javascript; charset=utf-8' });
         res.end(text);
@@ -33,12 +39,15 @@ before(async () => {
         held.set('griddata', () => send(200, reply, 'application/json'));
         return undefined;
       }
-      if (p.Evt === 'slow') {
-        held.set('slow', () => send(200, 'window.slowReplied=true;'));
+      const answer = (e) => (e.p.Evt === 'waitdata' ? 'O51.load();'
+        : e.p.Evt === 'reply' ? 'window.replied=(window.replied||0)+1;'
+          : e.p.Evt === 'slow' ? 'window.slowReplied=true;' : '');
+      const text = events.map(answer).join('');
+      if (events.some((e) => e.p.Evt === 'slow')) {
+        held.set('slow', () => send(200, text));
         return undefined;
       }
-      if (p.Evt === 'waitdata') return send(200, 'O51.load();');
-      return send(200, p.Evt === 'reply' ? 'window.replied=(window.replied||0)+1;' : '');
+      return send(200, text);
     },
   });
   browser = await launchBrowser();
