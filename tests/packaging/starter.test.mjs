@@ -134,6 +134,7 @@ test('a starter application builds against the installed SDK and runs', { skip, 
   await page.goto(`http://127.0.0.1:${port}/`);
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.MainForm &&
     zebVars._forms.MainForm.HelloButton && zebVars._forms.MainForm.HelloButton.rendered, null, { timeout: 20000 });
+  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
   const label = () => page.evaluate(() => zebVars._forms.MainForm.HelloLabel.el.dom.textContent);
   assert.equal(await label(), 'Click the button.');
   assert.equal(await page.evaluate(() => document.title), 'hello');
