@@ -24,7 +24,8 @@ const debs = {};
 
 function run(program, args, options = {}) {
   try {
-    return execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
+    return execFileSync(program, args,
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20, ...options });
   } catch (e) {
     throw new Error(`${program} ${args.join(' ')} failed:\n${e.stdout}\n${e.stderr}`);
   }
@@ -125,7 +126,7 @@ test('zebserver: the server, its browser files, settings, unit and maintainer sc
     run('sh', ['-n', path.join(control, script)]);
   }
   const postinst = fs.readFileSync(path.join(control, 'postinst'), 'utf8');
-  assert.match(postinst, /adduser --system --group .* zebserver/);
+  assert.match(postinst, /adduser --system --group[\s\S]*? zebserver\n/);
   assert.match(postinst, /deb-systemd-helper enable zebserver\.service/);
   assert.doesNotMatch(postinst, /deb-systemd-invoke (start|restart)/, 'installing does not start the service');
 });
@@ -157,7 +158,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     assert.match(status, /^zebserver install ok unpacked$/m);
     assert.match(status, /^libzeb-dev install ok unpacked$/m);
     const conffiles = run('dpkg-query', ['--admindir', path.join(root, 'var/lib/dpkg'), '-W', '-f', '${Conffiles}', 'zebserver']);
-    assert.match(conffiles, /^ \/etc\/zebserver\/zebserver\.zfm [0-9a-f]{32}/m);
+    // Registered as a conffile (its checksum is recorded when configured).
+    assert.match(conffiles, /^ \/etc\/zebserver\/zebserver\.zfm (newconffile|[0-9a-f]{32})$/m);
     t.diagnostic(`installed size: ${run('du', ['-sh', path.join(root, 'usr')]).split('\t')[0]} below /usr`);
 
     // The server as the unit starts it, with every folder of its settings
@@ -169,7 +171,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     assert.equal(execStart[2], '/etc/zebserver/zebserver.zfm');
     for (const dir of ['var/log/zebserver', 'var/lib/zebserver/records', 'var/cache/zebserver'])
       fs.mkdirSync(path.join(root, dir), { recursive: true });
-    const settings = fs.readFileSync(path.join(root, execStart[2]), 'utf8');
+    // Unpacked but not configured, dpkg keeps a conffile under its ".dpkg-new" name.
+    const settings = fs.readFileSync(path.join(root, execStart[2] + '.dpkg-new'), 'utf8');
     for (const folder of ['/var/lib/zebserver/', '/var/cache/zebserver/', `/usr/share/zebserver/ext-${EXT_VERSION}/`,
       `/usr/share/zebserver/${ZEB_FOLDER}/`])
       assert.ok(settings.includes(`'${folder}'`), `the settings name ${folder}:\n${settings}`);
@@ -200,8 +203,12 @@ test('the unit passes systemd-analyze verify', {
   skip: skip || (!have('systemd-analyze') && 'no systemd-analyze on this machine (skipped)') ||
     (!isRoot && 'not root: needs the scratch root (skipped)'),
 }, () => {
+  // The unit as installed, its program taken from the scratch root (verify
+  // checks that the program exists); any complaint fails it.
   const root = path.join(work, 'root');
-  // The unit names the program by its installed path; verify looks it up in the scratch root.
-  const result = spawnSync('systemd-analyze', ['verify', `--root=${root}`, 'zebserver.service'], { encoding: 'utf8' });
+  const unit = fs.readFileSync(path.join(root, 'usr/lib/systemd/system/zebserver.service'), 'utf8');
+  fs.writeFileSync(path.join(work, 'zebserver.service'), unit.replace(/^ExecStart=\//m, `ExecStart=${root}/`));
+  const result = spawnSync('systemd-analyze', ['verify', path.join(work, 'zebserver.service')], { encoding: 'utf8' });
   assert.equal(result.status, 0, result.stdout + result.stderr);
+  assert.equal((result.stdout + result.stderr).trim(), '');
 });
