@@ -10,7 +10,7 @@
 set -euo pipefail
 
 die() { echo "new-app: $*" >&2; exit 2; }
-[ $# -ge 1 ] && [ $# -le 2 ] || die "usage: new-app.sh NAME [DIR]"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then die "usage: new-app.sh NAME [DIR]"; fi
 name=$1
 parent=${2:-.}
 [[ $name =~ ^[A-Za-z][A-Za-z0-9_-]{0,63}$ ]] || die "NAME must be a letter followed by letters, digits, _ or - (at most 64): $name"
@@ -49,3 +49,7 @@ done
 
 echo "new-app: wrote $target"
 echo "  cd $target && cmake -S . -B build$prefix_arg && cmake --build build && build/$name"
+if [ "$templates" = "$here/starter" ]; then
+  echo "  (against an installed SDK: cmake --install build installs it under /usr/local, where CMake finds it;"
+  echo "   under another prefix, add -DCMAKE_PREFIX_PATH=PREFIX)"
+fi

@@ -71,7 +71,7 @@ before(() => {
     if (name.endsWith('.deb')) debs[name] = path.join(work, 'packages', name);
   }
   const sizes = Object.entries(debs).map(([n, f]) => `${n} ${(fs.statSync(f).size / 1048576).toFixed(1)} MiB`);
-  console.log(`# cpack: ${((Date.now() - since) / 1000).toFixed(1)} s; ${sizes.join(', ')}`);
+  console.log(`cpack: ${((Date.now() - since) / 1000).toFixed(1)} s; ${sizes.join(', ')}`);
 });
 
 after(async () => {
@@ -153,7 +153,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     fs.writeFileSync(path.join(root, 'var/lib/dpkg/status'), '');
     // Unpacking runs no maintainer script (the packages have no preinst);
     // the dependencies are those of the machine, not of the scratch root.
-    run('dpkg', ['--root', root, '--force-depends', '--force-script-chrootless', '--unpack', serverDeb(), devDeb()]);
+    run('dpkg', ['--root', root, '--force-depends', '--force-script-chrootless', '--force-unsafe-io', '--unpack',
+      serverDeb(), devDeb()]);
     const status = run('dpkg-query', ['--admindir', path.join(root, 'var/lib/dpkg'), '-W', '-f', '${Package} ${Status}\n']);
     assert.match(status, /^zebserver install ok unpacked$/m);
     assert.match(status, /^libzeb-dev install ok unpacked$/m);
@@ -197,6 +198,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     // The log went through the server folder's link into /var/log/zebserver.
     assert.ok(fs.readdirSync(path.join(root, 'var/log/zebserver/zebserver')).some((f) => f.endsWith('.log')));
     assert.ok(fs.existsSync(path.join(root, 'var/cache/zebserver/cache')), 'the cache in /var/cache/zebserver');
+    // Nothing else is written below /usr (the unit makes it read-only: ProtectSystem=strict).
+    assert.deepEqual(fs.readdirSync(path.join(root, 'usr/lib/zebserver')).sort(), ['log', 'records', 'zebserver']);
   });
 
 test('the unit passes systemd-analyze verify', {
