@@ -195,6 +195,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     assert.match(home.body, /MainForm/);
     const ext = await get(`http://127.0.0.1:${port}/ext-${EXT_VERSION}/build/ext-all.js`);
     assert.equal(ext.status, 200, 'Ext JS from /usr/share/zebserver');
+    const client = await get(`http://127.0.0.1:${port}/zeb-${ZEB_VERSION}/ext-zebgui-min.js`);
+    assert.equal(client.status, 200, 'the framework\'s client script from /usr/share/zebserver');
     // The log went through the server folder's link into /var/log/zebserver.
     assert.ok(fs.readdirSync(path.join(root, 'var/log/zebserver/zebserver')).some((f) => f.endsWith('.log')));
     assert.ok(fs.existsSync(path.join(root, 'var/cache/zebserver/cache')), 'the cache in /var/cache/zebserver');
