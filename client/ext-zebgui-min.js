@@ -631,6 +631,15 @@
     return rec && rec.isModel && !rec.isGroupHeader ? recordRow(rec, -1) : -1;
   };
 
+  // The key of a data-set grid's record (its id, a token the server made);
+  // '' for other records. Edits, clicks and selections name rows by it.
+  function recordKey(rec) {
+    if (!rec || !rec.isModel || rec.isGroupHeader || typeof rec.get('_r') !== 'number') return '';
+    var id = rec.getId();
+    return id === undefined || id === null ? '' : String(id);
+  }
+  global._gkey_ = function (rec) { return encodeURIComponent(recordKey(rec)); };
+
   global._rno2arr_ = function (recs) {
     var out = [];
     for (var i = 0; recs && i < recs.length; i++) out.push(global._getrno_(recs[i]));
@@ -648,6 +657,7 @@
   global._src_ = function (hid, row, col, params, recOrSel) {
     if (!alive(hid) || !isFn(hid.setValue)) return;
     var sel = Array.isArray(recOrSel) ? recOrSel : null;
+    var rec = sel ? sel[sel.length - 1] : recOrSel;
     if (sel) {
       if (row === null || row === undefined) row = sel.length ? recordRow(sel[sel.length - 1], -1) : -1;
     } else if (recOrSel && recOrSel.isModel) {
@@ -656,10 +666,16 @@
     row = Number(row);
     if (isNaN(row)) row = -1;
     if (col === null || col === undefined || col === '' || isNaN(Number(col))) col = -100;
+    // A data-set grid's row goes by its key as the parameters.
+    var none = params === null || params === undefined || params === false || params === '';
+    if (none && recordKey(rec)) {
+      params = recordKey(rec);
+      none = false;
+    }
     var v = C3 + row + C3 + Number(col);
-    if (params !== null && params !== undefined && params !== false && params !== '') v += C3 + String(params).replace(/[\x02-\x04[]/g, '');
+    if (!none) v += C3 + String(params).replace(/[\x02-\x04[]/g, '');
     v += C3;
-    if (sel) v += '[' + global._rno2arr_(sel).join(',');
+    if (sel) v += '[' + (sel.length && recordKey(sel[0]) ? sel.map(recordKey) : global._rno2arr_(sel)).join(',');
     hid.zebSettingValue = true;
     try {
       hid.setValue(v);
@@ -692,38 +708,6 @@
     }
     rec.set(data);
     rec.commit();
-  };
-
-  // The record of a data-set grid's store with a record number, or null.
-  function recordByNo(store, recNo) {
-    if (!alive(store) || !isFn(store.findBy)) return null;
-    var i = store.findBy(function (r) { return r.get('_r') === recNo; });
-    return i < 0 ? null : store.getAt(i);
-  }
-
-  // _gurow_(store, row): a row of a data-set grid as the server has it now
-  // (after a saved edit); nothing when the row is not loaded.
-  global._gurow_ = function (store, row) {
-    var rec = row && recordByNo(store, row._r);
-    if (!rec) return;
-    var data = {};
-    for (var k in row) if (Object.prototype.hasOwnProperty.call(row, k) && k !== 'id') data[k] = row[k];
-    if (data._x === undefined) data._x = 0;
-    rec.set(data);
-    rec.commit();
-    rec.zebError = null;
-  };
-
-  // _gcerr_(store, recNo, column, attributes): the cell's value was not saved;
-  // it keeps what the user typed and shows the attributes.
-  global._gcerr_ = function (store, recNo, col, attrs) {
-    var rec = recordByNo(store, recNo);
-    if (!rec) return;
-    var data = { _x: 1 };
-    data['_' + col] = attrs;
-    rec.set(data);
-    rec.commit();
-    rec.zebError = col;
   };
 
   // After a cell edit: the record shows no pending change.
@@ -841,6 +825,8 @@
 
   function cellText(value, col, encode) {
     if (value === null || value === undefined || value === '') return '&#160;';
+    // Fractions as the session writes them (its decimal separator).
+    if (typeof value === 'number' && col && col.ct === 'float') value = String(value).replace('.', Ext.util.Format.decimalSeparator);
     if (value instanceof Date) {
       value = Ext.Date.format(value, col && col.ct === 'time' ? 'H:i:s' : (col && col.ct === 'date' ? Ext.Date.defaultFormat :
         Ext.Date.defaultFormat + ' H:i:s'));
@@ -880,6 +866,28 @@
 
   // A renderer that shows the value as it is.
   global._rndclldmy_ = function (value) { return value; };
+
+  // The cell editor of number columns: the text as the user typed it goes to
+  // the server, which reads it with the session's decimal separator and
+  // refuses what it cannot read (a number field would drop a "," it does not
+  // expect, "3,5" becoming 35). The stored number is shown the same way.
+  Ext.define('Zeb.grid.NumberEditor', {
+    extend: 'Ext.form.field.Text',
+    alias: 'widget.zebnumberfield',
+    valueToRaw: function (v) {
+      if (typeof v === 'number') return isFinite(v) ? String(v).replace('.', Ext.util.Format.decimalSeparator) : '';
+      return this.callParent(arguments);
+    }
+  });
+
+  // A new order of a data-set grid's rows starts on its first page.
+  Ext.define('Zeb.override.Store', {
+    override: 'Ext.data.Store',
+    onSorterEndUpdate: function () {
+      if (this.dbgrid && this.getRemoteSort()) this.currentPage = 1;
+      return this.callParent(arguments);
+    }
+  });
 
   Ext.define('Zeb.override.TablePanel', {
     override: 'Ext.panel.Table',

@@ -47,6 +47,7 @@ const TPublishedClass& TZebBasicGrid::StaticPublished() {
                                            .Bool("PreventWrap", &C::PreventWrap, &C::SetPreventWrap)
                                            .Enum("TabKeyBehavior", &C::TabKeyBehavior, &C::SetTabKeyBehavior)
                                            .Int("CellCursor", &C::CellCursor, &C::SetCellCursor)
+                                           .Event("OnSelectCell", &C::OnSelectCell)
                                            .Build();
   return Table;
 }
@@ -114,7 +115,7 @@ void TZebBasicGrid::WireGridEvents() {
   FJSHelper->JSAddEvent("edit",
                         {"VR", "_o2s_(%1.newValues, %1.originalValues)", "V", "_xl_(%1.value)", "O",
                          "_xl_(%1.originalValue)", "R", "xlatRow(%1)", "C", "%1.column.dataIndex", "RN",
-                         "_getrno_(%1.record, %1.column.dataIndex)"},
+                         "_getrno_(%1.record, %1.column.dataIndex)", "K", "_gkey_(%1.record)"},
                         nullptr, Main, TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnEdit), Current + "_ae_(P1)");
   JSAddEvent("canceledit", {"R", "%1.rowIdx", "C", "%1.column.dataIndex"}, Main,
              TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnCancelEdit));

@@ -20,6 +20,10 @@
 #include "controls/zeb_tool_button.h"
 #include "controls/zeb_value_control_classes.h"
 #include "platform/class_registry.h"
+#include "platform/data_source.h"
+#include "platform/memory_data_set.h"
+#include "platform/sqlite_connection.h"
+#include "platform/sqlite_query.h"
 
 namespace zeb {
 
@@ -36,6 +40,11 @@ void RegisterZebControlClasses() {
     RegisterComponentClass<TZebNativeImageList>("TZebNativeImageList");
     RegisterComponentClass<TZebStringGrid>("TZebStringGrid");
     RegisterComponentClass<TZebDBGrid>("TZebDBGrid");
+    // What a grid's stored description names beside it.
+    RegisterComponentClass<TDataSource>("TDataSource");
+    RegisterComponentClass<TSQLiteConnection>("TSQLiteConnection");
+    RegisterComponentClass<TSQLiteQuery>("TSQLiteQuery");
+    RegisterComponentClass<TMemoryDataSet>("TMemoryDataSet");
     RegisterComponentClass<TZebDateTimePicker>("TZebDateTimePicker");
     RegisterComponentClass<TZebPageControl>("TZebPageControl");
     RegisterComponentClass<TZebTabSheet>("TZebTabSheet");

@@ -15,10 +15,29 @@
 
 namespace zeb {
 
+const TPublishedClass& TZebDBGridWebOptions::StaticPublished() {
+  using C = TZebDBGridWebOptions;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TPersistent::StaticPublished())
+                                           .Bool("Paged", &C::Paged)
+                                           .Int("PageSize", &C::PageSize, 1, 100000)
+                                           .Bool("CustomizableCells", &C::CustomizableCells)
+                                           .Bool("KeyNavigation", &C::KeyNavigation)
+                                           .Bool("FetchAll", &C::FetchAll)
+                                           .Str("DefaultFloatFormat", &C::DefaultFloatFormat)
+                                           .Bool("RetainCursorOnSort", &C::RetainCursorOnSort)
+                                           .Build();
+  return Table;
+}
+
 const TPublishedClass& TZebDBGrid::StaticPublished() {
   using C = TZebDBGrid;
   static const TPublishedClass Table =
       TPublishedBuilder<C>(TZebBasicGrid::StaticPublished())
+          .Component("DataSource", &C::DataSource, &C::SetDataSource)
+          .Collection("Columns", [](C& Self) -> TZebDBGridColumns& { return Self.Columns(); })
+          .Group("WebOptions", &C::WebOptions)
+          .Event("OnDrawColumnCell", &C::OnDrawColumnCell)
+          .Event("OnColumnActionClick", &C::OnColumnActionClick)
           .Set("Options", &C::Options, &C::SetOptions)
           .Int("RowHeight", &C::RowHeight, &C::SetRowHeight)
           .Bool("RowEditor", &C::RowEditor, &C::SetRowEditor)
@@ -230,6 +249,12 @@ void TZebDBGrid::RequestLoad(int Options) {
   FPending = {true, Open ? PageStartOf(DS->RecNo()) : 0, RowLimit(), Open ? Options : 0};
 }
 
+void TZebDBGrid::ReloadShownPage() {
+  TDataSet* DS = DataSet();
+  const bool Open = DS && DS->Active();
+  FPending = {true, Open ? FShownStart : 0, RowLimit(), 0};
+}
+
 void TZebDBGrid::IssuePendingLoad() {
   if (!FPending.Active) return;
   const TPendingLoad Load = FPending;
@@ -278,7 +303,8 @@ void TZebDBGrid::BuildColumns() {
   List.Reconfigure();
   const auto Handler = TZebEventHandler::Of(this, &TZebDBGrid::H_JSOnActionClick);
   if (Actions && !JSHasEvent("actionclick", GetJSControl(), Handler))
-    JSAddEvent("actionclick", {"columnIndex", "%0.dataIndex", "buttonId", "%1", "rid", "%2"}, GetJSControl(), Handler);
+    JSAddEvent("actionclick", {"columnIndex", "%0.dataIndex", "buttonId", "%1", "rid", "%2", "rkey", "%3"},
+               GetJSControl(), Handler);
 }
 
 namespace {
@@ -306,7 +332,8 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
   const bool CanEdit = ColumnEditable(Column);
   if (Action) {
     std::string Items;
-    for (const TZebGridActionButton& B : Column.ActionColumn.Buttons) {
+    for (int I = 0; I < Column.ActionColumn.ButtonCount(); ++I) {
+      const TZebGridActionButton& B = Column.ActionColumn.Button(I);
       if (!Items.empty()) Items += ',';
       Items += "{iconCls:" + StrToJS(Trim("x-zeb-action-cls " + B.IconCls)) + ",buttonId:" + std::to_string(B.ButtonId) +
                (B.Hint.empty() ? "" : ",tooltip:" + StrToJS(B.Hint)) + "}";
@@ -320,7 +347,8 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
                          "var rr=_getrno_(rec);if(rr==-1){return(_expnd_(" + Store + ",rec))}" +
                              "if(Ext.isNumber(item.buttonId)){_shf_(" + Grid + ");_src_(" +
                              RemoveJSDelimeter(FHidden->FJSName) + ",row,-100,false,rec);" + Grid +
-                             ".fireEvent(\"actionclick\"," + RemoveJSDelimeter(Col->FJSName) + ",item.buttonId,rr);}")},
+                             ".fireEvent(\"actionclick\"," + RemoveJSDelimeter(Col->FJSName) +
+                             ",item.buttonId,rr,_gkey_(rec));}")},
              Col);
   }
   if (F && F->DataType() == ftBoolean) JSConfig("checkColumn", {true}, Col);
@@ -369,12 +397,11 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
     JSConfig("unEditable", {true}, Col);
     return;
   }
-  // The editor of the field's type.
+  // The editor of the field's type. Numbers are typed as text and read on
+  // the server in the session's notation (client: Zeb.grid.NumberEditor).
   std::string Editor = "{xtype:\"textfield\"}";
   if (F->DataType() == ftInteger || F->DataType() == ftFloat) {
-    Editor = "{xtype:\"numberfield\",hideTrigger:" + std::string(FNumericEditorHideTrigger ? "true" : "false") +
-             ",allowDecimals:" + (F->DataType() == ftFloat ? "true" : "false") +
-             ",decimalPrecision:" + std::to_string(FNumericEditorPrecision) + "}";
+    Editor = "{xtype:\"zebnumberfield\",selectOnFocus:true}";
   } else if (F->DataType() == ftBoolean) {
     Editor = "{xtype:\"checkbox\"}";
   }

@@ -17,25 +17,41 @@
 //   auto* Grid = new TZebDBGrid(Form);
 //   Grid->SetParent(Form);
 //   Grid->SetDataSource(&Source);
-//   Grid->WebOptions().Paged = true;            // LIMIT/OFFSET pages of 25 rows
+//   Grid->WebOptions().Paged = true;            // pages of 25 rows
 //   Grid->Columns().Add("name").Title().Caption = "Name";   // or no columns: every field
 //
+// or, in the form's description, DataSource = Source1 with the query and
+// its connection as components beside it (see platform/sqlite_connection.h),
+// Columns = < item ... end >, WebOptions.Paged = True and the events named by
+// the form's methods.
+//
+// Rows by key: every row carries its record's key (zeb_db_grid_keys.h), and
+// the current row, the selection, edits and action clicks come back with it.
+// A row that is gone (deleted, or changed so that it left the data set) is
+// never confused with the one that took its place: nothing is done and the
+// user is told.
+//
 // Editing (dgEditing, not ReadOnly, a data set that can be modified): an
-// edited cell is written to its record (Edit, field value, Post); a refused
-// write is cancelled, the record stays as it was, the cell keeps the typed
-// value in the browser and is marked, and the database's message is shown.
+// edited cell is written to the record with its key, only while the field
+// still holds the value the user saw (unless the column's ConcurrencyCheck
+// is off). Numbers are read in the session's notation. A refused write (the
+// value changed meanwhile, a number that does not read, a constraint of the
+// database) changes nothing and says why in a message box; after every edit
+// the page shown is read again, so that it shows what is stored.
 //
 // Row format of a data reply, with I the column id:
-//   {"id":n,"I":value,"_I":"attributes",...[,"_x":1],"_r":record number}
+//   {"id":key,"I":value,"_I":"attributes",...[,"_x":1],"_r":record number}
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "components/zeb_cell_attribs.h"
 #include "controls/zeb_basic_grid.h"
 #include "controls/zeb_db_grid_columns.h"
+#include "controls/zeb_db_grid_keys.h"
 #include "platform/data_source.h"
 
 namespace zeb {
@@ -53,7 +69,9 @@ ZEB_ENUM_NAMES(TZebDBGridOption, "dgEditing", "dgTitles", "dgIndicator", "dgColu
                "dgPersistentSelection", "dgDontReloadAfterEdit")
 using TZebDBGridOptions = TSet<TZebDBGridOption>;
 
-struct TZebDBGridWebOptions {
+class TZebDBGridWebOptions : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebDBGridWebOptions)
+ public:
   bool Paged = false;
   int PageSize = 25;
   bool CustomizableCells = true;
@@ -126,6 +144,8 @@ class TZebDBGrid : public TZebBasicGrid {
   bool LoadPending() const { return FPending.Active; }
   // The last data request's start row and record count.
   int ShownStart() const { return FShownStart; }
+  // The rows the browser last reported selected, by key.
+  const std::vector<TBookmark>& SelectedKeys() const { return FSelectedKeys; }
 
  protected:
   std::string StoreClassName() const override { return "Ext.data.Store"; }
@@ -160,6 +180,16 @@ class TZebDBGrid : public TZebBasicGrid {
    private:
     TZebDBGrid* FGrid;
   };
+  // A value typed into a cell, or why it cannot be stored.
+  using TTypedValue = std::variant<TDataValue, std::string>;
+  // How a cell's value goes out: a JavaScript number or boolean (Value is
+  // its literal), or a text.
+  struct TCellOut {
+    enum TKind { Text, Number, Boolean } Kind = Text;
+    std::string Value;
+  };
+  static constexpr const char* kRowGone = "the row no longer exists or no longer belongs to this list.";
+
   struct TPendingLoad {
     bool Active = false;
     int Start = 0;
@@ -175,6 +205,8 @@ class TZebDBGrid : public TZebBasicGrid {
   // Brings the browser up to date: columns, then a store load.
   void SyncBrowser();
   void RequestLoad(int Options);
+  // The page the user sees, read again (after an edit or a refusal).
+  void ReloadShownPage();
   void IssuePendingLoad();
   void BuildColumns();
   void ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col);
@@ -183,12 +215,16 @@ class TZebDBGrid : public TZebBasicGrid {
   int RowLimit() const;
   // Data requests.
   void HandleDataRequest(TZebStrings& Params);
-  std::string RowText(int Id, const std::vector<TZebDBGridColumn*>& Columns);
+  std::string RowText(const std::vector<TZebDBGridColumn*>& Columns);
+  TCellOut CellOut(TZebDBGridColumn& Column);
   std::string CellValue(TZebDBGridColumn& Column);
   std::string MetaData(const std::vector<TZebDBGridColumn*>& Columns) const;
   // Editing and action buttons.
-  void WriteCell(int RecNo, TZebDBGridColumn& Column, const TZebParam& Value);
-  void SendRow(int RecNo);
+  static TTypedValue ValueFromBrowser(const TZebParam& Param, const TField& Field);
+  bool SeenIsStored(TZebDBGridColumn& Column, const TZebParam& Seen);
+  void WriteCell(const TBookmark& Key, TZebDBGridColumn& Column, const TZebParam& Value, const TZebParam& Seen);
+  static std::string ChangedMeanwhile(const TField& Field);
+  void ShowRefusal(const std::string& Message);
   void H_JSOnStoreLoad(TExtObject*, const std::string&, TZebStrings& Params);
   void H_JSOnActionClick(TExtObject*, const std::string&, TZebStrings& Params);
 
@@ -208,6 +244,7 @@ class TZebDBGrid : public TZebBasicGrid {
   int FQuiet = 0;
   int FShownStart = 0;
   std::string FLastSort;
+  std::vector<TBookmark> FSelectedKeys;
 };
 
 }  // namespace zeb

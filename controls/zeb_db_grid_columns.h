@@ -3,6 +3,24 @@
 // action buttons) and has an id that the browser knows it by ("dataIndex",
 // the keys of the rows). Ids come from a counter of the collection and are
 // never reused, so a reply for old columns cannot land in new ones.
+//
+// The columns are a published collection, so a stored description can hold
+// them:
+//
+//   Columns = <
+//     item
+//       FieldName = 'name'
+//       Title.Caption = 'Name'
+//       Width = 200
+//     end
+//     item
+//       ActionColumn.Enabled = True
+//       ActionColumn.Buttons = <
+//         item
+//           ButtonId = 1
+//           IconCls = 'trash'
+//         end>
+//     end>
 
 #include <functional>
 #include <memory>
@@ -10,15 +28,18 @@
 #include <vector>
 
 #include "components/zeb_font.h"
+#include "platform/collection.h"
 #include "platform/color.h"
 #include "platform/control.h"
+#include "platform/published_properties.h"
 
 namespace zeb {
 
 class TField;
 class TZebDBGridColumns;
 
-class TZebDBGridColumnTitle {
+class TZebDBGridColumnTitle : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebDBGridColumnTitle)
  public:
   explicit TZebDBGridColumnTitle(bool WebMode) : FFont(WebMode) {}
   std::string Caption;
@@ -32,7 +53,9 @@ class TZebDBGridColumnTitle {
 
 // One button of an action column; Action runs instead of the grid's
 // OnColumnActionClick when it is set.
-struct TZebGridActionButton {
+class TZebGridActionButton : public TCollectionItem {
+  ZEB_PUBLISHED_CLASS(TZebGridActionButton)
+ public:
   int ButtonId = 0;
   std::string Hint;
   std::string IconCls;
@@ -40,13 +63,19 @@ struct TZebGridActionButton {
   std::function<void()> Action;
 };
 
-struct TZebGridActionColumn {
+class TZebGridActionColumn : public TPersistent {
+  ZEB_PUBLISHED_CLASS(TZebGridActionColumn)
+ public:
+  TZebGridActionColumn();
   bool Enabled = false;
-  std::vector<TZebGridActionButton> Buttons;
+  TCollection Buttons;
+  int ButtonCount() const { return Buttons.Count(); }
+  TZebGridActionButton& Button(int Index) const { return Buttons.ItemAs<TZebGridActionButton>(Index); }
   TZebGridActionButton& AddButton(int ButtonId, const std::string& IconCls = "", const std::string& Hint = "");
 };
 
-class TZebDBGridColumn {
+class TZebDBGridColumn : public TCollectionItem {
+  ZEB_PUBLISHED_CLASS(TZebDBGridColumn)
  public:
   static constexpr int kDefaultWidth = 64;
   TZebDBGridColumn(TZebDBGridColumns* Owner, int Id, bool WebMode);
@@ -83,6 +112,11 @@ class TZebDBGridColumn {
   bool Hideable = true;
   // "Group" or "Group|Sub": the column sits under these header rows.
   std::string GroupHeader;
+  // An edit is written only over the value the user saw: when the stored
+  // value changed since (another session, another program), the write is
+  // refused and the user is shown the value now stored. False makes the
+  // column last-writer-wins: the edit overwrites whatever is stored.
+  bool ConcurrencyCheck = true;
   TZebGridActionColumn ActionColumn;
   TZebFont& Font() { return FFont; }
   void Changed();
@@ -97,17 +131,15 @@ class TZebDBGridColumn {
   TZebFont FFont;
 };
 
-class TZebDBGridColumns {
+class TZebDBGridColumns : public TCollection {
  public:
   // Changed: runs when the set of columns or a column's settings changed.
-  TZebDBGridColumns(std::function<TField*(const std::string&)> FieldOf, std::function<void()> Changed, bool WebMode)
-      : FFieldOf(std::move(FieldOf)), FChanged(std::move(Changed)), FWebMode(WebMode) {}
+  TZebDBGridColumns(std::function<TField*(const std::string&)> FieldOf, std::function<void()> Changed, bool WebMode);
+  std::string ClassName() const override { return "TZebDBGridColumns"; }
   TZebDBGridColumn& Add(const std::string& FieldName = "");
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TZebDBGridColumn& Items(int Index) const { return *FItems.at(static_cast<std::size_t>(Index)); }
+  TZebDBGridColumn& Items(int Index) const { return ItemAs<TZebDBGridColumn>(Index); }
   // By id; nullptr when there is none.
   TZebDBGridColumn* FindById(int Id) const;
-  int IndexOf(const TZebDBGridColumn* Column) const;
   void Delete(int Index);
   void Clear();
 
@@ -117,7 +149,6 @@ class TZebDBGridColumns {
   std::function<void()> FChanged;
   bool FWebMode;
   int FNextId = 0;
-  std::vector<std::unique_ptr<TZebDBGridColumn>> FItems;
 };
 
 }  // namespace zeb

@@ -92,8 +92,11 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
       if (Take > 0) {
         DS->SetRecNo(Begin + 1);
         for (int I = 0; I < Take; ++I) {
-          if (I) Rows += ',';
-          Rows += RowText(Begin + I, Columns);
+          // A row without key left the data set since it was counted.
+          if (!DS->GetBookmark().Empty()) {
+            if (!Rows.empty()) Rows += ',';
+            Rows += RowText(Columns);
+          }
           if (I + 1 < Take) DS->Next();
         }
       }
@@ -110,10 +113,10 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
          Q("rows") + ":[" + Rows + "]}";
 }
 
-std::string TZebDBGrid::RowText(int Id, const std::vector<TZebDBGridColumn*>& Columns) {
+std::string TZebDBGrid::RowText(const std::vector<TZebDBGridColumn*>& Columns) {
   TDataSet* DS = DataSet();
   const int RecNo = DS->State() == dsInsert ? -1 : DS->RecNo();
-  std::string Out = "{" + Q("id") + ":" + std::to_string(Id);
+  std::string Out = "{" + Q("id") + ":" + ZebRowKeyJSON(DS->GetBookmark());
   bool Extra = false;
   for (std::size_t I = 0; I < Columns.size(); ++I) {
     TZebDBGridColumn& Column = *Columns[I];
@@ -134,34 +137,39 @@ std::string TZebDBGrid::RowText(int Id, const std::vector<TZebDBGridColumn*>& Co
   return Out + "," + Q("_r") + ":" + std::to_string(RecNo) + "}";
 }
 
-std::string TZebDBGrid::CellValue(TZebDBGridColumn& Column) {
+TZebDBGrid::TCellOut TZebDBGrid::CellOut(TZebDBGridColumn& Column) {
   TField* F = Column.Field();
-  if (!F) return "\"\"";
+  if (!F) return {};
   const TDataValue& V = F->Value();
-  if (V.IsNull()) return "\"\"";
-  if (F->OnGetText) return CellTextToJS(F->DisplayText());
+  if (V.IsNull()) return {};
+  if (F->OnGetText) return {TCellOut::Text, F->DisplayText()};
   // A stored value that does not fit its declared type is shown as text.
   try {
     switch (F->DataType()) {
       case ftMemo: {
         const std::string Text = V.AsString();
-        return CellTextToJS(Column.AllowHTML && Column.DisplayMemo ? NewLine2BR(Text) : Text);
+        return {TCellOut::Text, Column.AllowHTML && Column.DisplayMemo ? NewLine2BR(Text) : Text};
       }
       case ftInteger:
       case ftAutoInc:
-        return std::to_string(V.AsInteger());
+        return {TCellOut::Number, std::to_string(V.AsInteger())};
       case ftBoolean:
-        return V.AsBoolean() ? "true" : "false";
+        return {TCellOut::Boolean, V.AsBoolean() ? "true" : "false"};
       case ftFloat:
-        return FloatToStrx(V.AsFloat());
+        return {TCellOut::Number, FloatToStrx(V.AsFloat())};
       case ftBlob:
-        return "\"(BLOB)\"";
+        return {TCellOut::Text, "(BLOB)"};
       default:
-        return CellTextToJS(F->DisplayText());
+        return {TCellOut::Text, F->DisplayText()};
     }
   } catch (const EDataValueError&) {
-    return CellTextToJS(V.AsString());
+    return {TCellOut::Text, V.AsString()};
   }
+}
+
+std::string TZebDBGrid::CellValue(TZebDBGridColumn& Column) {
+  const TCellOut Out = CellOut(Column);
+  return Out.Kind == TCellOut::Text ? CellTextToJS(Out.Value) : Out.Value;
 }
 
 void TZebDBGrid::ApplySort(const std::string& SortText) {

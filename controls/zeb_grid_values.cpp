@@ -4,12 +4,14 @@
 
 namespace zeb {
 
-std::string CellTextToJS(std::string_view Text) {
+std::string CellTextAsSent(std::string_view Text) {
   std::string Clean;
   Clean.reserve(Text.size());
   for (char C : Text)
     if (C < '\x01' || C > '\x04') Clean += C;
-  return StrToJS(Clean);
+  return Clean;
 }
+
+std::string CellTextToJS(std::string_view Text) { return StrToJS(CellTextAsSent(Text)); }
 
 }  // namespace zeb

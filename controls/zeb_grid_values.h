@@ -10,5 +10,8 @@
 namespace zeb {
 
 std::string CellTextToJS(std::string_view Text);
+// The text as the browser receives it from CellTextToJS (those characters
+// dropped), for comparing with what it sends back.
+std::string CellTextAsSent(std::string_view Text);
 
 }  // namespace zeb

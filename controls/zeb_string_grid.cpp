@@ -69,6 +69,7 @@ const TPublishedClass& TZebStringGrid::StaticPublished() {
                                            .Bool("CustomizableCells", &C::CustomizableCells, &C::SetCustomizableCells)
                                            .Bool("LockFixedCols", &C::LockFixedCols, &C::SetLockFixedCols)
                                            .Bool("ShowColumnTitles", &C::ShowColumnTitles, &C::SetShowColumnTitles)
+                                           .Event("OnDrawCell", &C::OnDrawCell)
                                            .Build();
   return Table;
 }

@@ -67,6 +67,9 @@ void TServerControlPanelForm::CreateSessionsDS() {
   D.AddFieldDef("status", ftInteger);
   D.AddIndex("sessIndex", "session_id", true);
   D.SetIndexName("sessIndex");
+  // The list is refilled on every refresh: rows keep their key (what a click
+  // in the grid names) by their session id.
+  D.SetKeyFields("session_id");
   FSessionsDataSource = std::make_unique<TDataSource>(&D);
 
   SessionsGrid->SetDataSource(FSessionsDataSource.get());

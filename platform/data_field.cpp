@@ -2,7 +2,10 @@
 
 #include "platform/data_field.h"
 
+#include <cmath>
+
 #include "platform/data_set.h"
+#include "platform/utf8.h"
 
 namespace zeb {
 
@@ -24,23 +27,32 @@ const char* FieldTypeName(TFieldType type) noexcept {
 
 TDataValue ConvertForField(const TDataValue& value, TFieldType type, const std::string& fieldName) {
   if (value.IsNull()) return value;
+  const auto invalid = [&](const std::string& what) {
+    return EDataValueError("Invalid value for field '" + fieldName + "': " + what);
+  };
+  TDataValue converted;
   try {
     switch (type) {
       case ftString:
-      case ftMemo: return TDataValue(value.AsString());
+      case ftMemo: converted = TDataValue(value.AsString()); break;
       case ftInteger:
-      case ftAutoInc: return TDataValue(value.AsInteger());
-      case ftBoolean: return TDataValue(value.AsBoolean());
-      case ftFloat: return TDataValue(value.AsFloat());
+      case ftAutoInc: converted = TDataValue(value.AsInteger()); break;
+      case ftBoolean: converted = TDataValue(value.AsBoolean()); break;
+      case ftFloat: converted = TDataValue(value.AsFloat()); break;
       case ftDate:
       case ftTime:
-      case ftDateTime: return TDataValue(value.AsDateTime());
-      case ftBlob: return TDataValue(TBlob{value.AsBytes()});
+      case ftDateTime: converted = TDataValue(value.AsDateTime()); break;
+      case ftBlob: converted = TDataValue(TBlob{value.AsBytes()}); break;
       default: return value;
     }
   } catch (const EDataValueError&) {
-    throw EDataValueError("Invalid value for field '" + fieldName + "': " + value.Describe());
+    throw invalid(value.Describe());
   }
+  // Text a browser cannot show and numbers that are none are never stored.
+  if ((type == ftString || type == ftMemo) && !IsValidUtf8(converted.AsString()))
+    throw invalid("text that is not valid UTF-8");
+  if (type == ftFloat && !std::isfinite(converted.AsFloat())) throw invalid(value.Describe());
+  return converted;
 }
 
 int TField::DisplayWidth() const noexcept {

@@ -28,8 +28,33 @@ const TDataValue kNull;
 
 }  // namespace
 
+const TPublishedClass& TDataSet::StaticPublished() {
+  using C = TDataSet;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TComponent::StaticPublished())
+                                           .Bool("ReadOnly", &C::ReadOnly, &C::SetReadOnly)
+                                           .Bool("Active", &C::Active, &C::SetActive)
+                                           .Build();
+  return Table;
+}
+
 TDataSet::~TDataSet() {
   for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->FDataSet = nullptr;
+}
+
+void TDataSet::SetActive(bool active) {
+  if (IsLoading()) {
+    FStreamedActive = active;
+    return;
+  }
+  active ? Open() : Close();
+}
+
+void TDataSet::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedActive) {
+    FStreamedActive = false;
+    Open();
+  }
 }
 
 // Fields ----------------------------------------------------------------------
@@ -144,6 +169,7 @@ void TDataSet::Close() {
   FState = dsInactive;
   FEditBuffer.clear();
   FModified.clear();
+  FExpected.clear();
   FCurrent.clear();
   FCurrentBookmark = {};
   FCount = 0;
@@ -248,6 +274,41 @@ int TDataSet::InternalLocate(int field, const TDataValue& value) {
   return -1;
 }
 
+bool TDataSet::InternalReadRecord(const TBookmark& bookmark, TRecordImage& image) {
+  const int index = InternalIndexOf(bookmark);
+  if (index < 0 || index >= std::max(0, InternalRecordCount())) return false;
+  TBookmark found;
+  image.Values.assign(FFields.size(), TDataValue());
+  InternalFetch(index, image.Values, found);
+  image.Values.resize(FFields.size());
+  image.Stored = image.Values;
+  return true;
+}
+
+bool TDataSet::ReadRecord(const TBookmark& bookmark, TRecordImage& image) {
+  CheckActive();
+  image = {};
+  if (bookmark.Empty()) return false;
+  return InternalReadRecord(bookmark, image);
+}
+
+bool TDataSet::GotoKey(const TBookmark& bookmark, TRecordImage* image) {
+  CheckBrowseMode();
+  TRecordImage fresh;
+  if (bookmark.Empty() || !InternalReadRecord(bookmark, fresh)) return false;
+  const int index = InternalIndexOf(bookmark);
+  if (index < 0 || index >= FCount) return false;
+  MoveTo(index, true);
+  fresh.Values.resize(FFields.size());
+  const bool changed = !(FCurrent == fresh.Values);
+  FCurrent = fresh.Values;
+  FCurrentBookmark = bookmark;
+  FBof = FEof = false;
+  if (changed) Notify(TDataEvent::RecordChanged);
+  if (image) *image = std::move(fresh);
+  return true;
+}
+
 bool TDataSet::Locate(std::string_view fieldName, const TDataValue& value) {
   CheckBrowseMode();
   TField& field = FieldByName(fieldName);
@@ -276,6 +337,7 @@ void TDataSet::Edit() {
   }
   FEditBuffer = FCurrent;
   FModified.assign(FFields.size(), false);
+  FExpected.assign(FFields.size(), std::nullopt);
   SetState(dsEdit);
 }
 
@@ -286,6 +348,7 @@ void TDataSet::BeginInsert(bool append) {
   FInsertAppend = append;
   FEditBuffer.assign(FFields.size(), TDataValue());
   FModified.assign(FFields.size(), false);
+  FExpected.assign(FFields.size(), std::nullopt);
   SetState(dsInsert);
   Notify(TDataEvent::DataSetChanged);
   if (OnNewRecord) OnNewRecord(*this);
@@ -293,6 +356,13 @@ void TDataSet::BeginInsert(bool append) {
 
 void TDataSet::Append() { BeginInsert(true); }
 void TDataSet::Insert() { BeginInsert(false); }
+
+void TDataSet::ExpectStored(int fieldIndex, const TDataValue& stored) {
+  CheckActive();
+  Fields(fieldIndex);
+  if (FState != dsEdit) throw EDatabaseError("Dataset not in edit mode");
+  FExpected[fieldIndex] = stored;
+}
 
 void TDataSet::Post() {
   if (!Active() || !Editing()) return;
@@ -311,10 +381,12 @@ void TDataSet::Post() {
   if (!update.Inserting) update.OldValues = FCurrent;
   update.NewValues = FEditBuffer;
   update.Modified = FModified;
+  if (!update.Inserting) update.Expected = FExpected;
   const TBookmark written = InternalPost(update);  // throws: nothing changed here either
   const int fallback = update.Inserting ? std::max(FInsertIndex, 0) : FIndex;
   FEditBuffer.clear();
   FModified.clear();
+  FExpected.clear();
   FState = dsBrowse;
   Reposition(written, fallback);
   Notify(TDataEvent::StateChanged);
@@ -327,6 +399,7 @@ void TDataSet::Cancel() {
   const bool inserting = FState == dsInsert;
   FEditBuffer.clear();
   FModified.clear();
+  FExpected.clear();
   FState = dsBrowse;
   if (inserting) MoveTo(FInsertIndex < FCount ? FInsertIndex : FCount - 1, false);
   Notify(TDataEvent::StateChanged);

@@ -16,15 +16,26 @@
 // throws and leaves both the store and the edit buffer as they were, still in
 // edit or insert state, so the caller can correct the values or Cancel.
 //
+// Records by key: ReadRecord reads one record afresh from the store by its
+// key (never from a cache), for writers that must know what is stored now;
+// ExpectStored makes Post write only when a field still holds the value the
+// writer saw, so that nobody else's change is overwritten unseen.
+//
+// A data set is a component, so that stored descriptions can name it
+// (`Active = True` there opens it once every reference is resolved).
+//
 // Not thread-safe: one data set belongs to one session at a time.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/data_field.h"
 #include "platform/data_value.h"
+#include "platform/published_properties.h"
 
 namespace zeb {
 
@@ -47,6 +58,17 @@ struct TSortField {
 
 enum class TDataEvent { ActiveChanged, LayoutChanged, DataSetChanged, DataSetScrolled, RecordChanged, StateChanged };
 
+// What a store refuses a write with when the record is gone or a field no
+// longer holds the value the writer expected.
+inline constexpr const char* kRecordChangedMessage = "Record not found or changed by another user";
+
+// One record as the store holds it now: its field values, and the same
+// values in the store's own form (what ExpectStored compares with).
+struct TRecordImage {
+  std::vector<TDataValue> Values;
+  std::vector<TDataValue> Stored;
+};
+
 // What Post hands to the store.
 struct TRecordUpdate {
   bool Inserting = false;
@@ -56,15 +78,19 @@ struct TRecordUpdate {
   std::vector<TDataValue> OldValues;  // before the edit (empty when inserting)
   std::vector<TDataValue> NewValues;
   std::vector<bool> Modified;      // per field: set during this edit
+  // Per field (editing only): the write must not happen unless the store
+  // still holds this value (in its own form); empty when not asked.
+  std::vector<std::optional<TDataValue>> Expected;
 };
 
-class TDataSet {
+class TDataSet : public TComponent {
+  ZEB_PUBLISHED_CLASS(TDataSet)
  public:
-  TDataSet() = default;
-  TDataSet(const TDataSet&) = delete;
-  TDataSet& operator=(const TDataSet&) = delete;
+  explicit TDataSet(TComponent* owner = nullptr) : TComponent(owner) {}
   // Concrete data sets close themselves in their own destructor.
-  virtual ~TDataSet();
+  ~TDataSet() override;
+  // An `Active = True` read from a description takes effect here.
+  void Loaded() override;
 
   // Fields -------------------------------------------------------------------
   // Field objects exist from the first Open and stay valid for the data set's
@@ -77,7 +103,8 @@ class TDataSet {
 
   // State --------------------------------------------------------------------
   bool Active() const noexcept { return FState != dsInactive; }
-  void SetActive(bool active) { active ? Open() : Close(); }
+  // While a description is being read, remembered until Loaded.
+  void SetActive(bool active);
   void Open();
   void Close();  // cancels a pending edit
   TDataSetState State() const noexcept { return FState; }
@@ -108,11 +135,23 @@ class TDataSet {
   // Moves to the first record whose field equals `value`; false (cursor
   // unchanged) when there is none.
   bool Locate(std::string_view fieldName, const TDataValue& value);
+  // The record with this key as the store holds it now, read afresh; false
+  // when the data set holds no such record any more (deleted, or changed so
+  // that it no longer belongs to the data set). The cursor does not move.
+  bool ReadRecord(const TBookmark& bookmark, TRecordImage& image);
+  // Moves to the record with this key and reads it afresh from the store
+  // (the image, when asked for, gets what was read); false, the cursor
+  // unchanged, when the data set holds no such record any more.
+  bool GotoKey(const TBookmark& bookmark, TRecordImage* image = nullptr);
 
   // Editing ------------------------------------------------------------------
   void Edit();    // on an empty data set: Append
   void Append();
   void Insert();  // before the current record where the store keeps an order of its own
+  // While editing a record (not inserting): Post writes only if the store
+  // still holds `stored` (a TRecordImage::Stored value) in the field, and
+  // throws EDatabaseError kRecordChangedMessage otherwise.
+  void ExpectStored(int fieldIndex, const TDataValue& stored);
   void Post();    // nothing when not editing
   void Cancel();  // nothing when not editing
   void Delete();  // the current record; while inserting: Cancel
@@ -161,6 +200,9 @@ class TDataSet {
   virtual void InternalRefresh() {}
   // Index of the first record from `from` on whose field equals `value`.
   virtual int InternalLocate(int field, const TDataValue& value);
+  // The record with this key read from the store itself; the default finds
+  // its position and fetches it (a store with caches overrides).
+  virtual bool InternalReadRecord(const TBookmark& bookmark, TRecordImage& image);
 
   // For stores that check sort names before opening.
   const std::vector<TSortField>& PendingSort() const noexcept { return FSort; }
@@ -186,9 +228,11 @@ class TDataSet {
   TBookmark FCurrentBookmark;
   std::vector<TDataValue> FEditBuffer;
   std::vector<bool> FModified;
+  std::vector<std::optional<TDataValue>> FExpected;
   int FInsertIndex = -1;
   bool FInsertAppend = false;
   bool FReadOnly = false;
+  bool FStreamedActive = false;
   std::vector<TSortField> FSort;
   int FDisableCount = 0;
   bool FMissedChange = false, FMissedActive = false;

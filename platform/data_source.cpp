@@ -24,6 +24,15 @@ bool TDataLink::Active() const noexcept {
   return FSource && FSource->Enabled() && FSource->DataSet() && FSource->DataSet()->Active();
 }
 
+const TPublishedClass& TDataSource::StaticPublished() {
+  using C = TDataSource;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TComponent::StaticPublished())
+                                           .Component("DataSet", &C::DataSet, &C::SetDataSet)
+                                           .Bool("Enabled", &C::Enabled, &C::SetEnabled)
+                                           .Build();
+  return Table;
+}
+
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
   for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->FSource = nullptr;

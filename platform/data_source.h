@@ -5,7 +5,8 @@
 // source's own callbacks serve simple consumers.
 //
 // Lifetimes are independent: destroying a data set, a source or a link
-// detaches it from the others.
+// detaches it from the others. A source is a component, so that stored
+// descriptions can hold one (`DataSet = Query1`) and grids can name it.
 
 #include <functional>
 #include <vector>
@@ -42,13 +43,12 @@ class TDataLink {
   TDataSource* FSource = nullptr;
 };
 
-class TDataSource {
+class TDataSource : public TComponent {
+  ZEB_PUBLISHED_CLASS(TDataSource)
  public:
-  TDataSource() = default;
+  explicit TDataSource(TComponent* owner = nullptr) : TComponent(owner) {}
   explicit TDataSource(TDataSet* dataSet) { SetDataSet(dataSet); }
-  TDataSource(const TDataSource&) = delete;
-  TDataSource& operator=(const TDataSource&) = delete;
-  ~TDataSource();
+  ~TDataSource() override;
 
   TDataSet* DataSet() const noexcept { return FDataSet; }
   void SetDataSet(TDataSet* dataSet);

@@ -27,6 +27,15 @@ std::vector<std::string> SplitNames(std::string_view text) {
 
 }  // namespace
 
+const TPublishedClass& TMemoryDataSet::StaticPublished() {
+  using C = TMemoryDataSet;
+  static const TPublishedClass Table =
+      TPublishedBuilder<C>(TDataSet::StaticPublished())
+          .Str("KeyFields", &C::KeyFields, [](C& d, const std::string& v) { d.SetKeyFields(v); })
+          .Build();
+  return Table;
+}
+
 void TMemoryDataSet::AddFieldDef(std::string name, TFieldType type, int size, bool required) {
   TFieldDef def;
   def.Name = std::move(name);
@@ -44,6 +53,11 @@ void TMemoryDataSet::AddIndex(std::string name, std::string_view fields, bool un
   if (index.Fields.empty()) throw EDatabaseError("Index '" + index.Name + "' has no fields");
   index.Unique = unique;
   FIndexes.push_back(std::move(index));
+}
+
+void TMemoryDataSet::SetKeyFields(std::string_view names) {
+  if (Active()) throw EDatabaseError("Cannot change the key fields of an open dataset");
+  FKeyFieldNames = std::string(names);
 }
 
 void TMemoryDataSet::SetIndexName(std::string_view name) {
@@ -94,6 +108,9 @@ std::vector<TFieldDef> TMemoryDataSet::InternalOpen() {
   for (const TMemoryIndex& index : FIndexes) ResolveFields(index.Fields);
   FOrderFields = ResolveFields(PendingSort());
   FOrder = PendingSort();
+  std::vector<TSortField> keys;
+  for (std::string& name : SplitNames(FKeyFieldNames)) keys.push_back({std::move(name), false});
+  FKeyFields = ResolveFields(keys);
   ApplyOrder();
   return FActiveDefs;
 }
@@ -120,17 +137,22 @@ void TMemoryDataSet::InternalSetSort(const std::vector<TSortField>& fields) {
   ApplyOrder();
 }
 
+TBookmark TMemoryDataSet::KeyOf(const TRow& row) const {
+  TBookmark key;
+  if (FKeyFields.empty()) key.Key = {TDataValue(row.Id)};
+  for (int f : FKeyFields) key.Key.push_back(row.Values[f]);
+  return key;
+}
+
 void TMemoryDataSet::InternalFetch(int index, std::vector<TDataValue>& values, TBookmark& bookmark) {
   const TRow& row = *FRows.at(index);
   values = row.Values;
-  bookmark.Key = {TDataValue(row.Id)};
+  bookmark = KeyOf(row);
 }
 
 int TMemoryDataSet::InternalIndexOf(const TBookmark& bookmark) {
-  if (bookmark.Key.size() != 1 || bookmark.Key[0].Kind() != TDataKind::Integer) return -1;
-  const int64_t id = bookmark.Key[0].AsInteger();
   for (size_t i = 0; i < FRows.size(); ++i)
-    if (FRows[i]->Id == id) return static_cast<int>(i);
+    if (KeyOf(*FRows[i]) == bookmark) return static_cast<int>(i);
   return -1;
 }
 
@@ -170,8 +192,10 @@ TBookmark TMemoryDataSet::InternalPost(const TRecordUpdate& update) {
   int at = -1;
   if (!update.Inserting) {
     at = InternalIndexOf(update.Bookmark);
-    if (at < 0) throw EDatabaseError("Record not found");
+    if (at < 0) throw EDatabaseError(kRecordChangedMessage);
     selfId = FRows[at]->Id;
+    for (std::size_t f = 0; f < update.Expected.size() && f < FRows[at]->Values.size(); ++f)
+      if (update.Expected[f] && !(*update.Expected[f] == FRows[at]->Values[f])) throw EDatabaseError(kRecordChangedMessage);
   }
   CheckUnique(values, selfId);
 
@@ -189,7 +213,7 @@ TBookmark TMemoryDataSet::InternalPost(const TRecordUpdate& update) {
         std::rotate(self, self + 1, after);
       }
     }
-    return TBookmark{{TDataValue(row.Id)}};
+    return KeyOf(row);
   }
   auto row = std::make_unique<TRow>(TRow{FNextId, std::move(values)});
   std::vector<TRowPtr>::iterator pos;
@@ -199,10 +223,10 @@ TBookmark TMemoryDataSet::InternalPost(const TRecordUpdate& update) {
     pos = FRows.end();
   else
     pos = FRows.begin() + update.Index;
-  const int64_t id = row->Id;
+  TBookmark key = KeyOf(*row);
   FRows.insert(pos, std::move(row));
   ++FNextId;
-  return TBookmark{{TDataValue(id)}};
+  return key;
 }
 
 void TMemoryDataSet::InternalDelete(int index, const TBookmark& bookmark) {

@@ -3,6 +3,11 @@
 // lookup tables). Define the fields, create the data set, then append rows.
 // Rows keep their append order unless a sort or an index orders them; a
 // unique index refuses a second row with the same key.
+//
+// A record's key (its bookmark, what grids name rows by) is an id the data
+// set gives each appended row, never reused. A data set refilled from
+// elsewhere (emptied and appended again) names its key fields instead, so
+// that a row keeps its key across refills: SetKeyFields("session_id").
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +25,9 @@ struct TMemoryIndex {
 };
 
 class TMemoryDataSet : public TDataSet {
+  ZEB_PUBLISHED_CLASS(TMemoryDataSet)
  public:
-  TMemoryDataSet() = default;
+  explicit TMemoryDataSet(TComponent* owner = nullptr) : TDataSet(owner) {}
   ~TMemoryDataSet() override { Close(); }
 
   // Field definitions, used by the next CreateDataSet.
@@ -30,6 +36,10 @@ class TMemoryDataSet : public TDataSet {
   // Field names separated by ";" (ASCII case-insensitive); `descending`
   // applies to all of them.
   void AddIndex(std::string name, std::string_view fields, bool unique = false, bool descending = false);
+  // Field names separated by ";" whose values are the records' keys ("":
+  // the row ids). Set while closed.
+  void SetKeyFields(std::string_view names);
+  const std::string& KeyFields() const noexcept { return FKeyFieldNames; }
   // Orders the rows by the named index ("" = append order). Usable before and
   // after the data set is open.
   void SetIndexName(std::string_view name);
@@ -62,6 +72,7 @@ class TMemoryDataSet : public TDataSet {
   bool Less(const TRow& a, const TRow& b) const;
   void ApplyOrder();
   void CheckUnique(const std::vector<TDataValue>& values, int64_t selfId) const;
+  TBookmark KeyOf(const TRow& row) const;
 
   std::vector<TFieldDef> FFieldDefs;
   std::vector<TMemoryIndex> FIndexes;
@@ -69,6 +80,8 @@ class TMemoryDataSet : public TDataSet {
   std::vector<TRowPtr> FRows;            // in the current order
   std::vector<TSortField> FOrder;        // the sort or index in force
   std::vector<int> FOrderFields;         // its field numbers
+  std::string FKeyFieldNames;
+  std::vector<int> FKeyFields;           // their numbers once open; empty: row ids
   int64_t FNextId = 1;
   std::vector<TFieldDef> FActiveDefs;    // the definitions the rows were made with
 };

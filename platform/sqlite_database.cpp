@@ -34,6 +34,8 @@ TSQLiteDatabase::~TSQLiteDatabase() { sqlite3_close_v2(FDb); }
 
 void TSQLiteDatabase::Fail(int code) const { throw ESQLiteError(sqlite3_errmsg(FDb), code); }
 
+void TSQLiteDatabase::ReleaseMemory() noexcept { sqlite3_db_release_memory(FDb); }
+
 void TSQLiteDatabase::Execute(std::string_view sql, const std::vector<TDataValue>& params) {
   TSQLiteStatement st(*this, sql);
   st.BindAll(params, {});

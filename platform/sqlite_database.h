@@ -43,6 +43,9 @@ class TSQLiteDatabase {
   void Execute(std::string_view sql, const std::vector<TDataValue>& params = {});
   // Throws ESQLiteError with the connection's last message.
   [[noreturn]] void Fail(int code) const;
+  // Gives the cached pages nobody uses back to the heap (after a large sort,
+  // say); the connection reads them again when it needs them.
+  void ReleaseMemory() noexcept;
 
  private:
   sqlite3* FDb = nullptr;

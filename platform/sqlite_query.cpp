@@ -1,11 +1,11 @@
-// Paged, sortable, editable data set over one SQLite SELECT.
+// Sortable, editable data set over one SQLite SELECT: settings, opening,
+// records by key and writes. Pages and positions: sqlite_query_pages.cpp.
 
 #include "platform/sqlite_query.h"
 
 #include <algorithm>
-#include <climits>
 
-#include "platform/string_list.h"
+#include "platform/sqlite_connection.h"
 
 namespace zeb {
 
@@ -44,9 +44,74 @@ TFieldType TypeFromValue(const TDataValue& v) {
   }
 }
 
-const char* kInternalPrefix = ":zeb_";
+bool IsRowidName(std::string_view name) {
+  return SameText(name, "rowid") || SameText(name, "_rowid_") || SameText(name, "oid");
+}
+
+// Whether the statement orders its rows itself: ORDER BY outside brackets,
+// string literals, quoted names and comments.
+bool HasOwnOrderBy(std::string_view sql) {
+  int depth = 0;
+  std::string previous;
+  for (std::size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      for (++i; i < sql.size(); ++i)
+        if (sql[i] == close) {
+          if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
+            ++i;
+            continue;
+          }
+          break;
+        }
+      ++i;
+      previous.clear();
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      while (i < sql.size() && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const std::size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else if (c == '(' || c == ')') {
+      depth += c == '(' ? 1 : -1;
+      ++i;
+      previous.clear();
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+      std::size_t end = i;
+      while (end < sql.size() && ((sql[end] >= 'A' && sql[end] <= 'Z') || (sql[end] >= 'a' && sql[end] <= 'z') ||
+                                  (sql[end] >= '0' && sql[end] <= '9') || sql[end] == '_' || sql[end] == '$'))
+        ++end;
+      const std::string word = UpperCase(sql.substr(i, end - i));
+      if (depth == 0 && previous == "ORDER" && word == "BY") return true;
+      previous = word;
+      i = end;
+    } else {
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') previous.clear();
+      ++i;
+    }
+  }
+  return false;
+}
 
 }  // namespace
+
+const TPublishedClass& TSQLiteQuery::StaticPublished() {
+  using C = TSQLiteQuery;
+  static const TPublishedClass Table =
+      TPublishedBuilder<C>(TDataSet::StaticPublished())
+          .Component("Connection", &C::Connection, &C::SetConnection)
+          .Strings("SQL", &C::SQLLines, &C::SetSQLLines)
+          .Str("UpdateTable", &C::UpdateTableSetting, [](C& q, const std::string& v) { q.SetUpdateTable(v); })
+          .Str("KeyFields", &C::KeyFieldsText, &C::SetKeyFieldsText)
+          .Int("PageSize", &C::PageSize, &C::SetPageSize, 1, 100000)
+          .Build();
+  return Table;
+}
+
+TSQLiteQuery::~TSQLiteQuery() {
+  Close();
+  SetConnection(nullptr);
+}
 
 // Settings --------------------------------------------------------------------
 
@@ -55,7 +120,44 @@ void TSQLiteQuery::CheckClosed() const {
 }
 
 void TSQLiteQuery::SetDatabase(TSQLiteDatabase* db) { CheckClosed(); FDb = db; }
+
+void TSQLiteQuery::SetConnection(TSQLiteConnection* connection) {
+  if (connection == FConnection) return;
+  CheckClosed();
+  if (FConnection) {
+    std::erase(FConnection->FQueries, this);
+    FConnection->RemoveFreeNotification(this);
+    FDb = nullptr;  // it was the connection's
+  }
+  FConnection = connection;
+  if (FConnection) {
+    FConnection->FQueries.push_back(this);
+    FConnection->FreeNotification(this);
+  }
+}
+
+void TSQLiteQuery::Notification(TComponent* component, TOperation operation) {
+  TDataSet::Notification(component, operation);
+  if (operation == opRemove && component == FConnection) {
+    Close();
+    FConnection = nullptr;
+    FDb = nullptr;
+  }
+}
+
 void TSQLiteQuery::SetSQL(std::string sql) { CheckClosed(); FSQL = std::move(sql); }
+
+const TStringList& TSQLiteQuery::SQLLines() const {
+  FSQLLines.SetText(FSQL);
+  return FSQLLines;
+}
+
+void TSQLiteQuery::SetSQLLines(const TStringList& lines) {
+  std::string sql;
+  for (int i = 0; i < lines.Count(); ++i) sql += (i ? "\n" : "") + lines[i];
+  SetSQL(std::move(sql));
+}
+
 void TSQLiteQuery::SetParams(std::vector<TDataValue> values) { CheckClosed(); FParams = std::move(values); }
 void TSQLiteQuery::SetParam(const std::string& name, TDataValue value) {
   CheckClosed();
@@ -63,6 +165,28 @@ void TSQLiteQuery::SetParam(const std::string& name, TDataValue value) {
 }
 void TSQLiteQuery::SetUpdateTable(std::string table) { CheckClosed(); FUpdateTableSetting = std::move(table); }
 void TSQLiteQuery::SetKeyFields(std::vector<std::string> columns) { CheckClosed(); FKeySetting = std::move(columns); }
+
+std::string TSQLiteQuery::KeyFieldsText() const {
+  std::string text;
+  for (const std::string& k : FKeySetting) text += (text.empty() ? "" : ";") + k;
+  return text;
+}
+
+void TSQLiteQuery::SetKeyFieldsText(const std::string& names) {
+  std::vector<std::string> columns;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string::npos) end = names.size();
+    std::string name = names.substr(start, end - start);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!name.empty()) columns.push_back(std::move(name));
+    start = end + 1;
+  }
+  SetKeyFields(std::move(columns));
+}
+
 void TSQLiteQuery::SetPageSize(int rows) {
   CheckClosed();
   FPageSize = std::clamp(rows, 1, 100000);
@@ -77,15 +201,24 @@ std::string TSQLiteQuery::Wrapped() const {
   return "(\n" + sql + "\n)";  // line breaks so a trailing comment cannot swallow the bracket
 }
 
+void TSQLiteQuery::BindQuery(TSQLiteStatement& st) const { st.BindAll(FParams, FNamedParams, ":zeb_"); }
+
+void TSQLiteQuery::BindAll(TSQLiteStatement& st, const TBinds& binds) const {
+  BindQuery(st);
+  for (const auto& [name, value] : binds) st.BindNamed(name, value);
+}
+
 // Opening ---------------------------------------------------------------------
 
 std::vector<TFieldDef> TSQLiteQuery::InternalOpen() {
+  if (FConnection) FDb = &FConnection->Database();
   if (!FDb) throw EDatabaseError("No database");
   if (FSQL.empty()) throw EDatabaseError("No SQL statement");
   TSQLiteStatement st(*FDb, FSQL);
   if (st.ColumnCount() == 0 || !st.ReadOnly()) throw EDatabaseError("The query must be a SELECT statement");
   st.BindAll(FParams, FNamedParams);
   FStatement = st.SQL();
+  FOwnOrder = HasOwnOrderBy(FStatement);
   FColumns.clear();
   bool peek = false;
   std::vector<int> sizes;
@@ -105,6 +238,19 @@ std::vector<TFieldDef> TSQLiteQuery::InternalOpen() {
     for (size_t c = 0; c < FColumns.size(); ++c)
       if (FColumns[c].Type == ftUnknown) FColumns[c].Type = row ? TypeFromValue(st.Column(static_cast<int>(c))) : ftString;
   }
+  // Columns that can hold no NULL (the Seek order relies on it).
+  for (TColumn& col : FColumns) {
+    if (col.OriginTable.empty() || col.OriginName.empty()) continue;
+    TSQLiteStatement info(*FDb, "SELECT \"notnull\", pk, type FROM pragma_table_info(?1) WHERE name = ?2");
+    info.Bind(1, TDataValue(col.OriginTable));
+    info.Bind(2, TDataValue(col.OriginName));
+    if (!info.Step()) {
+      col.NotNull = IsRowidName(col.OriginName);  // the rowid itself
+      continue;
+    }
+    col.NotNull = info.Column(0).AsInteger() != 0 ||
+                  (info.Column(1).AsInteger() == 1 && SameText(info.Column(2).AsString(), "INTEGER"));
+  }
   FindUpdateTarget();
   std::vector<TFieldDef> defs;
   for (size_t c = 0; c < FColumns.size(); ++c) {
@@ -115,13 +261,12 @@ std::vector<TFieldDef> TSQLiteQuery::InternalOpen() {
     const bool fromTable = FReadOnlyReason.empty() && SameText(FColumns[c].OriginTable, FUpdateTable) &&
                            !FColumns[c].OriginName.empty();
     const bool isRowid = std::find(FKeyResult.begin(), FKeyResult.end(), static_cast<int>(c)) != FKeyResult.end() &&
-                         SameText(FKeyColumns[0], "rowid");
+                         IsRowidName(FKeyColumns[0]);
     def.ReadOnly = !fromTable || isRowid;
     defs.push_back(std::move(def));
   }
-  FOrderBy = OrderBy(PendingSort());
-  Invalidate();
   FPagesRead = 0;
+  SetOrder(PendingSort());
   return defs;
 }
 
@@ -166,8 +311,7 @@ void TSQLiteQuery::FindUpdateTarget() {
     for (size_t c = 0; c < FColumns.size() && found < 0; ++c) {
       const TColumn& col = FColumns[c];
       const bool fromTable = SameText(col.OriginTable, FUpdateTable);
-      if ((fromTable && SameText(col.OriginName, key)) ||
-          (SameText(key, "rowid") && (SameText(col.Name, "rowid") || SameText(col.Name, "_rowid_") || SameText(col.Name, "oid"))))
+      if ((fromTable && SameText(col.OriginName, key)) || (IsRowidName(key) && IsRowidName(col.Name)))
         found = static_cast<int>(c);
     }
     if (found < 0) {
@@ -176,20 +320,16 @@ void TSQLiteQuery::FindUpdateTarget() {
       return;
     }
     FKeyResult.push_back(found);
+    FColumns[found].NotNull = FColumns[found].NotNull || IsRowidName(key);
   }
 }
 
 void TSQLiteQuery::InternalClose() {
-  FPages.clear();
+  DropKeys();
+  Invalidate();
   FCount = -1;
+  FModeKnown = false;
 }
-
-void TSQLiteQuery::Invalidate() {
-  FPages.clear();
-  FCount = -1;
-}
-
-// Order -------------------------------------------------------------------------
 
 int TSQLiteQuery::ColumnByName(std::string_view name) const {
   for (size_t c = 0; c < FColumns.size(); ++c)
@@ -197,50 +337,7 @@ int TSQLiteQuery::ColumnByName(std::string_view name) const {
   return -1;
 }
 
-std::string TSQLiteQuery::OrderBy(const std::vector<TSortField>& sort) const {
-  std::vector<int> used;
-  std::string out;
-  auto add = [&](int column, bool descending) {
-    if (std::find(used.begin(), used.end(), column) != used.end()) return;
-    used.push_back(column);
-    out += (out.empty() ? " ORDER BY " : ", ") + QuoteIdentifier(FColumns[column].Name) + (descending ? " DESC" : "");
-  };
-  for (const TSortField& f : sort) {
-    const int column = ColumnByName(f.FieldName);  // only real columns reach the SQL
-    if (column < 0) throw EDatabaseError("Field '" + f.FieldName + "' not found");
-    add(column, f.Descending);
-  }
-  // Equal sort values keep one order across pages; without a sort the query's
-  // own order stands.
-  if (!out.empty())
-    for (int k : FKeyResult) add(k, false);
-  return out;
-}
-
-// Every record with its 1-based position in the page order. All columns are
-// read, like the pages do, so that a query without ORDER BY is scanned the
-// same way (a narrower projection may pick another index and another order).
-std::string TSQLiteQuery::Numbered() const {
-  const std::string over = FOrderBy.empty() ? std::string() : FOrderBy.substr(1);
-  return "SELECT zeb_rn FROM (SELECT *, row_number() OVER (" + over + ") AS zeb_rn FROM " + Wrapped() + ")";
-}
-
-void TSQLiteQuery::InternalSetSort(const std::vector<TSortField>& fields) {
-  FOrderBy = OrderBy(fields);
-  FPages.clear();
-}
-
-// Reading -----------------------------------------------------------------------
-
-int TSQLiteQuery::InternalRecordCount() {
-  if (FCount < 0) {
-    TSQLiteStatement st(*FDb, "SELECT COUNT(*) FROM " + Wrapped());
-    st.BindAll(FParams, FNamedParams);
-    st.Step();
-    FCount = static_cast<int>(std::clamp<int64_t>(st.Column(0).AsInteger(), 0, INT_MAX));
-  }
-  return FCount;
-}
+// Values ------------------------------------------------------------------------
 
 TDataValue TSQLiteQuery::FromStore(const TDataValue& raw, TFieldType type) const {
   if (raw.IsNull()) return raw;
@@ -275,74 +372,38 @@ TBookmark TSQLiteQuery::BookmarkOf(const std::vector<TDataValue>& rawRow, int in
   return b;
 }
 
-const TSQLiteQuery::TPage& TSQLiteQuery::LoadPage(int page) {
-  auto it = FPages.find(page);
-  if (it != FPages.end()) {
-    it->second.LastUse = ++FUseClock;
-    return it->second;
-  }
-  while (static_cast<int>(FPages.size()) >= FMaxPages) {
-    auto oldest = std::min_element(FPages.begin(), FPages.end(),
-                                   [](const auto& a, const auto& b) { return a.second.LastUse < b.second.LastUse; });
-    FPages.erase(oldest);
-  }
-  TSQLiteStatement st(*FDb, "SELECT * FROM " + Wrapped() + FOrderBy + " LIMIT :zeb_limit OFFSET :zeb_offset");
-  st.BindAll(FParams, FNamedParams, kInternalPrefix);
-  st.BindNamed(":zeb_limit", TDataValue(int64_t{FPageSize}));
-  st.BindNamed(":zeb_offset", TDataValue(int64_t{page} * FPageSize));
-  TPage p;
-  std::vector<TDataValue> raw(FColumns.size());
-  while (st.Step()) {
-    for (size_t c = 0; c < FColumns.size(); ++c) raw[c] = st.Column(static_cast<int>(c));
-    p.Bookmarks.push_back(BookmarkOf(raw, page * FPageSize + static_cast<int>(p.Rows.size())));
-    for (size_t c = 0; c < FColumns.size(); ++c) raw[c] = FromStore(raw[c], FColumns[c].Type);
-    p.Rows.push_back(raw);
-  }
-  p.LastUse = ++FUseClock;
-  ++FPagesRead;
-  return FPages[page] = std::move(p);
-}
-
-void TSQLiteQuery::InternalFetch(int index, std::vector<TDataValue>& values, TBookmark& bookmark) {
-  const TPage& p = LoadPage(index / FPageSize);
-  const size_t row = static_cast<size_t>(index % FPageSize);
-  if (row < p.Rows.size()) {  // else the table shrank behind our back: an empty record
-    values = p.Rows[row];
-    bookmark = p.Bookmarks[row];
-  }
-}
-
-int TSQLiteQuery::InternalIndexOf(const TBookmark& bookmark) {
-  if (FKeyResult.empty()) {
-    if (bookmark.Key.size() != 1 || bookmark.Key[0].Kind() != TDataKind::Integer) return -1;
-    const int64_t i = bookmark.Key[0].AsInteger();
-    return i >= 0 && i < InternalRecordCount() ? static_cast<int>(i) : -1;
-  }
-  if (bookmark.Key.size() != FKeyResult.size()) return -1;
-  for (const auto& [page, p] : FPages)
-    for (size_t i = 0; i < p.Bookmarks.size(); ++i)
-      if (p.Bookmarks[i] == bookmark) return page * FPageSize + static_cast<int>(i);
+std::string TSQLiteQuery::KeyCondition(const TBookmark& bookmark, const std::string& qualifier, TBinds& binds) const {
   std::string where;
-  for (size_t k = 0; k < FKeyResult.size(); ++k)
-    where += (k ? " AND " : "") + QuoteIdentifier(FColumns[FKeyResult[k]].Name) + " IS :zeb_k" + std::to_string(k);
-  TSQLiteStatement st(*FDb, Numbered() + " WHERE " + where);
-  st.BindAll(FParams, FNamedParams, kInternalPrefix);
-  for (size_t k = 0; k < FKeyResult.size(); ++k) st.BindNamed(":zeb_k" + std::to_string(k), bookmark.Key[k]);
-  return st.Step() ? static_cast<int>(st.Column(0).AsInteger() - 1) : -1;
+  for (size_t k = 0; k < FKeyResult.size(); ++k) {
+    const std::string name = ":zeb_key" + std::to_string(k);
+    where += (k ? " AND " : " WHERE ") + qualifier + QuoteIdentifier(FColumns[FKeyResult[k]].Name) + " IS " + name;
+    binds.emplace_back(name, bookmark.Key.at(k));
+  }
+  return where;
 }
 
-int TSQLiteQuery::InternalLocate(int field, const TDataValue& value) {
-  TSQLiteStatement st(*FDb, Numbered() + " WHERE " + QuoteIdentifier(FColumns[field].Name) +
-                                " IS :zeb_v ORDER BY zeb_rn LIMIT 1");
-  st.BindAll(FParams, FNamedParams, kInternalPrefix);
-  st.BindNamed(":zeb_v", ToStore(value, FColumns[field].Type));
-  return st.Step() ? static_cast<int>(st.Column(0).AsInteger() - 1) : -1;
+bool TSQLiteQuery::InternalReadRecord(const TBookmark& bookmark, TRecordImage& image) {
+  if (FKeyResult.empty()) return TDataSet::InternalReadRecord(bookmark, image);
+  if (bookmark.Key.size() != FKeyResult.size()) return false;
+  TBinds binds;
+  TSQLiteStatement st(*FDb, "SELECT * FROM " + Wrapped() + " AS zeb_q" + KeyCondition(bookmark, "zeb_q.", binds) +
+                                " LIMIT 2");
+  BindAll(st, binds);
+  if (!st.Step()) return false;
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    image.Stored.push_back(st.Column(static_cast<int>(c)));
+    image.Values.push_back(FromStore(image.Stored.back(), FColumns[c].Type));
+  }
+  // A cached copy of the record shows what was just read.
+  for (auto& [number, page] : FPages)
+    for (size_t i = 0; i < page.Bookmarks.size(); ++i)
+      if (page.Bookmarks[i] == bookmark) page.Rows[i] = image.Values;
+  return true;
 }
 
 // Writing -------------------------------------------------------------------------
 
-TBookmark TSQLiteQuery::RunWrite(const std::string& sql,
-                                 const std::vector<std::pair<std::string, TDataValue>>& values) {
+TBookmark TSQLiteQuery::RunWrite(const std::string& sql, const TBinds& values) {
   TBookmark written;
   FDb->Execute("SAVEPOINT zeb_write");
   try {
@@ -354,7 +415,7 @@ TBookmark TSQLiteQuery::RunWrite(const std::string& sql,
         if (rows++ == 0)
           for (int c = 0; c < st.ColumnCount(); ++c) written.Key.push_back(st.Column(c));
     }
-    if (rows == 0) throw EDatabaseError("Record not found or changed by another user");
+    if (rows == 0) throw EDatabaseError(kRecordChangedMessage);
     if (rows > 1) throw EDatabaseError("The key matches more than one record; nothing was changed");
   } catch (...) {
     try {
@@ -366,16 +427,25 @@ TBookmark TSQLiteQuery::RunWrite(const std::string& sql,
     throw;
   }
   FDb->Execute("RELEASE zeb_write");
-  Invalidate();
   return written;
 }
 
+void TSQLiteQuery::Written(bool rowsMoved, int countChange) {
+  Invalidate();
+  if (rowsMoved) {
+    FMarks.clear();
+    FKeysReady = false;
+  }
+  if (FCount >= 0) FCount = std::max(0, FCount + countChange);
+}
+
 TBookmark TSQLiteQuery::InternalPost(const TRecordUpdate& update) {
-  std::vector<std::pair<std::string, TDataValue>> values;
+  TBinds values;
   std::string returning = " RETURNING ";
   for (size_t k = 0; k < FKeyColumns.size(); ++k) returning += (k ? ", " : "") + QuoteIdentifier(FKeyColumns[k]);
   std::string table = QuoteIdentifier(FUpdateTable);
-  std::string columns, params, sets;
+  std::string columns, params, sets, expected;
+  bool moves = update.Inserting;
   for (int f = 0; f < FieldCount(); ++f) {
     if (Fields(f).ReadOnly()) continue;
     const bool wanted = update.Inserting ? (update.Modified[f] || !update.NewValues[f].IsNull()) : update.Modified[f];
@@ -386,11 +456,16 @@ TBookmark TSQLiteQuery::InternalPost(const TRecordUpdate& update) {
     columns += (columns.empty() ? "" : ", ") + column;
     params += (params.empty() ? "" : ", ") + param;
     sets += (sets.empty() ? "" : ", ") + column + " = " + param;
+    for (const TOrderTerm& t : FOrder) moves = moves || t.Column == f;
+    moves = moves || std::find(FKeyResult.begin(), FKeyResult.end(), f) != FKeyResult.end();
   }
   if (update.Inserting) {
     const std::string sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + returning
                                             : "INSERT INTO " + table + " (" + columns + ") VALUES (" + params + ")" + returning;
-    return RunWrite(sql, values);
+    const TBookmark written = RunWrite(sql, values);
+    TRecordImage image;
+    Written(true, InternalReadRecord(written, image) ? 1 : 0);
+    return written;
   }
   if (sets.empty()) return update.Bookmark;  // nothing changed
   std::string where;
@@ -398,11 +473,22 @@ TBookmark TSQLiteQuery::InternalPost(const TRecordUpdate& update) {
     where += (k ? " AND " : "") + QuoteIdentifier(FKeyColumns[k]) + " IS :zeb_k" + std::to_string(k);
     values.emplace_back(":zeb_k" + std::to_string(k), update.Bookmark.Key.at(k));
   }
-  return RunWrite("UPDATE " + table + " SET " + sets + " WHERE " + where + returning, values);
+  // Only while the fields still hold what the writer saw.
+  for (size_t f = 0; f < update.Expected.size() && f < FColumns.size(); ++f) {
+    if (!update.Expected[f] || FColumns[f].OriginName.empty()) continue;
+    where += " AND " + QuoteIdentifier(FColumns[f].OriginName) + " IS :zeb_e" + std::to_string(f);
+    values.emplace_back(":zeb_e" + std::to_string(f), *update.Expected[f]);
+  }
+  const TBookmark written = RunWrite("UPDATE " + table + " SET " + sets + " WHERE " + where + returning, values);
+  // A row that no longer matches the query's conditions leaves it.
+  TRecordImage image;
+  const bool stays = InternalReadRecord(written, image);
+  Written(moves || !stays, stays ? 0 : -1);
+  return written;
 }
 
 void TSQLiteQuery::InternalDelete(int, const TBookmark& bookmark) {
-  std::vector<std::pair<std::string, TDataValue>> values;
+  TBinds values;
   std::string where, returning;
   for (size_t k = 0; k < FKeyColumns.size(); ++k) {
     const std::string column = QuoteIdentifier(FKeyColumns[k]);
@@ -411,6 +497,7 @@ void TSQLiteQuery::InternalDelete(int, const TBookmark& bookmark) {
     values.emplace_back(":zeb_k" + std::to_string(k), bookmark.Key.at(k));
   }
   RunWrite("DELETE FROM " + QuoteIdentifier(FUpdateTable) + " WHERE " + where + returning, values);
+  Written(true, -1);
 }
 
 }  // namespace zeb

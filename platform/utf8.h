@@ -71,4 +71,15 @@ inline uint32_t NextUtf8CodePoint(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF; a real U+FFFD is fine).
+inline bool IsValidUtf8(std::string_view s) {
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::size_t start = pos;
+    if (NextUtf8CodePoint(s, pos) == 0xFFFD && pos - start == 1) return false;
+  }
+  return true;
+}
+
 }  // namespace zeb

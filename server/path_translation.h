@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/executable_path.h"  // ExecutableFolder
+
 namespace zeb {
 
 std::string NormalizePathDelimiters(std::string Path);
@@ -22,8 +24,7 @@ std::string TranslateFullPath(const std::string& Root, const std::string& Partia
 std::string TranslateXRoot(const std::string& RootText, const std::string& Mark, const std::string& FolderName,
                            const std::string& DefaultRoot);
 
-// The folder of the running executable (with a trailing "/") and its file name.
-std::string ExecutableFolder();
+// The running executable's file name (its folder: ExecutableFolder).
 std::string ExecutableFileName();
 // The process's command-line arguments (without the program itself), as the
 // kernel holds them.

@@ -18,9 +18,11 @@ TNotesDialog::TNotesDialog(TComponent* Owner) : TZebForm(Owner) { Bind(Notes, "N
 // --- the products ----------------------------------------------------------------------------------
 
 const TPublishedClass& TProductsForm::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TProductsForm>(TZebForm::StaticPublished())
-                                           .Method("FormCreate", &TProductsForm::FormCreate)
-                                           .Build();
+  static const TPublishedClass Table =
+      TPublishedBuilder<TProductsForm>(TZebForm::StaticPublished())
+          .Method("FormCreate", &TProductsForm::FormCreate)
+          .Method("GridColumnActionClick", &TProductsForm::GridColumnActionClick)
+          .Build();
   return Table;
 }
 
@@ -28,49 +30,24 @@ TProductsForm::TProductsForm(TComponent* Owner) : TZebForm(Owner) {
   Bind(Grid, "Grid");
   Bind(Info, "Info");
   Bind(CloseButton, "CloseButton");
-}
-
-// The grid lets go of the data source before the query and the connection go.
-TProductsForm::~TProductsForm() {
-  if (Grid) Grid->SetDataSource(nullptr);
+  Bind(Products, "Products");
 }
 
 void TProductsForm::FormCreate(TObject*) {
   CloseButton->OnClick = [this](TObject*) { Close(); };
-  try {
-    const std::string Path = TutorialDatabasePath();
-    PrepareTutorialDatabase(Path);
-    FDatabase = std::make_unique<TSQLiteDatabase>(Path);
-    FQuery = std::make_unique<TSQLiteQuery>(FDatabase.get());
-    // Any SELECT will do; values would be bound with SetParam, never pasted in.
-    FQuery->SetSQL("SELECT id, name, category, price, stock FROM products");
-    FQuery->Open();
-  } catch (const std::exception& E) {
-    // A read-only folder or a damaged file: say so, and show an empty grid.
-    FQuery.reset();
-    FDatabase.reset();
-    Info->SetCaption(std::string("The database could not be opened: ") + E.what());
-    return;
-  }
-  FSource = std::make_unique<TDataSource>(FQuery.get());
+  ShowCount();
+}
 
-  Grid->SetDataSource(FSource.get());
-  Grid->WebOptions().Paged = true;  // the browser asks for one page at a time
-  Grid->WebOptions().PageSize = 20;
-  auto AddColumn = [this](const char* Field, const char* Caption, int Width) -> TZebDBGridColumn& {
-    TZebDBGridColumn& Column = Grid->Columns().Add(Field);
-    Column.Title().Caption = Caption;
-    Column.SetWidth(Width);
-    return Column;
-  };
-  AddColumn("id", "No.", 50).ReadOnly = true;
-  AddColumn("name", "Name", 200);
-  AddColumn("category", "Category", 120);
-  AddColumn("price", "Price", 100);
-  AddColumn("stock", "In stock", 100);
-  // A refused edit (say a negative stock, against the table's CHECK) shows
-  // SQLite's message, keeps the typed value marked, and leaves the row as it was.
-  Info->SetCaption(std::to_string(FQuery->RecordCount()) + " products in data/tutorial.db");
+void TProductsForm::ShowCount() {
+  Info->SetCaption(std::to_string(Products->RecordCount()) + " products in data/tutorial.db");
+}
+
+// The grid has made the clicked row the current record (by its key, so it is
+// the product the user saw, wherever sorting or other users moved it).
+void TProductsForm::GridColumnActionClick(TZebDBGridColumn&, int ButtonId) {
+  if (ButtonId != 1) return;
+  Products->Delete();
+  ShowCount();
 }
 
 // --- the main form ----------------------------------------------------------------------------------
@@ -116,7 +93,13 @@ void TTutorialForm::FormCreate(TObject*) {
   // told otherwise, and this one only hides, keeping its page and order.
   ProductsButton->OnClick = [this](TObject*) {
     if (!FProducts) {
-      FProducts = ZebCreateForm<TProductsForm>();
+      try {
+        FProducts = ZebCreateForm<TProductsForm>();
+      } catch (const std::exception& E) {
+        // A read-only folder or a damaged file: the description's query cannot open.
+        Answer->SetCaption(std::string("The products could not be shown: ") + E.what());
+        return;
+      }
       FProducts->SetFreeOnClose(false);
     }
     FProducts->Show();

@@ -29,24 +29,25 @@ class TNotesDialog : public TZebForm {
 };
 
 // The products table in a DB grid: 20 rows a page, sorted by a click on a
-// column title, cells edited in place and written to the file. Each form
-// has its own connection and query.
+// column title, cells edited in place and written to the file, a button per
+// row that deletes it. The grid, its columns, the query and its connection
+// are all in ProductsForm.zfm; each form has its own connection and query.
 class TProductsForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TProductsForm)
  public:
   explicit TProductsForm(TComponent* Owner);
-  ~TProductsForm() override;
 
   void FormCreate(TObject* Sender);
+  // The grid's action column (named in the description).
+  void GridColumnActionClick(TZebDBGridColumn& Column, int ButtonId);
 
   TZebDBGrid* Grid = nullptr;
   TZebLabel* Info = nullptr;
   TZebButton* CloseButton = nullptr;
+  TSQLiteQuery* Products = nullptr;
 
  private:
-  std::unique_ptr<TSQLiteDatabase> FDatabase;
-  std::unique_ptr<TSQLiteQuery> FQuery;
-  std::unique_ptr<TDataSource> FSource;
+  void ShowCount();
 };
 
 class TTutorialForm : public TZebForm {

@@ -831,6 +831,36 @@ export const ROWS = [
     expect: { xlat: 12, rec: 2, none: -1, arr: [12, 1] },
   },
   {
+    name: 'grid: a data-set grid\'s rows go by key: _gkey_, the key as the current cell\'s parameters, the selection as keys',
+    setup: 'var O60=new Ext.data.Store({fields:["id","0","_r"],data:[{id:7,"0":"a","_r":1},{id:"ks%41b","0":"b","_r":2}]});',
+    check: () => {
+      const facts = { key: _gkey_(O60.getAt(1)), plain: _gkey_(O60.getAt(0)), none: _gkey_(O40.getAt(1)) };
+      _src_(O42, 5, 0, null, O60.getAt(0));
+      facts.current = O42.getValue();
+      _src_(O42, null, null, false, [O60.getAt(0), O60.getAt(1)]);
+      facts.selection = O42.getValue();
+      return facts;
+    },
+    expect: { key: 'ks%2541b', plain: '7', none: '', current: `${C3}1${C3}0${C3}7${C3}`,
+      selection: `${C3}2${C3}-100${C3}ks%41b${C3}[7,ks%41b` },
+  },
+  {
+    name: 'grid: number cells and their editor write fractions with the page\'s decimal separator',
+    run: 'Ext.util.Format.decimalSeparator=",";',
+    check: () => {
+      const ed = Ext.create({ xtype: 'zebnumberfield', renderTo: Ext.getBody() });
+      ed.setValue(3.5);
+      const facts = { cell: _rndcll_.call({ ct: 'float', dataIndex: '9' }, 3.5, {}, O40.getById(2)),
+        whole: _rndcll_.call({ ct: 'number', dataIndex: '9' }, 1234, {}, O40.getById(2)), raw: ed.getRawValue() };
+      ed.setRawValue('3,5x');
+      facts.typed = ed.getValue();
+      ed.destroy();
+      Ext.util.Format.decimalSeparator = '.';
+      return facts;
+    },
+    expect: { cell: '3,5', whole: '1234', raw: '3,5', typed: '3,5x' },
+  },
+  {
     name: 'grid: _ce_, checkFixed, _gmf_ and _ae_ for cell editing',
     run: 'O40.getById(2).set("1","zz");',
     check: () => {

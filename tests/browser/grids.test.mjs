@@ -234,14 +234,22 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await out(page, 'stored:Zed|37');
   assert.equal((await cell(page, 'People', 0, 1)).text, 'Zed');
 
-  // A refused write: the message, the typed value still shown and marked, the table unchanged.
+  // A refused write: the reason in a message box (not the browser's alert),
+  // the row shown as it is stored, the table unchanged.
   await editCell(page, 'People', 0, 2, '-5');
-  await page.waitForFunction(() => zebVars._forms.HostForm.People.getStore().getAt(0).zebError === '2');
-  assert.equal(dialogs.length, 1, dialogs.join('\n'));
-  assert.match(dialogs[0], /^The value of "Age" was not saved: CHECK constraint failed/);
-  const refused = await cell(page, 'People', 0, 2);
-  assert.equal(refused.text, '-5');
-  assert.equal(refused.background, 'rgb(255, 214, 214)');
+  const box = await (await page.waitForFunction(() => {
+    const m = Ext.ComponentQuery.query('messagebox').find((b) => b.isVisible());
+    return m && m.msg.getEl().dom.textContent;
+  }, null, { timeout: 10000 })).jsonValue();
+  assert.match(box, /^The value of "Age" was not saved: CHECK constraint failed/);
+  assert.deepEqual(dialogs, []);
+  await page.evaluate(() => Ext.ComponentQuery.query('messagebox').find((b) => b.isVisible())
+    .down('button[itemId=ok]').el.dom.click());
+  await page.waitForFunction(() => {
+    const s = zebVars._forms.HostForm.People.getStore();
+    return !s.isLoading() && s.getAt(0).get('2') === 37;
+  }, null, { timeout: 10000 });
+  assert.equal((await cell(page, 'People', 0, 2)).text, '37');
   const checked = page.waitForResponse((r) => r.url().includes('Evt=click') || (r.request().postData() || '').includes('Evt=click'));
   await clickControl(page, 'Check');
   await checked;

@@ -4,58 +4,18 @@
 // button (ModalResult) closes it and hands the notes back, another clears.
 // The products form: a DB grid over the SQLite file the application made on
 // its first start pages, sorts, and writes edits to the file.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
-import { spawn, spawnSync } from 'node:child_process';
-import { launchBrowser, watchPage, makeRuntimeCopy, freePort, canConnect, replaceText, RUNTIME_DIR, EXT_VERSION }
-  from './zeb_browser_support.mjs';
+import { watchPage, replaceText, useTutorialApp, haveTutorialApp, TUTORIAL_APP } from './zeb_browser_support.mjs';
+import { sqlite, haveSqliteShell, clickControl, openProducts, shownRows, storeState, waitFirstName, pagingButton,
+  sortBy, editCell, messageBox } from './tutorial_products.mjs';
 
-const EXAMPLE = path.join(RUNTIME_DIR, 'zebtutorial');
-const haveExample = fs.existsSync(EXAMPLE) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveExample) return;
-  const folder = makeRuntimeCopy();
-  fs.copyFileSync(EXAMPLE, path.join(folder, 'zebtutorial'));
-  fs.chmodSync(path.join(folder, 'zebtutorial'), 0o755);
-  const port = await freePort();
-  const server = spawn(path.join(folder, 'zebtutorial'), [`/port=${port}`], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
-  app = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
-  server.stdout.on('data', (d) => { app.log += d; });
-  server.stderr.on('data', (d) => { app.log += d; });
-  const until = Date.now() + 30000;
-  while (!(await canConnect(port))) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('zebtutorial did not start:\n' + app.log);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  if (app) {
-    if (app.server.exitCode === null) {
-      const exited = new Promise((r) => app.server.once('exit', r));
-      app.server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    }
-    fs.rmSync(app.folder, { recursive: true, force: true });
-  }
-});
+const tut = useTutorialApp();
+const haveExample = haveTutorialApp;
+const EXAMPLE = TUTORIAL_APP;
 
 const answer = (page) => page.evaluate(() => zebVars._forms.TutorialForm.Answer.el.dom.textContent);
-
-async function clickControl(page, form, name) {
-  const r = await page.evaluate(([f, n]) => {
-    const b = zebVars._forms[f][n].el.dom.getBoundingClientRect();
-    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
-  }, [form, name]);
-  await page.mouse.click(r.x, r.y);
-}
 
 async function typeInto(page, form, name, text) {
   const id = await page.evaluate(([f, n]) => zebVars._forms[f][n].inputEl.dom.id, [form, name]);
@@ -64,10 +24,10 @@ async function typeInto(page, form, name, text) {
 }
 
 test('the tutorial\'s handlers', { skip: !haveExample && `no ${EXAMPLE}` }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const context = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  await page.goto(app.baseUrl + '/');
+  await page.goto(tut.app.baseUrl + '/');
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.TutorialForm &&
     zebVars._forms.TutorialForm.Answer && zebVars._forms.TutorialForm.Answer.rendered, null, { timeout: 20000 });
   await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
@@ -124,108 +84,27 @@ test('the tutorial\'s handlers', { skip: !haveExample && `no ${EXAMPLE}` }, asyn
   await page.waitForFunction(() => zebVars._forms.TutorialForm.Answer.el.dom.textContent === 'Cleared.');
   assert.deepEqual(await page.evaluate(() => [zebVars._forms.TutorialForm.NameEdit.getValue(),
     zebVars._forms.TutorialForm.Subscribe.getValue()]), ['', false]);
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], tut.app.log);
   await context.close();
 });
-
-const products = (page, fn, arg) => page.evaluate(fn, arg);
-
-// Texts of the shown rows, as the grid's cells show them.
-const shownRows = (page) => products(page, () => {
-  const g = zebVars._forms.ProductsForm.Grid;
-  return g.getStore().getRange().map((rec) => g.getColumns().map((c) => {
-    const cell = g.getView().getCell(rec, c);
-    return cell ? (cell.dom || cell).textContent.trim() : null;
-  }));
-});
-
-const storeState = (page) => products(page, () => {
-  const s = zebVars._forms.ProductsForm.Grid.getStore();
-  return { total: s.getTotalCount(), count: s.getCount(), page: s.currentPage, loading: s.isLoading() };
-});
-
-async function waitFirstName(page, name) {
-  await page.waitForFunction((n) => {
-    const g = zebVars._forms.ProductsForm.Grid;
-    const s = g.getStore();
-    const rec = !s.isLoading() && s.getAt(0);
-    const cell = rec && g.getView().getCell(rec, g.getColumns()[1]);
-    return !!cell && (cell.dom || cell).textContent.trim() === n;
-  }, name, { timeout: 15000 });
-}
-
-async function clickBox(page, fn, arg) {
-  const r = await page.evaluate(fn, arg);
-  await page.mouse.click(r.x, r.y, r.options);
-}
-
-async function pagingButton(page, itemId) {
-  await clickBox(page, (id) => {
-    const b = zebVars._forms.ProductsForm.Grid.down('pagingtoolbar').down('#' + id).el.dom.getBoundingClientRect();
-    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
-  }, itemId);
-}
-
-async function sortBy(page, col) {
-  await clickBox(page, (c) => {
-    const b = zebVars._forms.ProductsForm.Grid.getColumns()[c].el.dom.getBoundingClientRect();
-    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
-  }, col);
-}
-
-async function editCell(page, row, col, text) {
-  await clickBox(page, ([r, c]) => {
-    const g = zebVars._forms.ProductsForm.Grid;
-    const cell = g.getView().getCell(g.getStore().getAt(r), g.getColumns()[c]);
-    const b = (cell.dom || cell).getBoundingClientRect();
-    return { x: b.left + b.width / 2, y: b.top + b.height / 2, options: { clickCount: 2 } };
-  }, [row, col]);
-  const id = await (await page.waitForFunction(() => {
-    const ed = zebVars._forms.ProductsForm.Grid.getPlugin('zebGridEditor');
-    const field = ed && ed.editing && ed.getActiveEditor() && ed.getActiveEditor().field;
-    return field && field.hasFocus && field.inputEl.dom.id;
-  })).jsonValue();
-  await replaceText(page, `#${id}`, text);
-  const answered = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=edit') || r.url().includes('Evt=edit'));
-  await page.keyboard.press('Enter');
-  await answered;
-}
-
-function sqlite(file, sql) {
-  const r = spawnSync('sqlite3', [file, sql], { encoding: 'utf8' });
-  if (r.status !== 0) throw new Error(`sqlite3: ${r.stderr || r.error}`);
-  return r.stdout.trim();
-}
-const haveSqliteShell = spawnSync('sqlite3', ['-version']).status === 0;
-
-async function openProducts(page) {
-  await page.goto(app.baseUrl + '/');
-  await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.TutorialForm &&
-    zebVars._forms.TutorialForm.ProductsButton && zebVars._forms.TutorialForm.ProductsButton.rendered, null, { timeout: 20000 });
-  await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
-  await clickControl(page, 'TutorialForm', 'ProductsButton');
-  await page.waitForFunction(() => zebVars._forms.ProductsForm && zebVars._forms.ProductsForm.Grid &&
-    zebVars._forms.ProductsForm.Grid.rendered && zebVars._forms.ProductsForm.Grid.isVisible() &&
-    zebVars._forms.ProductsForm.Grid.getStore().getCount() === 20, null, { timeout: 20000 });
-}
 
 test('the products form pages, sorts and edits the SQLite table', { skip: (!haveExample && `no ${EXAMPLE}`) ||
     (!haveSqliteShell && 'no sqlite3 shell') }, async () => {
   // Made at the first start, beside the executable.
-  const file = path.join(app.folder, 'data', 'tutorial.db');
+  const file = tut.app.database;
   assert.ok(fs.existsSync(file), 'the database file is made at start');
   assert.equal(sqlite(file, 'SELECT COUNT(*) FROM products'), '300');
 
-  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const context = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();
   const problems = watchPage(page);
   const dialogs = [];
   page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
-  await openProducts(page);
+  await openProducts(page, tut.app.baseUrl);
   assert.equal(await page.evaluate(() => zebVars._forms.ProductsForm.Info.el.dom.textContent),
     '300 products in data/tutorial.db');
   assert.deepEqual(await page.evaluate(() => zebVars._forms.ProductsForm.Grid.getColumns().map((c) => c.text)),
-    ['No.', 'Name', 'Category', 'Price', 'In stock']);
+    ['No.', 'Name', 'Category', 'Price', 'In stock', 'Delete']);
   assert.deepEqual(await storeState(page), { total: 300, count: 20, page: 1, loading: false });
   let rows = await shownRows(page);
   assert.deepEqual(rows[0].slice(0, 3), ['1', 'Product 001', 'Garden']);
@@ -250,12 +129,13 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   await editCell(page, 1, 4, '7');
   assert.equal(sqlite(file, 'SELECT stock FROM products WHERE id = 2'), '7');
 
-  // A refused edit (the table's CHECK): the message, the row in the file unchanged.
+  // A refused edit (the table's CHECK): the reason in a message box (not the
+  // browser's alert), the row in the file and on the page as it was.
   await editCell(page, 2, 4, '-3');
-  await page.waitForFunction(() => zebVars._forms.ProductsForm.Grid.getStore().getAt(2).zebError !== undefined);
-  assert.equal(dialogs.length, 1, dialogs.join('\n'));
-  assert.match(dialogs[0], /^The value of "In stock" was not saved: CHECK constraint failed/);
+  assert.match(await messageBox(page), /^The value of "In stock" was not saved: CHECK constraint failed/);
+  assert.deepEqual(dialogs, []);
   assert.equal(sqlite(file, 'SELECT stock FROM products WHERE id = 3'), String((3 * 13) % 120));
+  assert.equal((await shownRows(page))[2][4], String((3 * 13) % 120));
 
   // Sorting by a column title: the server orders the query.
   const stocks = () => shownRows(page).then((r) => r.map((x) => Number(x[4])));
@@ -283,6 +163,10 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   }, firstOfPage1, { timeout: 15000 });
   const s2 = await stocks();
   assert.ok(s2[0] <= s[19] && s2.every((v, i) => i === 0 || s2[i - 1] >= v), JSON.stringify([s, s2]));
+  // A new order starts on its first page.
+  await sortBy(page, 1);
+  assert.equal((await storeState(page)).page, 1);
+  await waitFirstName(page, 'Product 002');  // 'Product 001' is the teapot now
 
   // Close hides the form; the button shows it again.
   await clickControl(page, 'ProductsForm', 'CloseButton');
@@ -290,16 +174,16 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   await clickControl(page, 'TutorialForm', 'ProductsButton');
   await page.waitForFunction(() => { const f = zebVars._forms.ProductsForm; return f && f.Grid && f.Grid.rendered &&
     f.Grid.isVisible() && f.Grid.getStore().getCount() === 20; }, null, { timeout: 15000 });
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], tut.app.log);
   await context.close();
 
   // Another session reads the same file.
-  const other = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const other = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page2 = await other.newPage();
   const problems2 = watchPage(page2);
-  await openProducts(page2);
+  await openProducts(page2, tut.app.baseUrl);
   await waitFirstName(page2, 'Teapot <large>');
-  assert.deepEqual(problems2, [], app.log);
+  assert.deepEqual(problems2, [], tut.app.log);
   await other.close();
 });
 

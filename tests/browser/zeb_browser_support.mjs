@@ -239,6 +239,46 @@ export function useHostApp() {
   return host;
 }
 
+// The tutorial application (examples/tutorial) as the server of a test file,
+// copied into a runtime copy so that its database is made there (data/),
+// with a browser:
+//   const tut = useTutorialApp();
+//   test('x', { skip: !haveTutorialApp && `no ${TUTORIAL_APP}` }, async () => { tut.browser ... tut.app.baseUrl });
+export const TUTORIAL_APP = path.join(RUNTIME_DIR, 'zebtutorial');
+export const haveTutorialApp = fs.existsSync(TUTORIAL_APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
+export function useTutorialApp() {
+  const tut = { app: null, browser: null };
+  before(async () => {
+    if (!haveTutorialApp) return;
+    const folder = makeRuntimeCopy();
+    fs.copyFileSync(TUTORIAL_APP, path.join(folder, 'zebtutorial'));
+    fs.chmodSync(path.join(folder, 'zebtutorial'), 0o755);
+    const port = await freePort();
+    const server = spawn(path.join(folder, 'zebtutorial'), [`/port=${port}`], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+    tut.app = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '', database: path.join(folder, 'data', 'tutorial.db') };
+    server.stdout.on('data', (d) => { tut.app.log += d; });
+    server.stderr.on('data', (d) => { tut.app.log += d; });
+    const until = Date.now() + 30000;
+    while (!(await canConnect(port))) {
+      if (Date.now() > until || server.exitCode !== null) throw new Error('zebtutorial did not start:\n' + tut.app.log);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    tut.browser = await launchBrowser();
+  });
+  after(async () => {
+    await tut.browser?.close();
+    const app = tut.app;
+    if (!app) return;
+    if (app.server.exitCode === null) {
+      const exited = new Promise((r) => app.server.once('exit', r));
+      app.server.kill('SIGTERM');
+      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
+    }
+    fs.rmSync(app.folder, { recursive: true, force: true });
+  });
+  return tut;
+}
+
 // The start-up page in the server's layout for a session id, with the page
 // settings and the script a test needs.
 export function fakeStartupPage(sid, settings, script) {

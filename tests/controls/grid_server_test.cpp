@@ -30,11 +30,12 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
     std::string FirstRow;  // "" : not checked
   };
   const std::vector<TCase> Cases = {
-      {"&page=1&start=0&limit=25", 25, "{\"id\":0,\"0\":1,\"_0\":\"\",\"1\":\"Person 0001\""},
-      {"&page=37&start=900&limit=25", 25, "{\"id\":900,\"0\":901,"},
-      {"&start=9990&limit=25", 10, "{\"id\":9990,"},
-      {"&start=-7&limit=3", 3, "{\"id\":0,"},
-      {"&start=zz&limit=zz", 25, "{\"id\":0,"},
+      // Each row's id is its record's key (here the table's id).
+      {"&page=1&start=0&limit=25", 25, "{\"id\":1,\"0\":1,\"_0\":\"\",\"1\":\"Person 0001\""},
+      {"&page=37&start=900&limit=25", 25, "{\"id\":901,\"0\":901,"},
+      {"&start=9990&limit=25", 10, "{\"id\":9991,"},
+      {"&start=-7&limit=3", 3, "{\"id\":1,"},
+      {"&start=zz&limit=zz", 25, "{\"id\":1,"},
       {"&start=0&limit=99999999", 1000, ""},  // a page holds at most 1,000 rows
       {"&start=50000&limit=25", 0, ""},
   };
@@ -57,30 +58,43 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
   EXPECT_NE(Reply.find("\"1\":\"Person 0001\""), std::string::npos) << Reply.substr(0, 300);
 }
 
-TEST_F(GridsInServer, EditsAreSavedOrRefusedWithTheDatabasesMessage) {
+TEST_F(GridsInServer, EditsAreSavedByKeyOrRefusedWithTheReasonInAMessageBox) {
   THostServer Server;
   THostBrowser Browser(Server);
   Browser.Open("dbgrid");
   const std::string Grid = Browser.Names.at("People");
   const std::string Check = Browser.Names.at("Check");
-  std::string Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=42").Body;
-  EXPECT_NE(Reply.find("_gurow_("), std::string::npos) << Reply;
+  // K: the row's key; O: the value the user saw; R: a row number, not used.
+  std::string Reply = Browser.Event(Grid, "edit", "&R=7&C=2&K=1&V=42&O=37").Body;
+  EXPECT_NE(Reply.find(".loadPage("), std::string::npos) << "the page is read again: " << Reply;
   Reply = Browser.Event(Check, "click").Body;
   EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;
-  // A CHECK constraint refuses it: the message, the marked cell, the old value.
-  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=-5").Body;
-  EXPECT_NE(Reply.find("alert(\"The value of \\\"Age\\\" was not saved: CHECK constraint failed"), std::string::npos)
+  // A CHECK constraint refuses it: the message in a message box, the old value.
+  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&K=1&V=-5&O=42").Body;
+  EXPECT_NE(Reply.find("Ext.Msg.show({title:\"Warning\",msg:\"The value of &quot;Age&quot; was not saved: CHECK "
+                       "constraint failed"),
+            std::string::npos)
       << Reply;
-  EXPECT_NE(Reply.find("_gcerr_("), std::string::npos) << Reply;
+  EXPECT_EQ(Reply.find("alert("), std::string::npos) << Reply;
   Reply = Browser.Event(Check, "click").Body;
   EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;
   // NOT NULL: an empty number is NULL.
-  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&V=").Body;
+  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&K=1&V=&O=42").Body;
   EXPECT_NE(Reply.find("NOT NULL constraint failed"), std::string::npos) << Reply;
-  // Hostile coordinates: nothing written, nothing shown.
-  for (const char* Bad : {"&R=0&C=2&V=1", "&R=1001&C=2&V=1", "&R=1&C=77&V=1", "&R=x&C=y&V=1", "&R=1&C=0&V=9"}) {
+  // What the user saw is no longer stored: refused.
+  Reply = Browser.Event(Grid, "edit", "&R=1&C=2&K=1&V=50&O=37").Body;
+  EXPECT_NE(Reply.find("It is now &quot;42&quot;."), std::string::npos) << Reply;
+  // Keys of no row: the same as a row deleted meanwhile.
+  for (const char* Unknown : {"&K=0&C=2&V=1&O=42", "&K=10001&C=2&V=1&O=42", "&K=ksone&C=2&V=1&O=42"}) {
+    Reply = Browser.Event(Grid, "edit", Unknown).Body;
+    EXPECT_NE(Reply.find("the row no longer exists"), std::string::npos) << Unknown << ": " << Reply;
+  }
+  // Hostile texts and columns: nothing written, nothing shown.
+  for (const char* Bad : {"&R=1&C=2&V=1&O=42", "&K=1&C=77&V=1&O=42", "&K=x&C=y&V=1&O=42", "&K=1&C=0&V=9&O=1",
+                          "&K=k%25zz&C=2&V=1&O=42", "&K=1%00&C=2&V=1&O=42"}) {
     Reply = Browser.Event(Grid, "edit", Bad).Body;
     EXPECT_EQ(Reply.find("alert("), std::string::npos) << Bad << ": " << Reply;
+    EXPECT_EQ(Reply.find("was not saved"), std::string::npos) << Bad << ": " << Reply;
   }
   Reply = Browser.Event(Check, "click").Body;
   EXPECT_NE(Reply.find("stored:Person 0001|42"), std::string::npos) << Reply;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/data_source.h"
 #include "platform/memory_data_set.h"
 
@@ -113,6 +115,79 @@ TEST(MemoryDataSet, ValuesAreCheckedAndConvertedForTheirField) {
   EXPECT_EQ(ds.FieldByName("n").AsInteger(), 1);
   EXPECT_EQ(ds.FieldByName("active_time").DisplayText(), "2024-02-29 13:45:10");
   EXPECT_EQ(ds.FieldByName("server_monitor").DisplayText(), "True");
+}
+
+// Values a field can never hold are refused, whichever way they come.
+TEST(MemoryDataSet, NonNumbersAndBrokenTextAreNeverStored) {
+  TMemoryDataSet ds;
+  ds.AddFieldDef("f", ftFloat);
+  ds.AddFieldDef("s", ftString, 20);
+  ds.AddFieldDef("m", ftMemo);
+  ds.CreateDataSet();
+  ds.Append();
+  const TDataValue refused[] = {TDataValue(std::numeric_limits<double>::quiet_NaN()),
+                                TDataValue(std::numeric_limits<double>::infinity()),
+                                TDataValue(-std::numeric_limits<double>::infinity()), TDataValue("inf"),
+                                TDataValue("NaN"), TDataValue("1e999")};
+  for (const TDataValue& v : refused) EXPECT_THROW(ds.FieldByName("f").SetValue(v), EDataValueError) << v;
+  for (const char* broken : {"\xFF", "a\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
+    EXPECT_THROW(ds.FieldByName("s").SetValue(broken), EDataValueError) << broken;
+    EXPECT_THROW(ds.FieldByName("m").SetValue(TBlob{broken}), EDataValueError) << broken;
+  }
+  ds.FieldByName("f").SetValue(1e300);
+  ds.FieldByName("s").SetValue("\xEF\xBF\xBD ok \xF0\x9F\x98\x80");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("f").AsFloat(), 1e300);
+  EXPECT_TRUE(ds.FieldByName("m").IsNull());
+}
+
+// Keys by field values survive a refill; row ids do not.
+TEST(MemoryDataSet, KeyFieldsKeepARowsKeyAcrossARefill) {
+  for (const char* keys : {"", "session_id"}) {
+    TMemoryDataSet ds;
+    DefineSessions(ds);
+    ds.SetKeyFields(keys);
+    ds.CreateDataSet();
+    AddSession(ds, "A", 1);
+    AddSession(ds, "B", 2);
+    ASSERT_TRUE(ds.Locate("session_id", "B"));
+    const TBookmark b = ds.GetBookmark();
+    ds.EmptyDataSet();
+    AddSession(ds, "B", 3);
+    AddSession(ds, "A", 4);
+    ds.First();
+    EXPECT_EQ(ds.GotoKey(b), *keys != 0) << keys;
+    if (*keys) {
+      EXPECT_EQ(b, TBookmark{{TDataValue("B")}});
+      EXPECT_EQ(ds.FieldByName("idle_secs").AsInteger(), 3);
+    }
+    EXPECT_THROW(ds.SetKeyFields("ip_address"), EDatabaseError);  // open
+  }
+  TMemoryDataSet bad;
+  DefineSessions(bad);
+  bad.SetKeyFields("nope");
+  EXPECT_THROW(bad.CreateDataSet(), EDatabaseError);
+}
+
+// A write over a value that changed since the writer read it is refused.
+TEST(MemoryDataSet, AnExpectedValueThatChangedRefusesTheWrite) {
+  TMemoryDataSet ds;
+  DefineSessions(ds);
+  ds.CreateDataSet();
+  AddSession(ds, "A", 1);
+  TRecordImage seen;
+  ASSERT_TRUE(ds.GotoKey(ds.GetBookmark(), &seen));
+  const int idle = ds.FieldByName("idle_secs").Index();
+  ds.Edit();
+  ds.FieldByName("idle_secs").SetValue(2);
+  ds.Post();  // another writer
+  ds.Edit();
+  ds.FieldByName("idle_secs").SetValue(3);
+  ds.ExpectStored(idle, seen.Stored[static_cast<std::size_t>(idle)]);
+  EXPECT_THROW(ds.Post(), EDatabaseError);
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName("idle_secs").AsInteger(), 2);
+  EXPECT_THROW(ds.ExpectStored(idle, TDataValue(2)), EDatabaseError);  // not editing
 }
 
 TEST(MemoryDataSet, SortingAndIndexesKeepTheCurrentRecordAndBookmarks) {

@@ -142,12 +142,13 @@ TEST_F(SQLiteQueryTest, SortingUsesRealColumnsOnlyAndKeepsTheCurrentRecord) {
   const TBookmark here = q->GetBookmark();
   q->SetSort({{"age", true}});
   EXPECT_EQ(q->FieldByName("id").AsInteger(), 5000);
-  // ages 89 first; equal ages by id
+  // ages 89 first; equal ages by id, the same way round as the sort (so that
+  // the order can be walked in one direction of an index)
   q->First();
   EXPECT_EQ(q->FieldByName("age").AsInteger(), 89);
-  EXPECT_EQ(q->FieldByName("id").AsInteger(), 89);
+  EXPECT_EQ(q->FieldByName("id").AsInteger(), 9989);
   q->Next();
-  EXPECT_EQ(q->FieldByName("id").AsInteger(), 179);
+  EXPECT_EQ(q->FieldByName("id").AsInteger(), 9899);
   q->SetRecNo(3333);  // a later page is sorted the same way
   const int64_t age = q->FieldByName("age").AsInteger();
   q->Next();
