@@ -8,10 +8,10 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn, execFileSync, spawnSync } from 'node:child_process';
-import { freePort, canConnect, SOURCE_DIR, EXT_VERSION, ZEB_FOLDER, ZEB_VERSION } from '../browser/zeb_browser_support.mjs';
+import { spawnSync } from 'node:child_process';
+import { freePort, EXT_VERSION, ZEB_FOLDER, ZEB_VERSION } from '../browser/zeb_browser_support.mjs';
+import { BUILD_DIR, run, startProgram, stopProgram } from './packaging_support.mjs';
 
-const BUILD_DIR = process.env.ZEB_BUILD_DIR || path.join(SOURCE_DIR, 'build');
 const have = (program) => spawnSync('sh', ['-c', `command -v ${program}`]).status === 0;
 const ready = fs.existsSync(path.join(BUILD_DIR, 'runtime', `ext-${EXT_VERSION}`, '.complete')) &&
   fs.existsSync(path.join(BUILD_DIR, 'runtime', 'zebserver')) && fs.existsSync(path.join(BUILD_DIR, 'CPackConfig.cmake'));
@@ -21,15 +21,6 @@ const isRoot = process.getuid?.() === 0;
 
 let work, server;
 const debs = {};
-
-function run(program, args, options = {}) {
-  try {
-    return execFileSync(program, args,
-      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20, ...options });
-  } catch (e) {
-    throw new Error(`${program} ${args.join(' ')} failed:\n${e.stdout}\n${e.stderr}`);
-  }
-}
 
 // "field: value" lines of dpkg-deb -I (continuation lines joined).
 function controlFields(deb) {
@@ -75,12 +66,7 @@ before(() => {
 });
 
 after(async () => {
-  if (server && server.exitCode === null) {
-    const exited = new Promise((r) => server.once('exit', r));
-    server.kill('SIGTERM');
-    await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    if (server.exitCode === null) server.kill('SIGKILL');
-  }
+  await stopProgram(server);
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -180,16 +166,8 @@ test('unpacked into a scratch root, the server serves the template form in the p
     const scratchSettings = path.join(work, 'scratch.zfm');
     fs.writeFileSync(scratchSettings, settings.replace(/'\/(var|usr)\//g, `'${root}/$1/`));
     const port = await freePort();
-    server = spawn(path.join(root, execStart[1]), [`/config=${scratchSettings}`, `/port=${port}`],
-      { cwd: path.join(root, 'var/lib/zebserver'), stdio: ['ignore', 'pipe', 'pipe'] });
-    let log = '';
-    server.stdout.on('data', (d) => { log += d; });
-    server.stderr.on('data', (d) => { log += d; });
-    const until = Date.now() + 30000;
-    while (!(await canConnect(port))) {
-      if (Date.now() > until || server.exitCode !== null) throw new Error('the packaged server did not start:\n' + log);
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    server = await startProgram(path.join(root, execStart[1]), [`/config=${scratchSettings}`, `/port=${port}`],
+      path.join(root, 'var/lib/zebserver'), port);
     const home = await get(`http://127.0.0.1:${port}/`);
     assert.equal(home.status, 200);
     assert.match(home.body, /MainForm/);

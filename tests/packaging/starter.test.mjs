@@ -8,25 +8,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
-import { launchBrowser, watchPage, freePort, canConnect, SOURCE_DIR, EXT_VERSION, ZEB_FOLDER }
-  from '../browser/zeb_browser_support.mjs';
+import { launchBrowser, watchPage, freePort, SOURCE_DIR, EXT_VERSION, ZEB_FOLDER } from '../browser/zeb_browser_support.mjs';
+import { BUILD_DIR, run, startProgram, stopProgram } from './packaging_support.mjs';
 
-const BUILD_DIR = process.env.ZEB_BUILD_DIR || path.join(SOURCE_DIR, 'build');
 const RUNTIME = path.join(BUILD_DIR, 'runtime');
 const ready = fs.existsSync(path.join(RUNTIME, `ext-${EXT_VERSION}`, '.complete')) &&
   fs.existsSync(path.join(BUILD_DIR, 'controls', 'libzeb_controls.a'));
 const skip = !ready && `the build in ${BUILD_DIR} is not complete (scripts/setup.sh)`;
 
 let work, browser, app;
-
-function run(program, args, options = {}) {
-  try {
-    return execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
-  } catch (e) {
-    throw new Error(`${program} ${args.join(' ')} failed:\n${e.stdout}\n${e.stderr}`);
-  }
-}
 
 function seconds(since) {
   return ((Date.now() - since) / 1000).toFixed(1);
@@ -58,12 +48,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (app && app.exitCode === null) {
-    const exited = new Promise((r) => app.once('exit', r));
-    app.kill('SIGTERM');
-    await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    if (app.exitCode === null) app.kill('SIGKILL');
-  }
+  await stopProgram(app);
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -118,15 +103,7 @@ test('a starter application builds against the installed SDK and runs', { skip, 
 
   // Run it from its build folder: it serves the SDK's browser files.
   const port = await freePort();
-  app = spawn(exe, [`/port=${port}`], { cwd: build, stdio: ['ignore', 'pipe', 'pipe'] });
-  let log = '';
-  app.stdout.on('data', (d) => { log += d; });
-  app.stderr.on('data', (d) => { log += d; });
-  const until = Date.now() + 30000;
-  while (!(await canConnect(port))) {
-    if (Date.now() > until || app.exitCode !== null) throw new Error('the starter did not start:\n' + log);
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  app = await startProgram(exe, [`/port=${port}`], build, port);
 
   browser = await launchBrowser();
   const page = await (await browser.newContext({ viewport: { width: 800, height: 600 } })).newPage();
