@@ -191,11 +191,11 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
 // button keep their distance from its lower right corner. It offers no
 // minimise button (a page has nowhere to minimise a window to).
 test('the products window follows its size', { skip: (!haveExample && `no ${EXAMPLE}`) ||
-    (spawnSync('sqlite3', ['-version']).status !== 0 && 'no sqlite3') }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+    (!haveSqliteShell && 'no sqlite3') }, async () => {
+  const context = await tut.browser.newContext({ viewport: { width: 1200, height: 800 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  await openProducts(page);
+  await openProducts(page, tut.app.baseUrl);
   const layout = () => page.evaluate(() => {
     const f = zebVars._forms.ProductsForm;
     const body = f.zebSelf.body.dom.getBoundingClientRect();
@@ -223,6 +223,6 @@ test('the products window follows its size', { skip: (!haveExample && `no ${EXAM
   for (const side of ['right', 'bottom'])
     assert.ok(near(after.button[side], before.button[side]), `button ${side}: ${after.button[side]} (was ${before.button[side]})`);
   assert.ok(near(after.button.width, before.button.width) && near(after.button.height, before.button.height));
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], tut.app.log);
   await context.close();
 });

@@ -250,31 +250,13 @@ export function useTutorialApp() {
   const tut = { app: null, browser: null };
   before(async () => {
     if (!haveTutorialApp) return;
-    const folder = makeRuntimeCopy();
-    fs.copyFileSync(TUTORIAL_APP, path.join(folder, 'zebtutorial'));
-    fs.chmodSync(path.join(folder, 'zebtutorial'), 0o755);
-    const port = await freePort();
-    const server = spawn(path.join(folder, 'zebtutorial'), [`/port=${port}`], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
-    tut.app = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '', database: path.join(folder, 'data', 'tutorial.db') };
-    server.stdout.on('data', (d) => { tut.app.log += d; });
-    server.stderr.on('data', (d) => { tut.app.log += d; });
-    const until = Date.now() + 30000;
-    while (!(await canConnect(port))) {
-      if (Date.now() > until || server.exitCode !== null) throw new Error('zebtutorial did not start:\n' + tut.app.log);
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    tut.app = await startRuntimeProgram('zebtutorial');
+    tut.app.database = path.join(tut.app.folder, 'data', 'tutorial.db');
     tut.browser = await launchBrowser();
   });
   after(async () => {
     await tut.browser?.close();
-    const app = tut.app;
-    if (!app) return;
-    if (app.server.exitCode === null) {
-      const exited = new Promise((r) => app.server.once('exit', r));
-      app.server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    }
-    fs.rmSync(app.folder, { recursive: true, force: true });
+    await tut.app?.stop();
   });
   return tut;
 }
