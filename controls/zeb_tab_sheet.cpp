@@ -155,7 +155,8 @@ void TZebCustomTabSheet::SetTabVisible(bool Value) {
   FTabVisible = Value;
   if (!FWebMode || FIsLoading) return;
   TExtObject* Main = GetJSMainControl();
-  if (Main) JSCall(Value ? "tab.show" : "tab.hide", {}, Main);
+  // A floating sheet is no item of the tab panel and has no tab.
+  if (Main) JSCode(Value ? "if(\x01.tab)\x01.tab.show();" : "if(\x01.tab)\x01.tab.hide();", Main);
   if (FPageControl) {
     const int Index = PageIndex();
     const int Current = FPageControl->TabIndex();
@@ -175,7 +176,7 @@ void TZebCustomTabSheet::SetClosable(bool Value) {
   if (!FWebMode || FIsLoading) return;
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
-  JSCall("tab.setClosable", {Value}, Main);
+  JSCode(std::string("if(\x01.tab)\x01.tab.setClosable(") + (Value ? "true" : "false") + ");", Main);
   if (Value && !JSHasEvent("beforeclose", Main, TZebEventHandler::Of(this, &TZebCustomTabSheet::H_JSOnBeforeClose)))
     WireBeforeClose();
 }
@@ -196,7 +197,7 @@ void TZebCustomTabSheet::WireBeforeClose() {
 void TZebCustomTabSheet::WireBeforeActivate() {
   TExtObject* Main = GetJSMainControl();
   const std::string Mask = FShowMaskBeforeActivate
-                               ? "if(P0.retfalse.beforeactivate==1)P0.showMask(" + StrToJS(FScreenMask->Message()) +
+                               ? "if(P0.retfalse.beforeactivate==1)P0.showMask(" + StrToJS(ScreenMask().Message()) +
                                      ",P0.ownerCt);"
                                : std::string();
   FJSHelper->JSAddEvent("beforeactivate", {"this", "%0.nm", "ba", "%0.retfalse.beforeactivate"}, nullptr, Main,
