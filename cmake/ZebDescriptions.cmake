@@ -20,3 +20,9 @@ function(zeb_embed_descriptions target)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# zeb_add_forms(target file...): the same, under the name the installed SDK's
+# applications use (find_package(Zeb)).
+function(zeb_add_forms target)
+  zeb_embed_descriptions(${target} ${ARGN})
+endfunction()

@@ -20,7 +20,8 @@ ZEB_FOLDER=zeb-0.99.95.1296
 # lld: the linker the build uses (faster than the default one).
 # sqlite3: the shell with which the tutorial's browser test reads its database file.
 # socat: talks to HAProxy's admin socket in the cluster recipe (README).
-APT_PACKAGES=(g++ lld cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
+# dpkg-dev: dpkg-shlibdeps, with which cpack finds the Debian package's dependencies.
+APT_PACKAGES=(g++ lld cmake ninja-build ccache pkg-config dpkg-dev libboost-dev libssl-dev zlib1g-dev
               libgtest-dev libgmock-dev libbenchmark-dev
               libsqlite3-dev libicu-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
               media-types fonts-liberation2 haproxy sqlite3 socat)
