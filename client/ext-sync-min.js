@@ -29,6 +29,8 @@
     stopped: false,
     errCount: 0,
     retryTimer: null,
+    pumpTimer: null,
+    pumpSince: 0,
     retryDelayMs: 500,
     maxRetryDelayMs: 5000,
     counters: { failed: 0, active: 0, retried: 0, sent: 0 }
@@ -178,10 +180,22 @@
 
   // --- sending ----------------------------------------------------------------------------------
 
+  function eventParams(req) {
+    return req.isEvent ? 'IsEvent=1&Obj=' + enc(req.objName) + '&Evt=' + enc(req.evt) : '';
+  }
+
   function requestBody(req) {
     var head = global._S_ID;
     if (req.seq >= 0) head += '&_seq_=' + req.seq.toString(16).toUpperCase();
-    if (req.isEvent) head += '&IsEvent=1&Obj=' + enc(req.objName) + '&Evt=' + enc(req.evt);
+    if (req.isEvent) head += '&' + eventParams(req);
+    // The events that travel with this one: each one's own parameters.
+    var more = '';
+    if (req.more && req.more.length) {
+      more = '_bn_=' + req.more.length;
+      for (var i = 0; i < req.more.length; i++) {
+        more += '&_b' + (i + 1) + '_=' + enc(joinParams(eventParams(req.more[i]), req.more[i].params));
+      }
+    }
     var retry = '';
     if (req.tries > 0) {
       retry = '_f_=1';
@@ -191,7 +205,7 @@
           '&_qf_=' + c.failed + '&_qa_=' + c.active + '&_qr_=' + c.retried + '&_qs_=' + c.sent;
       }
     }
-    return joinParams(head, req.params, retry);
+    return joinParams(head, req.params, more, retry);
   }
 
   function retryable(response) {
@@ -247,13 +261,13 @@
           if (sync.errCount) { sync.errCount = 0; sync.hideErrMask(); }
           finish(req);
           global.AjaxSuccess(response, options);
-          done(req);
+          doneAll(req);
         } else if (retryable(response)) {
           scheduleRetry(req, response);
         } else {
           finish(req);
           global.AjaxFailure(response, options);
-          done(req);
+          doneAll(req);
         }
       }
     });
@@ -266,11 +280,49 @@
     if (req.obj && req.isEvent) global.zebVars._hook(req.obj, 'afterajax', [req.obj, req.evt]);
   }
 
+  function doneAll(req) {
+    done(req);
+    for (var i = 0; req.more && i < req.more.length; i++) done(req.more[i]);
+  }
+
+  // Events whose reply is only JavaScript for the page may share a request.
+  var MAX_FOLLOWING = 32;
+  function batchable(req) {
+    return req.async && req.sequenced && req.isEvent && req.tries === 0 && req.url === Ext.appUri &&
+      req.evt !== 'data' && req.evt !== 'upload' && !(req.obj && typeof req.obj.ajxS === 'function');
+  }
+
+  // The next request, with the events queued behind it that can go along:
+  // whatever happened while the last reply was awaited, or in one turn of
+  // the page's script (a start-up, a resize), costs one round trip.
   function pump() {
     var sync = zebSyncObj;
+    if (sync.pumpTimer) { clearTimeout(sync.pumpTimer); sync.pumpTimer = null; }
     if (sync.current || sync.stopped || !sync.queue.length) return;
-    sync.current = sync.queue.shift();
-    send(sync.current);
+    var req = sync.queue.shift();
+    if (batchable(req)) {
+      req.more = [];
+      while (sync.queue.length && req.more.length < MAX_FOLLOWING && batchable(sync.queue[0])) req.more.push(sync.queue.shift());
+    }
+    sync.current = req;
+    send(req);
+  }
+
+  // A request waits until the page's events have settled, so that the
+  // events of one happening go with it: the start of a page, or a resize of
+  // the browser, fires events in turns a few milliseconds apart (Ext buffers
+  // a maximised window's own resize, stores load in a later turn). A request
+  // goes once no event came for SETTLE_MS, at most SETTLE_MAX_MS after the
+  // first: a click waits 20 ms, far below what a user notices.
+  var SETTLE_MS = 20, SETTLE_MAX_MS = 200;
+  function pumpSoon() {
+    var sync = zebSyncObj;
+    if (sync.current) return;
+    var now = Date.now();
+    if (!sync.pumpTimer) sync.pumpSince = now;
+    var wait = Math.max(0, Math.min(SETTLE_MS, sync.pumpSince + SETTLE_MAX_MS - now));
+    if (sync.pumpTimer) clearTimeout(sync.pumpTimer);
+    sync.pumpTimer = setTimeout(pump, wait);
   }
 
   // Queues a request. Asynchronous sequenced requests are sent one after the
@@ -296,7 +348,7 @@
     if (!req.async || !req.sequenced) send(req);
     else {
       this.queue.push(req);
-      pump();
+      pumpSoon();
     }
   };
 
@@ -398,6 +450,7 @@
     sync.queue = [];
     sync.current = null;
     if (sync.retryTimer) { clearTimeout(sync.retryTimer); sync.retryTimer = null; }
+    if (sync.pumpTimer) { clearTimeout(sync.pumpTimer); sync.pumpTimer = null; }
     sync.hideErrMask();
     if (typeof global.zebStopTimers === 'function') global.zebStopTimers();
   };

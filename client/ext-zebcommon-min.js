@@ -509,15 +509,30 @@
     if (zebVars._activeForm === form) zebVars._activeForm = null;
   };
 
-  // A shown window stays inside the browser's window.
+  // A shown window stays inside the browser's window: larger than the page,
+  // it shrinks to the page (not below its minimum size), then it moves in.
+  // A maximised window follows the page by itself.
   global._axy_ = function (win) {
-    if (!alive(win) || !win.rendered || !win.isVisible()) return;
+    if (!alive(win) || !win.rendered || !win.isVisible() || win.maximized) return;
     var box = win.getBox();
     var vw = Ext.Element.getViewportWidth(), vh = Ext.Element.getViewportHeight();
-    var x = Math.max(0, Math.min(box.x, vw - box.width));
-    var y = Math.max(0, Math.min(box.y, vh - box.height));
+    var w = Math.max(Math.min(box.width, vw), win.minWidth || 0);
+    var h = Math.max(Math.min(box.height, vh), win.minHeight || 0);
+    if (w !== box.width || h !== box.height) win.setSize(w, h);
+    var x = Math.max(0, Math.min(box.x, vw - w));
+    var y = Math.max(0, Math.min(box.y, vh - h));
     if (x !== box.x || y !== box.y) win.setPagePosition(x, y);
   };
+
+  // Every window of the page (forms, message boxes), when the page shrinks:
+  // in the same turn as the page's own resize (Ext's resize event is
+  // buffered already), so that the windows' new sizes go in one request with
+  // the page's.
+  Ext.on('resize', function () {
+    Ext.WindowManager.each(function (cmp) {
+      if (cmp && cmp.isWindow && !cmp.floatParent) global._axy_(cmp);
+    });
+  });
 
   // The login window stays centred when the browser window resizes.
   global.addLoginResizeEvent = function (win) {

@@ -207,8 +207,11 @@ void TZebContainer::InsertItems() {
     for (TExtObject* T : Items) Names += (Names.empty() ? "" : ",") + T->FJSName;
     Container->Add(FJSHelper->JSArray(Names));
   } else {
+    // Made in place: moving a value through a temporary makes GCC 12 see
+    // variant members it thinks uninitialised (-Wmaybe-uninitialized).
     TJSValues Values;
-    for (TExtObject* T : Items) Values.push_back(T);
+    Values.reserve(Items.size());
+    for (TExtObject* T : Items) Values.emplace_back(T);
     FJSHelper->JSConfigArray("items", Values, Container);
   }
 }

@@ -81,10 +81,21 @@ void TZebCustomLabel::AfterNotifyAjax() {
   SetJSCaption();
 }
 
+void TZebCustomLabel::SendWhiteSpace(TExtObject* Main) {
+  const bool Keep = FTextConversion == txtRegular;
+  if (Keep == FKeepsBreaks) return;
+  FKeepsBreaks = Keep;
+  if (ConfigOpen(Main))
+    AddStyle("white-space", Keep ? "pre" : "normal", Main);
+  else
+    SetDomStyleProperty("whiteSpace", Keep ? "pre" : "normal", Main);
+}
+
 void TZebCustomLabel::SetJSCaption() {
   if (!FWebMode) return;
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
+  SendWhiteSpace(Main);
   if (FTextConversion == txtRegular) {
     // The browser encodes a label's text.
     JSProperty("text", ZebStripAccelerators(ZebDataText(FCaption)), Main, "setText");

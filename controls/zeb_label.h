@@ -51,6 +51,12 @@ class TZebCustomLabel : public TZebControl {
   TZebTextConversion FTextConversion = txtRegular;
   bool FTransparent = true;
   bool FChanged = false;
+
+ private:
+  // Plain text keeps its line breaks (and blanks), as on the desktop; HTML
+  // is laid out as HTML. The white-space style the browser has now.
+  void SendWhiteSpace(TExtObject* Main);
+  bool FKeepsBreaks = false;
 };
 
 class TZebLabel : public TZebCustomLabel {

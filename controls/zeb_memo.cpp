@@ -52,18 +52,24 @@ void TZebCustomMemo::WebCreate() {
 
 // --- lines -----------------------------------------------------------------------------------------------
 
+std::string TZebCustomMemo::LinesText() const {
+  std::string Text = FLines->Text();
+  if (EndsWithLineBreak(Text)) Text.resize(Text.size() - (Text.size() >= 2 && Text[Text.size() - 2] == '\r' ? 2 : 1));
+  return Text;
+}
+
 void TZebCustomMemo::LinesAppended(const std::string& Line) {
   const std::string Before = FText;
-  FText = FLines->Text();
+  FText = LinesText();
   if (!FWebMode || FIsLoading || FLinesSelfUpdating || FRefresh) return;
-  // The browser's text may end without a line break (typed so): the first
-  // appended line starts on a line of its own.
-  if (FAppendedStr.empty() && !Before.empty() && !EndsWithLineBreak(Before)) FAppendedStr += kLineEnd;
-  FAppendedStr += ZebDataText(Line) + kLineEnd;
+  // Every appended line starts on a line of its own, unless the text was
+  // empty or (typed so) ends with a line break already.
+  if (!FAppendedStr.empty() || (!Before.empty() && !EndsWithLineBreak(Before))) FAppendedStr += kLineEnd;
+  FAppendedStr += ZebDataText(Line);
 }
 
 void TZebCustomMemo::LinesChanged() {
-  FText = FLines->Text();
+  FText = LinesText();
   if (FWebMode && !FIsLoading && !FLinesSelfUpdating) FRefresh = true;
 }
 

@@ -8,8 +8,9 @@
 //   Memo->Lines().Add("second");     // one append of both lines
 //   Memo->Lines().Delete(0);         // now the whole text instead
 //
-// Text is the lines, each followed by CR LF, or the text as last set or
-// posted by the browser.
+// Text is the lines joined by CR LF (no line break after the last one, so a
+// memo of one line holds just that line), or the text as last set or posted
+// by the browser.
 
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ class TZebCustomMemo : public TZebFormControl {
   void FlushChanges();
   // The lines follow a text without counting as a change.
   void SplitIntoLines(const std::string& Text);
+  // The lines joined by CR LF.
+  std::string LinesText() const;
 
   std::unique_ptr<TZebMemoStringList> FLines;
   bool FWordWrap = true;

@@ -127,6 +127,13 @@ int TZebStringGrid::ColWidths(int Index) const {
   return Index >= 0 && Index < ColCount() ? FColWidths[static_cast<std::size_t>(Index)] : FDefaultColWidth;
 }
 
+void TZebStringGrid::SetDefaultColWidth(int Value) {
+  if (Value == FDefaultColWidth) return;
+  FDefaultColWidth = Value;
+  std::fill(FColWidths.begin(), FColWidths.end(), Value);
+  ColumnsChanged();
+}
+
 void TZebStringGrid::SetColWidths(int Index, int Value) {
   if (Index < 0 || Index >= ColCount() || FColWidths[static_cast<std::size_t>(Index)] == Value) return;
   FColWidths[static_cast<std::size_t>(Index)] = Value;

@@ -117,7 +117,8 @@ class TZebStringGrid : public TZebBasicGrid {
   TColor FixedColor() const { return FFixedColor; }
   void SetFixedColor(TColor Value) { FFixedColor = Value; }
   int DefaultColWidth() const { return FDefaultColWidth; }
-  void SetDefaultColWidth(int Value) { FDefaultColWidth = Value; }
+  // As on the desktop, every column takes the new default width.
+  void SetDefaultColWidth(int Value);
   int DefaultRowHeight() const { return FDefaultRowHeight; }
   void SetDefaultRowHeight(int Value) { FDefaultRowHeight = Value; }
   TGridOptions Options() const { return FOptions; }

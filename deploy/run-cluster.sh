@@ -53,7 +53,7 @@ fi
 mkdir -p "$state"
 
 tag_chars=ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789
-pids=() names=() haproxy_pid=''
+pids=() names=() taggers=() haproxy_pid=''
 
 stop() {
   trap '' INT TERM HUP
@@ -73,16 +73,27 @@ stop() {
     if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then kill -KILL "$p" 2>/dev/null || true; fi
   done
   wait 2>/dev/null || true
+  # A tagger ends once its server's output is closed.
+  for p in "${taggers[@]}"; do wait "$p" 2>/dev/null || true; done
   rm -f "$state"/*.pid "$state/haproxy.sock"
   if [ $own_state = 1 ]; then rm -rf "$state"; fi
 }
 trap 'stop; exit 0' INT TERM HUP
 
+# The processes share this terminal: none of them may draw its status line
+# there or read keys from it (their output goes through a pipe, each line
+# tagged with its process, and their input is empty). The tagging outlives
+# Ctrl-C, so that what a process writes while it stops is not lost.
+# The taggers are this script's children, so that it waits for them to write
+# their last lines before it ends.
 servers=()
 for ((i = 0; i < count; i++)); do
   tag=${tag_chars:i:1}
   p=$((base + i))
-  "$exe" "/port=$p" "/tag=$tag" "/trustedproxy=127.0.0.1" "${extra[@]}" &
+  exec {out}> >(trap '' INT TERM; exec sed -u "s/^/[$tag] /")
+  taggers+=($!)
+  "$exe" "/port=$p" "/tag=$tag" "/trustedproxy=127.0.0.1" "${extra[@]}" </dev/null >&"$out" 2>&1 {out}>&- &
+  exec {out}>&-  # the server holds the tagger's only input now
   pids+=($!) names+=("$tag")
   echo $! > "$state/$tag.pid"
   servers+=("$tag=127.0.0.1:$p")

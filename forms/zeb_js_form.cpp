@@ -191,17 +191,20 @@ void TZebJSForm::PreLoadCompleted() {
   if (!FBorderless) {
     if (FFormBorderStyle == bsSingle || FFormBorderStyle == bsSizeable || FFormBorderStyle == bsToolWindow ||
         FFormBorderStyle == bsSizeToolWin) {
+      // A page has no task bar to minimise a window to: biMinimize offers no
+      // button (Ext's windows have none unless asked for).
       JSConfig("maximizable", {FBorderIcons.Contains(biMaximize)}, FJSWindow);
-      JSConfig("minimizable", {FBorderIcons.Contains(biMinimize)}, FJSWindow);
     }
     if (!FBorderIcons.Contains(biSystemMenu)) JSConfig("closable", {false}, FJSWindow);
     if (!FMovable) JSConfig("draggable", {false}, FJSWindow);
     switch (FFormBorderStyle) {
-      case bsNone: JSConfig({"header", false, "border", false, "resizable", false}, FJSWindow); break;
+      case bsNone:
+        JSConfig({"header", false, "border", false, "resizable", false, "cls", "x-zeb-noframe"}, FJSWindow);
+        break;
       case bsSingle: JSConfig("resizable", {false}, FJSWindow); break;
       case bsSizeable: JSConfig("resizable", {true}, FJSWindow); break;
       case bsDialog: JSConfig({"resizable", false, "maximizable", false, "minimizable", false}, FJSWindow); break;
-      case bsNoneSizeable: JSConfig({"header", false, "border", false}, FJSWindow); break;
+      case bsNoneSizeable: JSConfig({"header", false, "border", false, "cls", "x-zeb-noframe"}, FJSWindow); break;
       default: break;
     }
     if (Module && Module->ConstrainForms) JSConfig("constrain", {true}, FJSWindow);
@@ -215,7 +218,6 @@ void TZebJSForm::PreLoadCompleted() {
     JSAddEvent("resize", {"this", "%0.nm", "w", "%1", "h", "%2"}, FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Resize));
     JSAddEvent("move", {"this", "%0.nm", "x", "%1", "y", "%2"}, FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Move));
     JSAddEvent("maximize", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Maximize));
-    JSAddEvent("minimize", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Minimize));
     JSAddEvent("restore", ThisParams(), FJSWindow, TZebEventHandler::Of(this, &TZebJSForm::H_Restore));
   }
   if (FForm && FForm->OnAfterShow && !FBorderless)

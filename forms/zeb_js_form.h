@@ -83,7 +83,6 @@ class TZebJSForm : public TZebBaseJSForm {
   void H_Move(TExtObject*, const std::string&, TZebStrings& Params);
   void H_Maximize(TExtObject*, const std::string&, TZebStrings&);
   void H_Restore(TExtObject*, const std::string&, TZebStrings&);
-  void H_Minimize(TExtObject*, const std::string&, TZebStrings&) {}
   void H_KeyDown(TExtObject*, const std::string&, TZebStrings& Params);
   void H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params);
   void H_KeyPress(TExtObject*, const std::string&, TZebStrings& Params);

@@ -135,10 +135,6 @@ void TZebBaseJSForm::DoActivate() {
     FActivated = true;
     if (FActiveControl) FActiveControl->WebFocus();
     if (ScreenMask().Enabled()) JSCode("_hdmask_(" + ActivePanel()->FJSName + ", true);");
-    if (IsMain() && FJSViewPort) {
-      const std::string V = FJSViewPort->FJSName;
-      JSCode("ajaxRequest(" + V + ",\"resize\",[\"w=\"+" + V + ".getWidth(),\"h=\"+" + V + ".getHeight()]);");
-    }
   }
   // Every activation, not only the first: a window that comes to the front
   // while its question shows (focus coming back from a closing menu) would

@@ -80,6 +80,13 @@ void TZebBaseJSForm::DoShow(bool AModal) {
     if (First) JSCode("_shmask_(" + ActivePanel()->FJSName + ", false, true);");
   }
   FFormShown = true;
+  // The page's size, which the viewport does not report for its first
+  // layout: asked for in the script that shows the main form, so that it
+  // goes with the other events of the page's start in one request.
+  if (First && IsMain() && FJSViewPort) {
+    const std::string V = FJSViewPort->FJSName;
+    JSCode("ajaxRequest(" + V + ",\"resize\",[\"w=\"+" + V + ".getWidth(),\"h=\"+" + V + ".getHeight()]);");
+  }
   if (FForm && FForm->OnShow) RunHandler([this] { FForm->OnShow(FForm); }, "OnShow");
   if (First) SendCustomScript();
   FShowing = true;

@@ -13,7 +13,7 @@ namespace zeb {
 
 namespace {
 
-bool FileExists(const std::string& fileName, std::int64_t* ageMs = nullptr) {
+bool CachedFileExists(const std::string& fileName, std::int64_t* ageMs = nullptr) {
   struct stat st {};
   if (::stat(fileName.c_str(), &st) != 0) return false;
   if (ageMs) {
@@ -30,9 +30,9 @@ bool FileExists(const std::string& fileName, std::int64_t* ageMs = nullptr) {
 TZebGlobalFileList::TZebGlobalFileList(TZebCriticalSection& globalListLock) : FLock(globalListLock) {}
 
 bool TZebGlobalFileList::ResourceLock(const std::string& fileName, bool global, bool ignoreLocal) {
-  if (!global) return ignoreLocal || !FileExists(fileName);
+  if (!global) return ignoreLocal || !CachedFileExists(fileName);
   std::int64_t age = 0;
-  if (FileExists(fileName, &age) && age > SettledAgeMs) return false;
+  if (CachedFileExists(fileName, &age) && age > SettledAgeMs) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
   for (;;) {
     FLock.Enter();
@@ -43,7 +43,7 @@ bool TZebGlobalFileList::ResourceLock(const std::string& fileName, bool global, 
   }
   bool create = false;
   try {
-    if (!FileExists(fileName)) {
+    if (!CachedFileExists(fileName)) {
       if (std::find(FNames.begin(), FNames.end(), fileName) == FNames.end()) FNames.push_back(fileName);
       create = true;
     }

@@ -13,6 +13,8 @@ namespace zeb {
 
 namespace {
 
+constexpr const char* kShutdownNotice = "The server is shutting down.";
+
 TZebGUISessions* SessionsOf(TZebGUISession* Own) {
   TZebGUISessionManager* Manager = Own ? Own->Manager() : nullptr;
   return Manager ? &Manager->Sessions() : nullptr;
@@ -86,6 +88,8 @@ void TServerControlPanelForm::ShutdownConfirmed(int Result) {
   // The same orderly shutdown as SIGTERM: the main loop sees the flag and
   // runs it on the main thread, after this request has been answered.
   S->SetTerminated(true);
+  // The page says so instead of showing figures that no longer change.
+  if (Own) Own->Terminate(kShutdownNotice);
 }
 
 }  // namespace zeb

@@ -240,7 +240,10 @@ void TServerControlPanelForm::ZebFormClose(TObject*, TCloseAction&) {
   FClosing = true;
   StatTimer->SetEnabled(false);
   ZebTimerSess->SetEnabled(false);
-  // The form closes already: setting the modal result here would close it again.
+  // Cancel: the session ends with its main form, and the page shows the
+  // end-of-session page (the form is closing already, so this closes
+  // nothing again).
+  SetModalResult(mrCancel);
 }
 
 // Named for the session layer, which creates it by name for a monitor session.

@@ -86,7 +86,8 @@ void TServerControlPanelForm::CreateSessionsDS() {
     Column.MenuEnabled = false;
     return Column;
   };
-  Add("session_id", "Session ID", 131);
+  // Wide enough for a whole id (10 characters and the time stamp).
+  Add("session_id", "Session ID", 160);
   Add("ip_address", "IP", 91);
   Add("active_time", "Active Time", 91);
   Add("idle_secs", "Idle Secs", 82);
@@ -132,7 +133,9 @@ void TServerControlPanelForm::FillSessionsDS(const std::vector<TZebSessionSnapsh
       D.FieldByName("session_id").SetValue(R.SessionId);
       D.FieldByName("ip_address").SetValue(R.IPAddress);
       D.FieldByName("active_time").SetValue(TDateTime{R.ActiveDays});
-      D.FieldByName("idle_secs").SetValue(R.IdleSecs);
+      // An ended session is idle for good: its count would only show the
+      // time-out it was ended with.
+      if (R.Readable && !R.Terminated) D.FieldByName("idle_secs").SetValue(R.IdleSecs);
       D.FieldByName("last_event").SetValue(ZebMonitorCut(R.LastEvent, 30));
       D.FieldByName("last_event_source").SetValue(ZebMonitorCut(R.LastEventSource, 30));
       D.FieldByName("user_string").SetValue(ZebMonitorCut(R.UserString, 50));
@@ -168,6 +171,7 @@ void TServerControlPanelForm::MarkRowTerminated(const std::string& SessionId) {
   if (!FSessionsDS->Locate("session_id", SessionId)) return;
   FSessionsDS->Edit();
   FSessionsDS->FieldByName("status").SetValue(static_cast<int>(msTerminated));
+  FSessionsDS->FieldByName("idle_secs").Clear();
   FSessionsDS->Post();
 }
 

@@ -87,12 +87,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && HttpEqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// A refusal found while reading a request: status to answer and the log text.
-struct TRefusal {
-  int Status = 0;
-  std::string Reason;
-};
-
 template <class Text>
 std::string_view ViewOf(const Text& text) {
   return std::string_view(text.data(), text.size());
@@ -147,6 +141,14 @@ std::string FramingProblem(const Message& message) {
 
 
 }  // namespace
+
+// A refusal found while reading a request: status to answer and the log text.
+// Outside the anonymous namespace: the coroutine frames of the connection's
+// member templates hold one, and those frames have external linkage.
+struct TRefusal {
+  int Status = 0;
+  std::string Reason;
+};
 
 class THttpConnection;
 

@@ -232,12 +232,13 @@ std::string GetPropertyText(const TPersistent& object, std::string_view path) {
   return target.Info->Read ? target.Info->Read(*target.Object) : std::string();
 }
 
-bool HasProperty(const TPersistent& object, std::string_view path) {
+bool HasProperty(const TPersistent& object, std::string_view path) { return FindPropertyInfo(object, path) != nullptr; }
+
+const TPropertyInfo* FindPropertyInfo(const TPersistent& object, std::string_view path) {
   try {
-    ResolvePath(const_cast<TPersistent&>(object), path, std::string(path));
-    return true;
+    return ResolvePath(const_cast<TPersistent&>(object), path, std::string(path)).Info;
   } catch (const EPropertyError&) {
-    return false;
+    return nullptr;
   }
 }
 

@@ -176,6 +176,8 @@ void SetPropertyText(TPersistent& object, std::string_view path, std::string_vie
 // name, colours by name or "$00BBGGRR", events "" or "(assigned)").
 std::string GetPropertyText(const TPersistent& object, std::string_view path);
 bool HasProperty(const TPersistent& object, std::string_view path);
+// The property a dotted path leads to (through aliases); nullptr when unknown.
+const TPropertyInfo* FindPropertyInfo(const TPersistent& object, std::string_view path);
 // Names of the published properties of the object's class, bases first.
 std::vector<std::string> PropertyNames(const TPersistent& object);
 // Applies a list of stored properties in order.

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and assembles the runnable server folder.
 # Idempotent: every step checks first and does nothing when its result is there.
+#
+# Usage: scripts/setup.sh [TARGET...]
+#   builds only the named targets (run.sh: zebserver or zebtutorial); without
+#   targets everything, tests and benchmarks included (test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -15,10 +19,11 @@ ZEB_FOLDER=zeb-0.99.95.1296
 # fonts-liberation2: the text font the pages and the theme measurements use.
 # lld: the linker the build uses (faster than the default one).
 # sqlite3: the shell with which the tutorial's browser test reads its database file.
+# socat: talks to HAProxy's admin socket in the cluster recipe (README).
 APT_PACKAGES=(g++ lld cmake ninja-build ccache pkg-config libboost-dev libssl-dev zlib1g-dev
               libgtest-dev libgmock-dev libbenchmark-dev
               libsqlite3-dev libicu-dev libpng-dev libjpeg-dev libgif-dev nodejs openssl wrk nginx-light chromium
-              media-types fonts-liberation2 haproxy sqlite3)
+              media-types fonts-liberation2 haproxy sqlite3 socat)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -53,7 +58,9 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZEB_CMAKE_ARGS:-} >/dev/null
 fi
-cmake --build "$BUILD_DIR" -- -j"$(nproc)" ${NINJA_FLAGS:-}
+targets=()
+if [ $# -gt 0 ]; then targets=(--target "$@"); fi
+cmake --build "$BUILD_DIR" "${targets[@]}" -- -j"$(nproc)" ${NINJA_FLAGS:-}
 
 # Runnable server folder: the Ext root holds only what the start-up page loads.
 EXT_DIR=$RUNTIME/ext-$EXT_VERSION

@@ -1,6 +1,7 @@
 #include "server/console_status.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/terminal_text.h"
 
@@ -27,20 +28,62 @@ std::string ZebMonitorURL(int Port) {
   return Url + "/server";
 }
 
+namespace {
+
+// "1d 02:03:04": the uptime in a narrow line.
+std::string ShortUptime(int64_t Seconds) {
+  if (Seconds < 0) Seconds = 0;
+  char Text[48];
+  std::snprintf(Text, sizeof Text, "%lldd %02d:%02d:%02d", static_cast<long long>(Seconds / 86400),
+                static_cast<int>(Seconds % 86400 / 3600), static_cast<int>(Seconds / 60 % 60),
+                static_cast<int>(Seconds % 60));
+  return Text;
+}
+
+}  // namespace
+
 std::string ZebConsoleStatusText(const TZebConsoleReadings& R, int Cells) {
   char Rate[32];
-  std::snprintf(Rate, sizeof Rate, "%.1f", R.RequestsPerSecond < 0 ? 0.0 : R.RequestsPerSecond);
-  std::string Text = R.Caption + " | port " + std::to_string(R.Port) + " | up " + ZebFormatUptime(R.UptimeSeconds) +
-                     " | sessions " + std::to_string(R.Sessions) + " | " + Rate + " req/s";
-  if (R.Paused) Text += " | PAUSED";
-  if (!R.KeysOn) return Text;
-  std::string Keys = " | [m] monitor  ";
-  if (R.CanPause) Keys += R.Paused ? "[p] Resume  " : "[p] Pause  ";
-  Keys += "[q] quit";
-  // On a narrow terminal the readings keep their place and the keys shrink
-  // to a pointer at the help key.
-  if (Cells > 0 && TextCells(Text + Keys) > Cells) Keys = " | [h] keys";
-  return Text + Keys;
+  std::snprintf(Rate, sizeof Rate, "%.1f req/s", R.RequestsPerSecond < 0 ? 0.0 : R.RequestsPerSecond);
+  // The readings in the order they are given up when the line is too narrow
+  // for all of them: the caption first, the session count last. Each has a
+  // long and a short form.
+  struct TPart {
+    std::string Long, Short;
+  };
+  const TPart Caption{R.Caption, R.Caption};
+  const TPart Uptime{"up " + ZebFormatUptime(R.UptimeSeconds), "up " + ShortUptime(R.UptimeSeconds)};
+  const TPart Port{"port " + std::to_string(R.Port), "port " + std::to_string(R.Port)};
+  const TPart Sessions{"sessions " + std::to_string(R.Sessions), "sessions " + std::to_string(R.Sessions)};
+  const TPart RatePart{Rate, Rate};
+  const TPart* Shown[] = {&Caption, &Port, &Uptime, &Sessions, &RatePart};
+  const TPart* DropOrder[] = {&Caption, &RatePart, &Uptime, &Port, &Sessions};
+
+  std::string LongKeys = "[m] monitor  ";
+  if (R.CanPause) LongKeys += R.Paused ? "[p] Resume  " : "[p] Pause  ";
+  LongKeys += "[q] quit";
+  // The state and the keys are never given up: without the keys the line
+  // would not say how to stop the server.
+  auto Compose = [&](bool Short, size_t Dropped, bool FullKeys) {
+    std::string Text;
+    for (const TPart* Part : Shown) {
+      bool Gone = false;
+      for (size_t I = 0; I < Dropped; ++I) Gone = Gone || DropOrder[I] == Part;
+      if (Gone || Part->Long.empty()) continue;
+      if (!Text.empty()) Text += " | ";
+      Text += Short ? Part->Short : Part->Long;
+    }
+    if (R.Paused) Text += Text.empty() ? "PAUSED" : " | PAUSED";
+    if (R.KeysOn) Text += (Text.empty() ? "" : " | ") + (FullKeys ? LongKeys : std::string("[h] keys"));
+    return Text;
+  };
+  std::string Text = Compose(false, 0, true);
+  if (Cells <= 0 || TextCells(Text) <= Cells) return Text;
+  Text = Compose(false, 0, false);
+  for (size_t Dropped = 0; TextCells(Text) > Cells && Dropped <= std::size(DropOrder); ++Dropped)
+    Text = Compose(true, Dropped, false);
+  // Narrower than the keys alone: what fits.
+  return TextCells(Text) <= Cells ? Text : TruncateToCells(Text, Cells);
 }
 
 std::vector<TZebConsoleCommand> ZebConsoleCommands(const std::string& Keys, bool CanPause) {

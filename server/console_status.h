@@ -31,8 +31,12 @@ struct TZebConsoleReadings {
 
 // "Title - ZebGUI Server | port 8077 | up 0 Day(s) 00:00:05 | sessions 0 |
 // 0.0 req/s | [m] monitor  [p] Pause  [q] quit"; "PAUSED" and "[p] Resume"
-// while the listener is paused. When the whole text is wider than Cells
-// (0: no limit) the key list becomes "[h] keys".
+// while the listener is paused. A text wider than Cells (0: no limit) gets
+// narrower step by step, whole readings at a time, never cut in a word: the
+// key list becomes "[h] keys", the uptime "up 0d 00:00:05", then the
+// caption, the rate, the uptime and the port are left out in that order.
+// The pause state and the key hint stay; only a line narrower than they are
+// is cut.
 std::string ZebConsoleStatusText(const TZebConsoleReadings& R, int Cells = 0);
 
 enum class TZebConsoleCommand { Monitor, Pause, Quit, Help };

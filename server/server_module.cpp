@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,7 @@
 #include "server/main_loop.h"
 #include "server/path_translation.h"
 #include "server/session_layer.h"
+#include "server/settings_sources.h"
 #include "server/tls_settings.h"
 #include "server/version_resource.h"
 #include "session/session_id.h"
@@ -110,6 +112,22 @@ void TZebGUIServerModule::ReadCommandLine() {
     const long Value = std::strtol(PortText.c_str(), &End, 10);
     if (End && *End == '\0' && Value > 0 && Value <= 65535) FPortOverride = static_cast<int>(Value);
   }
+}
+
+void TZebGUIServerModule::ApplyOutsideSettings() {
+  const TZebSettingsArguments Arguments = ZebReadSettingsArguments(ProcessArguments());
+  FSettingsFile.clear();
+  if (!Arguments.ConfigFile.empty()) {
+    std::error_code Error;
+    const std::filesystem::path Absolute = std::filesystem::absolute(Arguments.ConfigFile, Error);
+    FSettingsFile = Error ? Arguments.ConfigFile : Absolute.lexically_normal().string();
+  } else if (const std::string Beside = IncludeTrailingPathDelimiter(FStartPath) + FProcessName + ".zfm";
+             FileExists(Beside)) {
+    FSettingsFile = Beside;
+  }
+  if (!FSettingsFile.empty()) ZebApplySettingsFile(*this, FSettingsFile);
+  for (const std::string& Assignment : Arguments.Assignments) ZebApplySettingAssignment(*this, Assignment);
+  FSettingsAssignments = static_cast<int>(Arguments.Assignments.size());
 }
 
 void TZebGUIServerModule::ApplyClusterSwitches() {
@@ -260,6 +278,7 @@ void TZebGUIServerModule::Startup() {
     if (!Stored.empty()) LoadComponentFromText(*this, Stored);
     if (!IsDesigning()) {
       if (OnBeforeInit) OnBeforeInit(this);
+      ApplyOutsideSettings();
       // The command-line switch /port=N wins over stored and start-up values.
       if (FPortOverride > 0) Port = static_cast<uint16_t>(FPortOverride);
       ApplyClusterSwitches();
@@ -291,6 +310,8 @@ void TZebGUIServerModule::PostInit() {
   FLogger->AddLog("", kOpeningSeparator);
   AddLog("Server First Init.");
   AddLog("Start Path = " + FStartPath);
+  if (!FSettingsFile.empty()) AddLog("Settings File = " + FSettingsFile);
+  if (FSettingsAssignments > 0) AddLog("Settings from /set: " + std::to_string(FSettingsAssignments));
   if (FDebugMode) AddLog("Debug Mode = ON");
   WhiteIPList.SetText(TrimText(WhiteIPList.Text()));
   DeriveStartPath();
@@ -371,6 +392,8 @@ void TZebGUIServerModule::BuildFileServer() {
   Settings.LogPath = Settings.StartPath + GetLogPath();
   Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
   Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
+  // The settings file is never content either, under whatever name.
+  if (!FSettingsFile.empty()) Settings.GuardedFiles.push_back(FSettingsFile);
   // Whether TLS is on or not, its files are never content.
   for (const std::string* File : {&SSL.SSLOptions.CertFile, &SSL.SSLOptions.KeyFile, &SSL.SSLOptions.RootCertFile})
     if (!File->empty()) Settings.GuardedFiles.push_back(TranslateFullPath(FStartPath, *File, false));

@@ -190,6 +190,8 @@ class TZebGUIServerModule : public TComponent {
   int GetPortOverride() const { return FPortOverride; }
   // Name=value pairs of the "/name=value" command-line switches.
   const TStringList& GetCommandLineParams() const { return FCommandLine; }
+  // The settings file read at start-up (absolute); empty when there was none.
+  const std::string& GetSettingsFile() const { return FSettingsFile; }
   // Sessions created so far (interlocked).
   std::atomic<int32_t> SessionsCreated{0};
 
@@ -315,6 +317,10 @@ class TZebGUIServerModule : public TComponent {
   void LogLine(TObject* Sender, const std::string& Src, const std::string& Message);
   std::string FolderSetting(const std::string& Value, const std::string& Default) const;
   void ReadCommandLine();
+  // After the module's own values: the settings file (/config=PATH, else
+  // <process name>.zfm in the start path when present), then every /set:
+  // argument. A wrong setting stops the start (ESettingsError).
+  void ApplyOutsideSettings();
   // The switches /tag and /trustedproxy over stored and start-up values; a
   // tag that cannot lead session ids stops the start.
   void ApplyClusterSwitches();
@@ -359,6 +365,8 @@ class TZebGUIServerModule : public TComponent {
   std::atomic<bool> FNotActive{false};
   int FPortOverride = 0;
   TStringList FCommandLine;
+  std::string FSettingsFile;
+  int FSettingsAssignments = 0;
   std::atomic<uint32_t> FLastListenLogTick{0};
   bool FListenLogged = false;
 

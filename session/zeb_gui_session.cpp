@@ -498,6 +498,7 @@ void TZebGUISession::DispatchRequest() {
         } catch (const std::exception& E) {
           OnError("", &E);
         }
+        HandleFollowingEvents();
       } else {
         ServeProgramFile(Path);
       }

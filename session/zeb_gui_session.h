@@ -60,6 +60,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   static constexpr std::size_t kMaxInMemoryReply = 256;
   static constexpr int kShadowSessionTimeout = 30000;
   static constexpr std::size_t kMaxNameLength = 128;
+  // Events one request may carry after its own (see HandleFollowingEvents).
+  static constexpr int kMaxFollowingEvents = 32;
   static const char* const kIgnoredObjectEvents;
 
   TZebGUISession(TZebGUISessions* Owner, const std::string& RemoteIP, const std::string& SessionId);
@@ -276,6 +278,15 @@ class TZebGUISession : public TExtThread, public IZebSession {
  protected:
   // The part of the base dispatch after BeginRequest.
   void DispatchRequest();
+  // The request's parameters, as the handlers read them, from a raw query.
+  void LoadQueryParams(const std::string& Raw);
+  // The events a request carries after its own: the page collects the events
+  // that happen while it waits for a reply (or in one turn of its script) and
+  // sends them in one request, "_bn_" their count and "_b1_", "_b2_", ... the
+  // parameters of each. They run in order, as if each had come in a request
+  // of its own, and share the request's reply; once the session ends, the
+  // rest are not run.
+  void HandleFollowingEvents();
   // Ends the request's hold on the session: its records and decoded parameters.
   void ReleaseRequest();
   void ServeProgramFile(const std::string& Path);
@@ -382,6 +393,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebGUIApplication* FZebGUIApplication = nullptr;
   TZebMainModuleBase* FZebMainModule = nullptr;
   TZebStrings FQueryParams;
+  bool FFollowingEvent = false;  // running an event that came after the request's own
   std::vector<TComponent*> FCleanupList;
   std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
   std::string FUserAgent;

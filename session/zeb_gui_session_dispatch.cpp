@@ -138,18 +138,23 @@ void TZebGUISession::ApplyLanguageAndTheme() {
   ZebPreparePageParts(*this, FTheme);
 }
 
-bool TZebGUISession::BeforeHandleRequest() {
-  FExceptionOccured = false;
-  FIsAjax = false;
-  SetThreadScope(this);
+void TZebGUISession::LoadQueryParams(const std::string& Raw) {
+  SetParamsText(Raw);
   FQueryParams.Clear();
-  const std::string& Raw = FRequest->QueryParams;
   ForEachRawParam(Raw, [this](std::string_view Part) {
     if (Part.substr(0, 5) == "_fp_=")
       FQueryParams.Add(std::string(Part));
     else
       FQueryParams.Add(DecodeParam(Part));
   });
+}
+
+bool TZebGUISession::BeforeHandleRequest() {
+  FExceptionOccured = false;
+  FIsAjax = false;
+  SetThreadScope(this);
+  const std::string& Raw = FRequest->QueryParams;
+  LoadQueryParams(Raw);
   const std::size_t Exec = Raw.find("--EXECURL--");
   if (Exec != std::string::npos) {
     // A callback from an external window: the event parameters come Base64-encoded.

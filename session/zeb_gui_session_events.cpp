@@ -2,6 +2,8 @@
 // handler (on a worker thread with synchronous operations), errors and
 // alerts, layout suspension, idle time and callbacks from external windows.
 
+#include <charconv>
+
 #include "http/terminate_page.h"
 #include "js/ext_object.h"
 #include "js/js_encoding.h"
@@ -23,8 +25,14 @@ namespace zeb {
 void TZebGUISession::HandleEvent() {
   TZebMainModuleBase* Module = FZebMainModule;
   if (Module && !Module->MainForm() && !Module->LoginForm()) {
-    FTerminateMessage = Module->ServerMessages.InvalidSessionMessage + " ( Session is not initialized. )";
-    FTerminateTemplate = Module->ServerMessages.ExceptionTemplate;
+    // An event that the page sent while its session was ending (a window's
+    // deactivation as its main form closed) finds the session's own end: the
+    // page keeps the end-of-session page it was given. Only a session that
+    // never had its main form answers with the error.
+    if (!FTerminated && !Module->Terminated) {
+      FTerminateMessage = Module->ServerMessages.InvalidSessionMessage + " ( Session is not initialized. )";
+      FTerminateTemplate = Module->ServerMessages.ExceptionTemplate;
+    }
     FTerminated = true;
     return;
   }
@@ -53,8 +61,41 @@ void TZebGUISession::HandleEvent() {
     FDataEvent = SameText(Event, "data");
     FUploadEvent = SameText(Event, "upload");
   }
-  if (!FDataEvent && !FUploadEvent && FZebGUIApplication) FZebGUIApplication->SignalBeforeHandled();
+  // The forms note their state before the first event of a request only:
+  // what the request's events changed together goes out at its end.
+  if (!FDataEvent && !FUploadEvent && FZebGUIApplication && !FFollowingEvent)
+    FZebGUIApplication->SignalBeforeHandled();
   TExtThread::HandleEvent();
+}
+
+void TZebGUISession::HandleFollowingEvents() {
+  const std::string CountText = QueryParam("_bn_");
+  if (CountText.empty()) return;
+  int Count = 0;
+  const auto [End, Error] = std::from_chars(CountText.data(), CountText.data() + CountText.size(), Count);
+  if (Error != std::errc() || End != CountText.data() + CountText.size() || Count < 1 || Count > kMaxFollowingEvents) {
+    FServer->AddLog("Events refused: a request named no valid count of further events [" + FSessionId + "]");
+    return;
+  }
+  // Taken before the first of them replaces the request's parameters.
+  std::vector<std::string> Events;
+  for (int I = 1; I <= Count; ++I) Events.push_back(QueryParam("_b" + std::to_string(I) + "_"));
+  struct TFollowing {
+    bool& Flag;
+    explicit TFollowing(bool& F) : Flag(F) { Flag = true; }
+    ~TFollowing() { Flag = false; }
+  } Following(FFollowingEvent);
+  for (const std::string& Event : Events) {
+    if (Terminated() || (FZebMainModule && FZebMainModule->Terminated)) break;
+    // Each runs under the session's id, with nothing of the one before.
+    LoadQueryParams("_S_ID=" + FSessionId + "&" + Event);
+    try {
+      HandleEvent();
+    } catch (const EZebAbort&) {
+    } catch (const std::exception& E) {
+      OnError("", &E);
+    }
+  }
 }
 
 bool TZebGUISession::AllowSynchronousOps() {

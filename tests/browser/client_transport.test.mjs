@@ -96,22 +96,53 @@ test('a click posts the event with session id, sequence, object, event and field
   });
 });
 
-test('requests are sent one after the other in sequence order', async () => {
+// The events of a request: its own, then those it carries ("_b1_", ...).
+function eventsOf(body) {
+  const p = parseParams(body);
+  const events = [{ evt: p.Evt, n: p.n }];
+  for (let i = 1; i <= Number(p._bn_ || 0); i++) {
+    const f = parseParams(decodeURIComponent(p[`_b${i}_`]));
+    events.push({ evt: f.Evt, n: f.n, obj: f.Obj, isEvent: f.IsEvent });
+  }
+  return events;
+}
+
+test('requests go one after the other in sequence order; events of one moment travel together', async () => {
   const log = [];
+  const events = [];
   let inFlight = 0;
   let overlapped = false;
   await withPage('zebSyncObj.fMode=false;', (req, body, res) => {
     const p = parseParams(body);
     if (++inFlight > 1) overlapped = true;
     log.push(p._seq_);
+    events.push(...eventsOf(body));
     setTimeout(() => { inFlight--; reply(res, 200, `window.replies=(window.replies||[]).concat(["${p._seq_}"]);`); }, 150);
   }, async (page) => {
+    // Twenty events in one turn of the script: one request.
     await page.evaluate(() => { for (let i = 0; i < 20; i++) ajaxRequest(O1, 'ev' + i, { n: i }); });
-    await page.waitForFunction(() => window.replies && window.replies.length === 20, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.replies && window.replies.length === 1, null, { timeout: 20000 });
+    assert.deepEqual(log, ['0']);
+    assert.deepEqual(events.map((e) => e.evt), Array.from({ length: 20 }, (_, i) => 'ev' + i));
+    assert.deepEqual(events.map((e) => e.n), Array.from({ length: 20 }, (_, i) => String(i)));
+    assert.ok(events.slice(1).every((e) => e.obj === 'O1' && e.isEvent === '1'));
+    // Events spread over time while replies are awaited: numbered requests,
+    // one at a time, every event once and in its order.
+    log.length = 0;
+    events.length = 0;
+    await page.evaluate(() => new Promise((resolve) => {
+      let i = 0;
+      const next = () => { ajaxRequest(O1, 'ev' + i, { n: i }); if (++i < 20) setTimeout(next, 40); else resolve(); };
+      next();
+    }));
+    await page.waitForFunction(() => window.replies && window.replies.length === 1 + zebSyncObj.nextSeq - 1 &&
+      !zebSyncObj.current && !zebSyncObj.queue.length && !zebSyncObj.pumpTimer, null, { timeout: 20000 });
     const replies = await page.evaluate(() => window.replies);
-    const expected = Array.from({ length: 20 }, (_, i) => i.toString(16).toUpperCase());
+    const expected = log.map((_, i) => (i + 1).toString(16).toUpperCase());
     assert.deepEqual(log, expected);
-    assert.deepEqual(replies, expected);
+    assert.deepEqual(replies, ['0', ...expected]);
+    assert.ok(log.length > 1, `${log.length} requests`);
+    assert.deepEqual(events.map((e) => e.evt), Array.from({ length: 20 }, (_, i) => 'ev' + i));
     assert.equal(overlapped, false);
   });
 });

@@ -8,7 +8,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, startAppServer, dragWindowCorner, RUNTIME_DIR, EXT_VERSION }
+import { launchBrowser, startAppServer, startRuntimeProgram, dragWindowCorner, RUNTIME_DIR, EXT_VERSION }
   from './zeb_browser_support.mjs';
 
 const APP = path.join(path.dirname(RUNTIME_DIR), 'tests', 'monitor_test_app');
@@ -131,6 +131,14 @@ async function showSessions(page) {
   }, null, { timeout: 15000 });
 }
 
+// Waits until the session's row turns light red (ended).
+const rowEnded = (page, id) => page.waitForFunction((sid) => {
+  const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+  const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
+  const td = rec && g.getView().getNode(rec)?.querySelector('td');
+  return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
+}, id, { timeout: 10000 });
+
 async function clickTrash(page, id) {
   await clickBox(page, (sid) => {
     const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
@@ -228,12 +236,7 @@ test('an administrator lists the sessions and ends one with its trash button', {
     assert.equal(await messageText(page), `Session with Id = "${a.id}" will be terminated. Proceed?`);
     await answer(page, 'Yes');
     // The row turns light red.
-    await page.waitForFunction((sid) => {
-      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
-      const rec = g.getStore().findRecord('0', sid, 0, false, true, true);
-      const td = rec && g.getView().getNode(rec)?.querySelector('td');
-      return td && getComputedStyle(td).backgroundColor === 'rgb(255, 208, 208)';
-    }, a.id, { timeout: 10000 });
+    await rowEnded(page, a.id);
     // The ended session's page learns it on its next request (the manager
     // removes ended sessions within 5 s; until then the session refuses too).
     await a.page.waitForFunction(() => {
@@ -335,3 +338,163 @@ test('"Shutdown Server" as administrator ends the process in order', { skip }, a
     await context.close();
   }
 });
+
+// The monitor's texts, where a cell or a column title is too narrow for it:
+// the texts the grids of the shown tab cut.
+const cutTexts = (page) => page.evaluate(() => {
+  const f = zebVars._forms.ServerControlPanelForm;
+  const out = [];
+  for (const el of f.zebSelf_window.el.dom.querySelectorAll('.x-grid-cell-inner, .x-column-header-text')) {
+    if (el.offsetParent && el.textContent.trim() && el.scrollWidth > el.clientWidth + 1) out.push(el.textContent);
+  }
+  return out;
+});
+
+const pageText = (page) => page.evaluate(() => (document.body ? document.body.innerText : ''));
+
+test('the columns fit their texts', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions' });
+  const a = await openApp(app);
+  const { context, page } = await openMonitor(app);
+  try {
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm.ZebStringGrid1.getStore().getById(4)
+      .get('3') === 'Compression');
+    assert.deepEqual(await cutTexts(page), []);
+    await showSessions(page);
+    assert.deepEqual(await cutTexts(page), []);
+  } finally {
+    await context.close();
+    await a.context.close();
+  }
+});
+
+test('closing the monitor ends on the end-of-session page', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: '' });
+  for (const how of ['menu', 'window']) {
+    const { context, page } = await openMonitor(app);
+    try {
+      if (how === 'menu') {
+        await menu(page, 'File1', 'CloseForm');
+      } else {
+        await clickBox(page, () => zebVars._forms.ServerControlPanelForm.zebSelf_window.tools
+          .find((t) => t.type === 'close').el.dom);
+      }
+      await page.waitForFunction(() => /Web session terminated\./.test(document.body ? document.body.innerText : ''),
+        null, { timeout: 15000 });
+      // Whatever the page still had to send reaches a session that has ended: the page stays.
+      await page.waitForTimeout(1500);
+      const text = await pageText(page);
+      assert.match(text, /Web session terminated\./, how);
+      assert.doesNotMatch(text, /Exception|Invalid session/, how);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('an ended session shows no idle count; the page says when the server goes down', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions,admin' });
+  const a = await openApp(app);
+  const { context, page } = await openMonitor(app);
+  try {
+    await showSessions(page);
+    await clickTrash(page, a.id);
+    await answer(page, 'Yes');
+    const idleOf = (sid) => page.evaluate((id) => {
+      const g = zebVars._forms.ServerControlPanelForm.SessionsGrid;
+      const rec = g.getStore().findRecord('0', id, 0, false, true, true);
+      const td = rec && g.getView().getNode(rec)?.querySelectorAll('td')[3];
+      return td ? [getComputedStyle(td).backgroundColor, td.textContent.trim()] : null;
+    }, sid);
+    await rowEnded(page, a.id);
+    assert.deepEqual(await idleOf(a.id), ['rgb(255, 208, 208)', '']);
+    // Refreshed: the ended session, while still listed, has no idle count either.
+    await clickBox(page, () => zebVars._forms.ServerControlPanelForm.RefreshToolButton.el.dom);
+    await page.waitForTimeout(500);
+    const row = await idleOf(a.id);
+    if (row) assert.equal(row[1], '');
+
+    const exited = new Promise((resolve) => app.server.once('exit', (code) => resolve(code)));
+    await menu(page, 'Manage1', 'ShutdownServer');
+    await answer(page, 'Yes');
+    await page.waitForFunction(() => /The server is shutting down\./.test(document.body ? document.body.innerText : ''),
+      null, { timeout: 15000 });
+    assert.equal(await Promise.race([exited, new Promise((r) => setTimeout(() => r('timeout'), 20000))]), 0);
+  } finally {
+    await context.close();
+    await a.context.close();
+  }
+});
+
+test('the monitor window stays inside a shrinking page', { skip }, async () => {
+  const app = await startMonitorApp({ monitor: 'sessions,admin' });
+  const a = await openApp(app);
+  const context = await (await getBrowser()).newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  try {
+    await page.goto(app.baseUrl + '/server');
+    await loaded(page);
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm &&
+      zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 20000 });
+    await showSessions(page);
+    // A message box shows too.
+    await clickTrash(page, a.id);
+    await messageText(page);
+    await page.setViewportSize({ width: 700, height: 420 });
+    const inside = () => page.evaluate(() => {
+      const f = zebVars._forms.ServerControlPanelForm;
+      const within = (el) => { const r = el.getBoundingClientRect();
+        return r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5; };
+      const box = Ext.ComponentQuery.query('messagebox').find((m) => m.isVisible());
+      return { window: within(f.zebSelf_window.el.dom),
+        close: within(f.zebSelf_window.tools.find((t) => t.type === 'close').el.dom),
+        action: [...f.SessionsGrid.el.dom.querySelectorAll('.x-action-col-icon')].every(within),
+        message: !!box && within(box.el.dom) };
+    });
+    // Ext tells its windows of the new size a moment after the browser does.
+    let state;
+    for (let i = 0; i < 50; i++) {
+      state = await inside();
+      if (Object.values(state).every(Boolean)) break;
+      await page.waitForTimeout(100);
+    }
+    assert.deepEqual(state, { window: true, close: true, action: true, message: true });
+    await answer(page, 'No');
+  } finally {
+    await context.close();
+    await a.context.close();
+  }
+});
+
+// The real zebserver with the monitor's sessions list and administration
+// switched on by its settings, without rebuilding: a settings file beside
+// the executable, and the same by /set: on the command line.
+async function startZebserver(args, files) {
+  const app = await startRuntimeProgram('zebserver', args, files);
+  servers.push(app);
+  return app;
+}
+
+const haveZebserver = fs.existsSync(path.join(RUNTIME_DIR, 'zebserver')) &&
+  fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
+
+test('settings turn on the sessions list and its administration', { skip: !haveZebserver && 'no zebserver' },
+  async () => {
+    const options = 'Options = [soAutoPlatformSwitch, soWipeShadowSessions, soDontCompressDownloads, ' +
+      'soEnableSessionMonitor, soEnableSessionMonitorAdmin]';
+    const ways = [
+      [[], { 'zebserver.zfm': `object ZebServerModule: TZebServerModule\n  ${options}\nend\n` }],
+      [[`/set:${options.replace(/ = /, '=')}`], {}],
+    ];
+    for (const [args, files] of ways) {
+      const app = await startZebserver(args, files);
+      const { context, page } = await openMonitor(app);
+      try {
+        await showSessions(page);
+        assert.equal(await page.evaluate(() => zebVars._forms.ServerControlPanelForm.TermToolButton.isDisabled()), false,
+          JSON.stringify(args));
+      } finally {
+        await context.close();
+      }
+    }
+  });

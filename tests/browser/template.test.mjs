@@ -9,48 +9,19 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { launchBrowser, watchPage, startAppServer, makeRuntimeCopy, freePort, canConnect, replaceText, RUNTIME_DIR,
-  EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, startRuntimeProgram, replaceText, RUNTIME_DIR, EXT_VERSION }
+  from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const SERVER = path.join(RUNTIME_DIR, 'zebserver');
 const TEST_APP = path.join(BUILD_DIR, 'tests', 'template_test_app');
 const haveServer = fs.existsSync(SERVER) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
 
-// The executable copied into a private server folder, as a user would deploy it.
-async function startTemplateServer() {
-  const folder = makeRuntimeCopy();
-  fs.copyFileSync(SERVER, path.join(folder, 'zebserver'));
-  fs.chmodSync(path.join(folder, 'zebserver'), 0o755);
-  const port = await freePort();
-  const server = spawn(path.join(folder, 'zebserver'), [`/port=${port}`], { cwd: folder,
-    stdio: ['ignore', 'pipe', 'pipe'] });
-  const handle = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
-  server.stdout.on('data', (d) => { handle.log += d; });
-  server.stderr.on('data', (d) => { handle.log += d; });
-  const until = Date.now() + 30000;
-  while (!(await canConnect(port))) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('zebserver did not start:\n' + handle.log);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  handle.stop = async () => {
-    if (server.exitCode === null) {
-      const exited = new Promise((r) => server.once('exit', r));
-      server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-      if (server.exitCode === null) server.kill('SIGKILL');
-    }
-    fs.rmSync(folder, { recursive: true, force: true });
-  };
-  return handle;
-}
-
 let browser, app;
 
 before(async () => {
   if (!haveServer) return;
-  app = await startTemplateServer();
+  app = await startRuntimeProgram('zebserver');
   browser = await launchBrowser();
 });
 
@@ -98,13 +69,13 @@ function layout(page) {
   });
 }
 
-// The form fills the page: its client area is the page less the theme's frame
-// of a borderless window (at most 5 pixels); the panel keeps 320 pixels of it
-// at full height and the image the rest.
+// The form fills the page exactly: a borderless window draws no frame, so its
+// client area is the whole page; the panel keeps 320 pixels of it at full
+// height and the image the rest.
 function checkFill(l, width, height) {
   assert.deepEqual(l.page, { width, height });
   const c = l.client;
-  assert.ok(c.left <= 5 && c.top <= 5 && c.left + c.width >= width - 5 && c.top + c.height >= height - 5,
+  assert.ok(near(c.left, 0) && near(c.top, 0) && near(c.width, width) && near(c.height, height),
     `client area ${JSON.stringify(c)}`);
   assert.ok(near(l.panel.left, c.left) && near(l.panel.top, c.top), `panel at ${l.panel.left},${l.panel.top}`);
   assert.ok(near(l.panel.width, 320) && near(l.panel.height, c.height), `panel ${l.panel.width}x${l.panel.height}`);
@@ -143,7 +114,7 @@ test('the template main form fills the page', { skip: !haveServer && `no ${SERVE
     const f = zebVars._forms.MainForm;
     const items = (c) => c.getStore().getRange().map((r) => r.get(c.displayField));
     return { label: f.ZebLabel1.el.dom.textContent, check: f.ZebCheckBox1.getValue(),
-      checkLabel: f.ZebCheckBox1.boxLabel, edit: f.ZebEdit1.getValue(), memo: f.ZebMemo1.getValue().replace(/\n$/, ''),
+      checkLabel: f.ZebCheckBox1.boxLabel, edit: f.ZebEdit1.getValue(), memo: f.ZebMemo1.getValue(),
       combo1: f.ZebComboBox1.getRawValue(), combo2: f.ZebComboBox2.getRawValue(),
       items1: items(f.ZebComboBox1), items2: items(f.ZebComboBox2) };
   });
@@ -168,12 +139,51 @@ test('the template main form fills the page', { skip: !haveServer && `no ${SERVE
       const c = f.ZebPanel1.ownerCt.body.el.dom.getBoundingClientRect();
       const r = f.ZebImage1.el.dom.getBoundingClientRect();
       const img = f.ZebImage1.el.dom.querySelector('img').getBoundingClientRect();
-      return c.width >= w - 10 && c.height >= h - 10 && Math.abs(r.width - (c.width - 320)) <= 1 &&
+      return Math.abs(c.width - w) <= 1 && Math.abs(c.height - h) <= 1 && Math.abs(r.width - (c.width - 320)) <= 1 &&
         Math.abs(r.height - c.height) <= 1 && Math.abs(img.width - r.width) <= 1 && Math.abs(img.height - r.height) <= 1;
     }, [width, height], { timeout: 10000 });
     l = await layout(page);
     checkFill(l, width, height);
   }
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+});
+
+// What the page has to tell the server when it starts (its size, the client,
+// the window's state) and when the browser window changes its size goes in
+// one request each, not in a chain of one request per event.
+test('starting and resizing cost one event request each', { skip: !haveServer && `no ${SERVER}` }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 700 } });
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  const posts = [];
+  page.on('request', (r) => { if (r.method() === 'POST') posts.push(r.postData() || ''); });
+  await openMainForm(page, app.baseUrl);
+  // Idle: the start-up request was answered and nothing else is asked.
+  const idle = async () => {
+    let count = -1;
+    while (count !== posts.length) {
+      count = posts.length;
+      await page.waitForFunction(() => !Ext.Ajax.isLoading() && !zebSyncObj.current && !zebSyncObj.queue.length &&
+        !zebSyncObj.pumpTimer);
+      await page.waitForTimeout(500);
+    }
+  };
+  await idle();
+  assert.equal(posts.length, 1, posts.join('\n'));
+  // It carried the page's size and the window's maximised state.
+  assert.match(posts[0], /Evt=cinfo/);
+  assert.match(decodeURIComponent(posts[0]), /Evt=maximize/);
+  assert.match(decodeURIComponent(posts[0]), /Evt=resize&w=1024&h=700/);
+  posts.length = 0;
+  await page.setViewportSize({ width: 900, height: 600 });
+  await page.waitForFunction(() => {
+    const f = zebVars._forms.MainForm;
+    return Math.abs(f.ZebImage1.el.dom.getBoundingClientRect().width - (900 - 320)) <= 1;
+  }, null, { timeout: 10000 });
+  await idle();
+  assert.equal(posts.length, 1, posts.join('\n'));
+  checkFill(await layout(page), 900, 600);
   assert.deepEqual(problems, [], app.log);
   await context.close();
 });

@@ -164,8 +164,8 @@ export function measureInPage() {
   const icon = title && title.iconEl;
   m.formShowIcon = !!(icon && icon.isVisible(true) && rect(icon).width > 0 && rect(icon).height > 0);
 
-  // A form with BorderStyle bsNone.
-  const bare = make('Ext.window.Window', { header: false, border: false, resizable: false, width: 400, height: 300,
+  // A form with BorderStyle bsNone (its window draws no frame: zeb-xtheme-common.css).
+  const bare = make('Ext.window.Window', { header: false, border: false, resizable: false, cls: 'x-zeb-noframe', width: 400, height: 300,
     x: 420, y: 0, layout: 'fit', items: [{ xtype: 'form', border: false }] });
   bare.show();
   const b = frame(bare);

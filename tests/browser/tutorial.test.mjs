@@ -61,9 +61,14 @@ test('the tutorial\'s handlers', { skip: !haveExample && `no ${EXAMPLE}` }, asyn
     zebVars._forms.NotesDialog.Notes.rendered && zebVars._forms.NotesDialog.Notes.isVisible());
   assert.ok(await page.evaluate(() => !!document.querySelector('.x-mask:not(.x-hidden-display)')), 'the dialog is modal');
   await typeInto(page, 'NotesDialog', 'Notes', 'Bring tea');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('and cake');
   await clickControl(page, 'NotesDialog', 'OkButton');
   await page.waitForFunction(() => /^Notes:/.test(zebVars._forms.TutorialForm.Answer.el.dom.textContent));
-  assert.equal((await answer(page)).trim(), 'Notes: Bring tea');
+  assert.equal((await answer(page)).trim(), 'Notes: Bring tea\nand cake');
+  // The label shows the two lines as two lines.
+  assert.equal((await page.evaluate(() => zebVars._forms.TutorialForm.Answer.el.dom.innerText)).trim(),
+    'Notes: Bring tea\nand cake');
   await page.waitForFunction(() => !zebVars._forms.NotesDialog || !zebVars._forms.NotesDialog.Notes ||
     !document.body.contains(zebVars._forms.NotesDialog.Notes.el && zebVars._forms.NotesDialog.Notes.el.dom));
 
@@ -180,4 +185,44 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   await waitFirstName(page2, 'Teapot <large>');
   assert.deepEqual(problems2, [], tut.app.log);
   await other.close();
+});
+
+// Maximised, the products window grows its grid, and its info line and Close
+// button keep their distance from its lower right corner. It offers no
+// minimise button (a page has nowhere to minimise a window to).
+test('the products window follows its size', { skip: (!haveExample && `no ${EXAMPLE}`) ||
+    (!haveSqliteShell && 'no sqlite3') }, async () => {
+  const context = await tut.browser.newContext({ viewport: { width: 1200, height: 800 } });
+  const page = await context.newPage();
+  const problems = watchPage(page);
+  await openProducts(page, tut.app.baseUrl);
+  const layout = () => page.evaluate(() => {
+    const f = zebVars._forms.ProductsForm;
+    const body = f.zebSelf.body.dom.getBoundingClientRect();
+    const r = (c) => { const b = c.el.dom.getBoundingClientRect(); return { left: b.left - body.left, top: b.top - body.top,
+      right: body.right - b.right, bottom: body.bottom - b.bottom, width: b.width, height: b.height }; };
+    return { body: { width: body.width, height: body.height }, grid: r(f.Grid), button: r(f.CloseButton),
+      tools: f.zebSelf_window.tools.map((t) => t.type), maximized: !!f.zebSelf_window.maximized };
+  });
+  const before = await layout();
+  assert.ok(before.tools.includes('maximize'), before.tools.join());
+  assert.ok(!before.tools.includes('minimize'), before.tools.join());
+  await page.evaluate(() => zebVars._forms.ProductsForm.zebSelf_window.tools.find((t) => t.type === 'maximize').el.dom.click());
+  await page.waitForFunction((w) => {
+    const f = zebVars._forms.ProductsForm;
+    const body = f.zebSelf.body.dom.getBoundingClientRect();
+    const g = f.Grid.el.dom.getBoundingClientRect();
+    return f.zebSelf_window.maximized && body.width > w + 100 && Math.abs((body.right - g.right) - 10) <= 1;
+  }, before.body.width, { timeout: 15000 });
+  const after = await layout();
+  const near = (a, b) => Math.abs(a - b) <= 1;
+  for (const side of ['left', 'top', 'right', 'bottom'])
+    assert.ok(near(after.grid[side], before.grid[side]), `grid ${side}: ${after.grid[side]} (was ${before.grid[side]})`);
+  assert.ok(after.grid.width > before.grid.width + 100 && after.grid.height > before.grid.height + 100,
+    JSON.stringify([before.grid, after.grid]));
+  for (const side of ['right', 'bottom'])
+    assert.ok(near(after.button[side], before.button[side]), `button ${side}: ${after.button[side]} (was ${before.button[side]})`);
+  assert.ok(near(after.button.width, before.button.width) && near(after.button.height, before.button.height));
+  assert.deepEqual(problems, [], tut.app.log);
+  await context.close();
 });

@@ -139,7 +139,7 @@ test('value controls show their stored bounds, values and Ext state', { skip: !h
 
   const memo = await look(page, 'ZebMemo1');
   assert.equal(memo.xtype, 'textarea');
-  assert.equal(memo.value, 'ZebMemo1\n');
+  assert.equal(memo.value, 'ZebMemo1');  // exactly its line, no empty one after it
   assert.equal(memo.wrap, 'SOFT');
 
   const combo2 = await look(page, 'ZebComboBox2');
@@ -168,6 +168,7 @@ test('typed, ticked and chosen values reach the server; server changes show', { 
     assert.equal((await look(page, 'PasswordEdit')).raw, 'secret');
     await click(page, 'ZebMemo1', 'inputEl');
     await page.keyboard.press('Control+End');
+    await page.keyboard.press('Enter');
     await page.keyboard.type('line two');
 
     // Ticking runs OnClick on the server.
@@ -206,7 +207,7 @@ test('typed, ticked and chosen values reach the server; server changes show', { 
     assert.equal(edit.value, 'from "server" </script>');
     assert.equal((await look(page, 'UpperEdit')).value, 'MADE UPPER');
     const memo = await look(page, 'ZebMemo1');
-    assert.equal(memo.value, 'ZebMemo1\nline two\nadded 1\nadded "2"\n');
+    assert.equal(memo.value, 'ZebMemo1\nline two\nadded 1\nadded "2"');
     const combo = await look(page, 'ZebComboBox2');
     assert.deepEqual(combo.items, ['ALi', 'Veli', 'Selami', 'Added']);
     assert.equal(combo.value, 'Selami');

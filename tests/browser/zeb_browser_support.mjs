@@ -172,19 +172,18 @@ export function parseParams(body) {
   return out;
 }
 
-// Starts a server executable (argument: the port) in a runtime copy; resolves
-// once it accepts connections. stop() ends it and removes the copy.
-export async function startAppServer(app) {
-  const folder = makeRuntimeCopy();
-  const port = await freePort();
-  const server = spawn(app, [String(port)], { cwd: folder, env: { ...process.env, ZEB_TEST_FOLDER: folder + '/' },
-    stdio: ['ignore', 'pipe', 'pipe'] });
+// Runs a server program in Folder and resolves once it accepts connections
+// on Port; stop() ends it and removes the folder.
+async function launchServer(program, args, folder, port, env) {
+  const server = spawn(program, args, { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] });
   const handle = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '' };
   server.stdout.on('data', (d) => { handle.log += d; });
   server.stderr.on('data', (d) => { handle.log += d; });
   const until = Date.now() + 30000;
   while (!(await canConnect(port))) {
-    if (Date.now() > until || server.exitCode !== null) throw new Error('test server did not start:\n' + handle.log);
+    if (Date.now() > until || server.exitCode !== null) {
+      throw new Error(`${path.basename(program)} did not start:\n` + handle.log);
+    }
     await new Promise((r) => setTimeout(r, 100));
   }
   handle.stop = async () => {
@@ -197,6 +196,27 @@ export async function startAppServer(app) {
     fs.rmSync(folder, { recursive: true, force: true });
   };
   return handle;
+}
+
+// Starts a server executable (argument: the port) in a runtime copy; resolves
+// once it accepts connections. stop() ends it and removes the copy.
+export async function startAppServer(app) {
+  const folder = makeRuntimeCopy();
+  const port = await freePort();
+  return launchServer(app, [String(port)], folder, port, { ...process.env, ZEB_TEST_FOLDER: folder + '/' });
+}
+
+// A program of the runtime folder (zebserver, zebtutorial) as a user deploys
+// it: copied into a private server folder with Files written beside it
+// (name -> text), started with "/port=N" and Args.
+export async function startRuntimeProgram(name, args = [], files = {}) {
+  const folder = makeRuntimeCopy();
+  const program = path.join(folder, name);
+  fs.copyFileSync(path.join(RUNTIME_DIR, name), program);
+  fs.chmodSync(program, 0o755);
+  for (const [file, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, file), text);
+  const port = await freePort();
+  return launchServer(program, [`/port=${port}`, ...args], folder, port, process.env);
 }
 
 // The control host (tests/components_host) as the server of a test file:
@@ -230,31 +250,13 @@ export function useTutorialApp() {
   const tut = { app: null, browser: null };
   before(async () => {
     if (!haveTutorialApp) return;
-    const folder = makeRuntimeCopy();
-    fs.copyFileSync(TUTORIAL_APP, path.join(folder, 'zebtutorial'));
-    fs.chmodSync(path.join(folder, 'zebtutorial'), 0o755);
-    const port = await freePort();
-    const server = spawn(path.join(folder, 'zebtutorial'), [`/port=${port}`], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
-    tut.app = { server, folder, baseUrl: `http://127.0.0.1:${port}`, log: '', database: path.join(folder, 'data', 'tutorial.db') };
-    server.stdout.on('data', (d) => { tut.app.log += d; });
-    server.stderr.on('data', (d) => { tut.app.log += d; });
-    const until = Date.now() + 30000;
-    while (!(await canConnect(port))) {
-      if (Date.now() > until || server.exitCode !== null) throw new Error('zebtutorial did not start:\n' + tut.app.log);
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    tut.app = await startRuntimeProgram('zebtutorial');
+    tut.app.database = path.join(tut.app.folder, 'data', 'tutorial.db');
     tut.browser = await launchBrowser();
   });
   after(async () => {
     await tut.browser?.close();
-    const app = tut.app;
-    if (!app) return;
-    if (app.server.exitCode === null) {
-      const exited = new Promise((r) => app.server.once('exit', r));
-      app.server.kill('SIGTERM');
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
-    }
-    fs.rmSync(app.folder, { recursive: true, force: true });
+    await tut.app?.stop();
   });
   return tut;
 }

@@ -1,6 +1,7 @@
 #include "cluster/cluster_support.h"
 
 #include <arpa/inet.h>
+#include <pty.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "session/base64.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -78,10 +81,19 @@ TCluster::TCluster(const TClusterOptions& Options) : FProcesses(Options.Processe
                                    "--state", FState};
   std::vector<std::string> Environment = Options.Environment;
   Environment.push_back("ZEB_TEST_FOLDER=" + FFolder);
-  FScript = ::fork();
+  if (Options.Terminal) {
+    winsize Size{};
+    Size.ws_col = 120;
+    Size.ws_row = 40;
+    // The child leads a session of its own on the terminal (and so a group).
+    FScript = ::forkpty(&FTerminal, nullptr, nullptr, &Size);
+    if (FScript > 0) FReader = std::thread([this] { ReadTerminal(); });
+  } else {
+    FScript = ::fork();
+  }
   if (FScript == 0) {
     // A group of its own: the cleanup can reach every process it started.
-    ::setpgid(0, 0);
+    if (!Options.Terminal) ::setpgid(0, 0);
     ::chdir(FFolder.c_str());
     for (std::string& Variable : Environment) ::putenv(Variable.data());
     sigset_t None;
@@ -101,6 +113,8 @@ TCluster::~TCluster() {
     ::kill(-FScript, SIGKILL);
     ::waitpid(FScript, nullptr, 0);
   }
+  if (FTerminal >= 0) ::close(FTerminal);  // ends the reader's read
+  if (FReader.joinable()) FReader.join();
   std::error_code Ignored;
   fs::remove_all(FFolder, Ignored);
   fs::remove_all(FState, Ignored);
@@ -121,6 +135,24 @@ int TCluster::Stop() {
     return -2;
   }
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+void TCluster::ReadTerminal() {
+  char Buffer[4096];
+  for (;;) {
+    const ssize_t N = ::read(FTerminal, Buffer, sizeof Buffer);
+    if (N <= 0) {
+      if (N < 0 && errno == EINTR) continue;
+      return;  // every process on the terminal is gone (EIO), or the master was closed
+    }
+    std::lock_guard<std::mutex> Guard(FOutputLock);
+    FOutput.append(Buffer, static_cast<std::size_t>(N));
+  }
+}
+
+std::string TCluster::TerminalOutput() const {
+  std::lock_guard<std::mutex> Guard(FOutputLock);
+  return FOutput;
 }
 
 std::vector<std::string> TCluster::Tags() const {

@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/http_test_client.h"
@@ -22,6 +24,9 @@ struct TClusterOptions {
   std::string CheckInterval = "500ms";
   // Extra environment for the servers (NAME=value).
   std::vector<std::string> Environment;
+  // The script runs on a pseudo-terminal, as from an interactive shell;
+  // TerminalOutput() is what the terminal showed.
+  bool Terminal = false;
 };
 
 class TCluster {
@@ -43,8 +48,11 @@ class TCluster {
   std::map<std::string, long> ServerCounter(const std::string& Column) const;
   // SIGTERM to run-cluster.sh; its exit code (-1: it did not end).
   int Stop();
+  // What the terminal showed so far (raw bytes), with Options.Terminal.
+  std::string TerminalOutput() const;
 
  private:
+  void ReadTerminal();
   std::vector<std::vector<std::string>> Stats() const;
   int FProcesses;
   int FFrontPort = 0;
@@ -52,6 +60,10 @@ class TCluster {
   std::string FFolder, FState;
   pid_t FScript = -1;
   bool FStopped = false;
+  int FTerminal = -1;  // the terminal's master side
+  mutable std::mutex FOutputLock;
+  std::string FOutput;
+  std::thread FReader;
 };
 
 // Whether a process with this id still exists (and is not a zombie).

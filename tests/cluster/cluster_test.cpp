@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cluster/cluster_support.h"
+#include "test_paths.h"
 
 namespace zeb::test {
 namespace {
@@ -192,6 +193,24 @@ TEST_F(Cluster, ADeadProcessEndsOnlyItsSessionsAndIsTakenOut) {
   // SIGTERM to run-cluster.sh stops HAProxy and the servers left.
   EXPECT_EQ(Servers.Stop(), 0);
   for (pid_t Pid : Processes) EXPECT_FALSE(ProcessAlive(Pid)) << Pid;
+}
+
+// Started from a shell, the processes share its terminal: none draws its
+// status line there (they would overwrite each other and HAProxy's
+// messages); what they write arrives as whole lines tagged with the process.
+TEST_F(Cluster, TheProcessesDrawNoStatusLinesOnTheSharedTerminal) {
+  TClusterOptions Options;
+  Options.Processes = 2;
+  Options.Terminal = true;
+  TCluster Run(Options);
+  ASSERT_TRUE(Run.WaitReady()) << Run.TerminalOutput();
+  // A status line is drawn every second: wait for two.
+  std::this_thread::sleep_for(2500ms);
+  const std::string Output = Run.TerminalOutput();
+  EXPECT_NE(Output.find("run-cluster: HAProxy on 127.0.0.1:"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("req/s"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("ZebGUI Server |"), std::string::npos) << Output;
+  EXPECT_EQ(Run.Stop(), 0);
 }
 
 TEST_F(Cluster, TheShippedConfigurationIsTheGeneratorsOutput) {

@@ -34,7 +34,9 @@ class ContainerTest : public SessionTest {
   std::string EndRequest() {
     Form->DoHandleRequest();
     std::string Reply = Finished();
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError(Reply), "") << Reply;
+    }
     return Reply;
   }
   void NextAjaxRequest(const std::string& Query = "Ajax=1") {

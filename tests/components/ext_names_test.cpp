@@ -11,6 +11,7 @@
 
 #include "components/ext/ext_wrappers.h"
 #include "support/node_runner.h"
+#include "test_paths.h"
 
 namespace zeb {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "components/zeb_script_text.h"
 #include "support/node_runner.h"
+#include "test_paths.h"
 
 namespace zeb {
 namespace {

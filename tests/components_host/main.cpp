@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
                                               RegisterGridScenarios();
                                               RegisterPageScenarios();
                                               RegisterBarScenarios();
-                                            }});
+                                            },
+                                            .Configure = {}});
 }

@@ -66,7 +66,9 @@ TEST_F(RemoteQuery, ServerFilter) {
     EXPECT_EQ(Reply.rfind("{metaData:{\"totalProperty\":\"total\",\"root\":\"cols\"},success:true,total:", 0), 0u)
         << Reply;
     const std::string Rows = RowValues(Reply);
-    if (Rows != "<no node>") EXPECT_EQ(Rows, Case.Rows) << Reply;
+    if (Rows != "<no node>") {
+      EXPECT_EQ(Rows, Case.Rows) << Reply;
+    }
     EXPECT_EQ(C->Items().Count(), Before) << "the server's filter leaves the items alone";
     EXPECT_EQ(C->LastQueryResults(), nullptr) << "dropped unless cached";
     EndRequest();
@@ -96,7 +98,9 @@ TEST_F(RemoteQuery, HandlerFillsTheRows) {
   EXPECT_EQ(Queries, std::vector<std::string>{"q\""});
   EXPECT_FALSE(Has(Reply, "</script>"));
   const std::string Rows = RowValues(Reply);
-  if (Rows != "<no node>") EXPECT_EQ(Rows, "[\"0:q\\\"x </script>\",\"1:q\\\"y z\",\"2:q\\\"/re/\"]");
+  if (Rows != "<no node>") {
+    EXPECT_EQ(Rows, "[\"0:q\\\"x </script>\",\"1:q\\\"y z\",\"2:q\\\"/re/\"]");
+  }
   // The items are the results now, and the browser's store was not told item by item.
   EXPECT_EQ(C->Items().Count(), 3);
   const std::string After = EndRequest();

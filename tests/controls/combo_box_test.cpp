@@ -141,8 +141,9 @@ TEST_F(ComboBox, CreationConfig) {
     const std::string Lit = Literal(Reply, NameOf(C));
     for (const std::string& P : Case.Present) EXPECT_TRUE(Has(Lit, P)) << P << " in " << Lit;
     for (const std::string& A : Case.Absent) EXPECT_FALSE(Has(Lit, A)) << A << " in " << Lit;
-    if (std::string(Case.Name) == "triggers hide the picker")
+    if (std::string(Case.Name) == "triggers hide the picker") {
       EXPECT_TRUE(Has(Reply, NameOf(C) + ".getPickerTrigger().hide();")) << Reply;
+    }
   }
 }
 
@@ -193,8 +194,9 @@ TEST_F(ComboBox, HostileItemTexts) {
   EXPECT_FALSE(Has(Reply, "\xE2\x80\xA8"));
   const std::string StoreLit = Literal(Reply, StoreName(C));
   const std::string Json = EvalJSON(StoreLit + ".data.map(function(r){return r[1];})");
-  if (Json != "<no node>")
+  if (Json != "<no node>") {
     EXPECT_EQ(Json, "[\"say \\\"</script>\\\"\",\"line\xE2\x80\xA8sep\",\"back\\\\slash\",\"&nbsp;\",\"%0.x\",\"/x/\"]");
+  }
 }
 
 struct TMirrorCase {

@@ -1,4 +1,5 @@
 #include "controls/controls_fixture.h"
+#include "test_paths.h"
 
 namespace zeb::testing {
 

@@ -184,9 +184,15 @@ TEST_F(Picker, ValuesFromTheBrowser) {
     EXPECT_EQ(P->Kind(), C.Kind) << C.Name;
     // The whole value, whatever the kind shows.
     P->SetDateMode(dtmDateTime);
-    if (C.Kind == tZebDate) EXPECT_EQ(P->DateTime(), C.Expected) << C.Name << ": " << DateTimeToISO(P->DateTime());
-    if (C.Kind == tZebDateTime) EXPECT_EQ(P->DateTime(), C.Expected) << C.Name << ": " << DateTimeToISO(P->DateTime());
-    if (C.Kind == tZebTime) EXPECT_EQ(P->DateTime(), TimePart(C.Expected)) << C.Name;
+    if (C.Kind == tZebDate) {
+      EXPECT_EQ(P->DateTime(), C.Expected) << C.Name << ": " << DateTimeToISO(P->DateTime());
+    }
+    if (C.Kind == tZebDateTime) {
+      EXPECT_EQ(P->DateTime(), C.Expected) << C.Name << ": " << DateTimeToISO(P->DateTime());
+    }
+    if (C.Kind == tZebTime) {
+      EXPECT_EQ(P->DateTime(), TimePart(C.Expected)) << C.Name;
+    }
     EndRequest();
   }
 }

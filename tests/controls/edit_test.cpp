@@ -111,7 +111,7 @@ TEST_F(Edit, MaskedTextIsSentByValueTransferAtCreation) {
 
 TEST_F(Edit, TextValuesSurviveTheEncoding) {
   // What the browser gets is exactly the server's text.
-  for (const std::string Text : {std::string("say \"hi\" </script><b>"), std::string("line\xE2\x80\xA8sep\xE2\x80\xA9"),
+  for (const std::string& Text : {std::string("say \"hi\" </script><b>"), std::string("line\xE2\x80\xA8sep\xE2\x80\xA9"),
                                  std::string("back\\slash 'single' $-$7x /* c */"), std::string("tab\tend")}) {
     SCOPED_TRACE(Text);
     TearDown();

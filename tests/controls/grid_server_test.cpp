@@ -44,8 +44,12 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
     EXPECT_EQ(Reply.rfind("{\"metaData\":", 0), 0u) << C.Query << ": " << Reply.substr(0, 200);
     EXPECT_EQ(testing::ReplyRows(Reply), C.Rows) << C.Query;
     EXPECT_NE(Reply.find("\"results\":10000,"), std::string::npos) << C.Query;
-    if (!C.FirstRow.empty()) EXPECT_NE(Reply.find("\"rows\":[" + C.FirstRow), std::string::npos) << C.Query;
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError("(" + Reply + ")"), "") << C.Query;
+    if (!C.FirstRow.empty()) {
+      EXPECT_NE(Reply.find("\"rows\":[" + C.FirstRow), std::string::npos) << C.Query;
+    }
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError("(" + Reply + ")"), "") << C.Query;
+    }
   }
   // Sorting by a column id, descending; an unknown id leaves the order alone.
   std::string Reply = Browser.Event(Grid, "data", "&start=0&limit=5&sort=%5B%7B%22property%22%3A%222%22%2C%22direction%22%3A%22DESC%22%7D%5D").Body;

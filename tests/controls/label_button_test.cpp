@@ -55,9 +55,11 @@ TEST_F(LabelTest, LaterCaptionsAreSentOnceWithTheLastValue) {
   EXPECT_EQ(Lines, std::vector<std::string>{"T.setText(\"Fourth & last\")"});
   EXPECT_FALSE(L->Changed());
   NextAjaxRequest();
+  // HTML is laid out as HTML: the plain text's kept line breaks go with it.
   L->SetTextConversion(txtHTML);
   L->SetCaption("<i>x</i>");
-  EXPECT_EQ(Of(Run(), Name), std::vector<std::string>{"T.setText(\"<i>x</i>\",false)"});
+  EXPECT_EQ(Of(Run(), Name), (std::vector<std::string>{"T.setElProp(\"whiteSpace\",\"normal\",3)",
+                                                        "T.setText(\"<i>x</i>\",false)"}));
   NextAjaxRequest();
   L->SetCaption("<i>x</i>");
   EXPECT_EQ(Run(), std::vector<std::string>{}) << "the same caption sends nothing";
@@ -284,7 +286,9 @@ TEST_F(ButtonTest, ModalResultClosesTheFormAfterTheHandler) {
     NextAjaxRequest();
     B->Click();
     EXPECT_EQ(Form->ModalResult, C.Expected) << C.Name;
-    if (C.Result == 1) EXPECT_EQ(SeenInHandler, 0) << "the handler runs first";
+    if (C.Result == 1) {
+      EXPECT_EQ(SeenInHandler, 0) << "the handler runs first";
+    }
     Run();
     NextAjaxRequest();
     if (!C.FreeInHandler) delete B;

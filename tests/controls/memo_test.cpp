@@ -29,7 +29,7 @@ TEST_F(Memo, LinesAtCreation) {
   M->Lines().Add("</script>\xE2\x80\xA8");
   M->Lines().Add("");
   M->Lines().Add("last");
-  EXPECT_EQ(M->Text(), "first \"quoted\"\r\n</script>\xE2\x80\xA8\r\n\r\nlast\r\n");
+  EXPECT_EQ(M->Text(), "first \"quoted\"\r\n</script>\xE2\x80\xA8\r\n\r\nlast");
   const std::string Reply = EndRequest();
   const std::string Lit = Literal(Reply, NameOf(M));
   EXPECT_TRUE(Has(Reply, NameOf(M) + "=new Ext.form.field.TextArea("));
@@ -39,7 +39,9 @@ TEST_F(Memo, LinesAtCreation) {
   // No append: the lines went with the config.
   EXPECT_FALSE(Has(Reply, "_d.value"));
   const std::string Json = EvalJSON(Lit + ".value");
-  if (Json != "<no node>") EXPECT_EQ(Json, "\"first \\\"quoted\\\"\\n</script>\xE2\x80\xA8\\n\\nlast\\n\"");
+  if (Json != "<no node>") {
+    EXPECT_EQ(Json, "\"first \\\"quoted\\\"\\n</script>\xE2\x80\xA8\\n\\nlast\"");
+  }
 }
 
 TEST_F(Memo, TextSplitsIntoLines) {
@@ -60,24 +62,24 @@ struct TChangeCase {
 
 TEST_F(Memo, OneUpdatePerRequest) {
   const std::vector<TChangeCase> Cases = {
-      {"three added lines: one append with three line ends",
+      {"three added lines: one append, each line on a line of its own",
        [](TZebMemo& M) {
          M.Lines().Add("one");
          M.Lines().Add("two");
          M.Lines().Add("three");
        },
-       {"var _d=@.inputEl.dom;_d.value+=\"one\\rtwo\\rthree\\r\";_d.scrollTop=_d.scrollHeight;", "_sfv_(@,0,_d.value)"},
+       {"var _d=@.inputEl.dom;_d.value+=\"\\rone\\rtwo\\rthree\";_d.scrollTop=_d.scrollHeight;", "_sfv_(@,0,_d.value)"},
        {"_sfv_(@,0,\""}},
       {"added then deleted: the whole text",
        [](TZebMemo& M) {
          M.Lines().Add("one");
          M.Lines().Delete(0);
        },
-       {"_sfv_(@,0,\"one\\n\")"},
+       {"_sfv_(@,0,\"one\")"},
        {"_d.value"}},
-      {"a line replaced", [](TZebMemo& M) { M.Lines().Put(0, "START"); }, {"_sfv_(@,0,\"START\\n\")"}, {"_d.value"}},
+      {"a line replaced", [](TZebMemo& M) { M.Lines().Put(0, "START"); }, {"_sfv_(@,0,\"START\")"}, {"_d.value"}},
       {"a line inserted", [](TZebMemo& M) { M.Lines().Insert(0, "zero"); },
-       {"_sfv_(@,0,\"zero\\nstart\\n\")"}, {}},
+       {"_sfv_(@,0,\"zero\\nstart\")"}, {}},
       {"cleared", [](TZebMemo& M) { M.Lines().Clear(); }, {"_sfv_(@,0)"}, {"_d.value"}},
       {"text set", [](TZebMemo& M) { M.SetText("new \"text\"\r\nhere"); }, {"_sfv_(@,0,\"new \\\"text\\\"\\nhere\")"}, {}},
       {"the same text costs nothing", [](TZebMemo& M) { M.SetText(M.Text()); }, {}, {"_sfv_", "_d.value"}},
@@ -88,11 +90,11 @@ TEST_F(Memo, OneUpdatePerRequest) {
          L.Add("y");
          M.SetLines(L);
        },
-       {"_sfv_(@,0,\"x\\ny\\n\")"},
+       {"_sfv_(@,0,\"x\\ny\")"},
        {}},
       {"an appended line with quotes and a script end",
        [](TZebMemo& M) { M.Lines().Add("say \"</script>\""); },
-       {"_d.value+=\"say \\\"\\x3C/script\\x3E\\\"\\r\""},
+       {"_d.value+=\"\\rsay \\\"\\x3C/script\\x3E\\\"\""},
        {"</script>"}},
       {"word wrap off", [](TZebMemo& M) { M.SetWordWrap(false); },
        {"@.setElProp(\"wrap\",\"OFF\",2,null,false,\"inputEl\")"}, {"_sfv_"}},
@@ -129,7 +131,7 @@ TEST_F(Memo, AppendAfterATypedTextWithoutLineEnd) {
   M->Lines().Add("added");
   const std::string Reply = EndRequest();
   // The added line starts on a line of its own.
-  EXPECT_TRUE(Has(Reply, "_d.value+=\"\\radded\\r\"")) << Reply;
+  EXPECT_TRUE(Has(Reply, "_d.value+=\"\\radded\"")) << Reply;
   EXPECT_EQ(M->Lines().Count(), 3);
 }
 
@@ -157,7 +159,7 @@ TEST_F(Memo, LinesChangedBeforeTheFirstRenderGoWithTheConfig) {
   M->Lines().Delete(0);
   M->Lines().Add("b");
   const std::string Reply = EndRequest();
-  EXPECT_TRUE(Has(Literal(Reply, NameOf(M)), "value:\"b\\n\""));
+  EXPECT_TRUE(Has(Literal(Reply, NameOf(M)), "value:\"b\"")) << Reply;
   EXPECT_FALSE(Has(Reply, "_sfv_"));
   EXPECT_FALSE(Has(Reply, "_d.value"));
 }
@@ -179,7 +181,7 @@ TEST_F(Memo, HtmlMemo) {
   M->Lines().Add("<i>more</i>");
   Reply = EndRequest();
   EXPECT_TRUE(Has(Reply, Name + ".toolbar.show();"));
-  EXPECT_TRUE(Has(Reply, "var _dom=" + Name + ".textareaEl.dom;_dom.value+=\"\\r\\x3Ci\\x3Emore\\x3C/i\\x3E\\r\";"
+  EXPECT_TRUE(Has(Reply, "var _dom=" + Name + ".textareaEl.dom;_dom.value+=\"\\r\\x3Ci\\x3Emore\\x3C/i\\x3E\";"
                          "_dom.scrollTop=_dom.scrollHeight;" + Name + ".pushValue();var _ifrb=" + Name +
                              ".iframeEl.dom.contentWindow.document.body;_ifrb.scrollTop=_ifrb.scrollHeight;"))
       << Reply;
@@ -206,7 +208,9 @@ TEST_F(Memo, StoredDescription) {
   EXPECT_EQ(M->Lines().Count(), 2);
   EXPECT_EQ(M->ScrollBars(), ssVertical);
   const std::string Reply = EndRequest();
-  EXPECT_TRUE(Has(Literal(Reply, NameOf(M)), "value:\"ZebMemo1\\nsecond\\n\""));
+  // Exactly the stored lines: no empty line after the last one.
+  EXPECT_TRUE(Has(Literal(Reply, NameOf(M)), "value:\"ZebMemo1\\nsecond\"")) << Reply;
+  EXPECT_EQ(M->Text(), "ZebMemo1\r\nsecond");
   EXPECT_TRUE(Has(Reply, "\"wrap\",\"OFF\""));
 }
 

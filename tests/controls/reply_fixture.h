@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/controls_fixture.h"
+#include "test_paths.h"
 
 namespace zeb::testing {
 

@@ -21,7 +21,9 @@ TZebDialogRequest Request(const std::string& Msg, bool Answer, const std::string
 }
 
 void ExpectParses(const std::string& Code) {
-  if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
+  if (!test::NodePath().empty()) {
+    EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
+  }
 }
 
 TEST(DialogCode, ShowMessage) {

@@ -32,7 +32,9 @@ class FormFlow : public ::testing::Test {
     return Page.substr(Start + 8, End - Start - 8);
   }
   static void ExpectParses(const std::string& Code) {
-    if (!test::NodePath().empty()) EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
+    if (!test::NodePath().empty()) {
+      EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
+    }
   }
   static bool Logged(const std::string& Line) {
     for (const std::string& L : TakeFormsLog())

@@ -20,6 +20,7 @@
 
 #include "support/free_port.h"
 #include "transport/test_client.h"
+#include "test_paths.h"
 
 namespace zeb {
 namespace {

@@ -6,6 +6,7 @@
 #include "js/js_encoding.h"
 #include "support/node_runner.h"
 #include "js_test_support.h"
+#include "test_paths.h"
 
 namespace zeb::testing {
 namespace {

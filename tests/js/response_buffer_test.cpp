@@ -67,7 +67,9 @@ void RandomEdits(unsigned seed, std::size_t MaxSize, int Steps) {
       plain += "/*";
     }
     ASSERT_EQ(r.size(), plain.size());
-    if (step % 16 == 0) ASSERT_EQ(r.str(), plain);
+    if (step % 16 == 0) {
+      ASSERT_EQ(r.str(), plain);
+    }
     for (const auto& n : names) {
       ASSERT_EQ(r.FindConfigMarker(n), plain.find(ConfigMarker(n))) << step;
       std::size_t from = plain.empty() ? 0 : random() % plain.size();

@@ -139,7 +139,7 @@ TEST(MonitorTest, SessionsListShowsEverySession) {
     // The columns as the list shows them; none has a header menu.
     EXPECT_EQ(F.SessionsGrid->Columns().Count(), 8);
     EXPECT_EQ(F.SessionsGrid->Columns().Items(0).Title().Caption, "Session ID");
-    EXPECT_EQ(F.SessionsGrid->Columns().Items(0).Width(), 131);
+    EXPECT_EQ(F.SessionsGrid->Columns().Items(0).Width(), 160);  // a whole id fits
     EXPECT_TRUE(F.SessionsGrid->Columns().Items(7).ActionColumn.Enabled);
     for (int I = 0; I < 8; ++I) {
       EXPECT_FALSE(F.SessionsGrid->Columns().Items(I).MenuEnabled);

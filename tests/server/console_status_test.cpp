@@ -50,6 +50,46 @@ TEST(ConsoleStatus, StatusTextShowsStateAndOnlyTheKeysThatAct) {
   EXPECT_NE(ZebConsoleStatusText(R).find("| 0.0 req/s"), std::string::npos);
 }
 
+// Every width keeps the key hint and cuts no reading in the middle: the
+// line loses whole readings, least useful first.
+TEST(ConsoleStatus, StatusTextFitsAnyWidthWithItsKeyHint) {
+  TZebConsoleReadings R;
+  R.Caption = "New Application - ZebGUI Server";
+  R.Port = 8077;
+  R.UptimeSeconds = 5;
+  R.Sessions = 2;
+  R.RequestsPerSecond = 1.5;
+  R.KeysOn = true;
+  const struct {
+    int Cells;
+    const char* Text;
+  } Cases[] = {
+      {200, "New Application - ZebGUI Server | port 8077 | up 0 Day(s) 00:00:05 | sessions 2 | 1.5 req/s | "
+            "[m] monitor  [q] quit"},
+      {103, "New Application - ZebGUI Server | port 8077 | up 0 Day(s) 00:00:05 | sessions 2 | 1.5 req/s | "
+            "[h] keys"},
+      {96, "New Application - ZebGUI Server | port 8077 | up 0d 00:00:05 | sessions 2 | 1.5 req/s | [h] keys"},
+      {79, "port 8077 | up 0d 00:00:05 | sessions 2 | 1.5 req/s | [h] keys"},
+      {69, "port 8077 | up 0d 00:00:05 | sessions 2 | 1.5 req/s | [h] keys"},
+      {50, "port 8077 | up 0d 00:00:05 | sessions 2 | [h] keys"},
+      {40, "port 8077 | sessions 2 | [h] keys"},
+      {30, "sessions 2 | [h] keys"},
+      {20, "[h] keys"},
+      {8, "[h] keys"},
+      {5, "[h] k"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Text = ZebConsoleStatusText(R, C.Cells);
+    EXPECT_EQ(Text, C.Text) << C.Cells;
+    EXPECT_LE(static_cast<int>(Text.size()), C.Cells);
+  }
+  // Paused: the state stays with the keys.
+  R.Paused = true;
+  R.CanPause = true;
+  EXPECT_EQ(ZebConsoleStatusText(R, 30), "sessions 2 | PAUSED | [h] keys");
+  EXPECT_EQ(ZebConsoleStatusText(R, 18), "PAUSED | [h] keys");
+}
+
 TEST(ConsoleStatus, KeysToCommands) {
   using C = TZebConsoleCommand;
   const struct {

@@ -133,9 +133,10 @@ TEST(ServerConsole, PauseAnswers503AndResumeRestoresService) {
 TEST(ServerConsole, StatusLinesFitANarrowTerminal) {
   TPtyServer Server({"/d"}, 40);
   ASSERT_TRUE(Server.WaitStarted()) << Server.LogText();
-  ASSERT_TRUE(Server.WaitOutput([](const std::string& O) {
-    return O.find("Title Name - ZebGUI Server | port") != std::string::npos;
-  })) << Server.Output();
+  // Whole readings give way; the key hint stays.
+  const std::string Narrow = "port " + std::to_string(Server.Port()) + " | sessions 0 | [h] keys";
+  ASSERT_TRUE(Server.WaitOutput([&](const std::string& O) { return O.find(Narrow) != std::string::npos; }))
+      << Server.Output();
   Server.Type("h");
   ASSERT_TRUE(Server.WaitOutput([](const std::string& O) { return O.find("Keys: m monitor URL, p pause/resume, q quit") != std::string::npos; }));
   Server.Type("q");

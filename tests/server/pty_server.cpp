@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 extern char** environ;

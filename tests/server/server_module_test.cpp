@@ -18,25 +18,13 @@
 #include "server/main_loop.h"
 #include "server/registration.h"
 #include "server/server_module.h"
+#include "folder_module.h"
 #include "test_support.h"
 
 namespace zeb {
 namespace {
 
-// A module that lives in a temp folder instead of beside the test program.
-class TTestModule : public TZebGUIServerModule {
- public:
-  explicit TTestModule(const std::string& Folder) : FFolder(Folder) { Port = 0; }
-  void FirstInit() override {
-    SetProcessPath(FFolder);
-    SetProcessName("testserver");
-    DeriveStartPath();
-  }
-  std::string Log() const { return test::ReadLogs(FFolder + "log/testserver/"); }
-
- private:
-  std::string FFolder;
-};
+using TTestModule = test::TFolderModule;
 
 // The template module's stored description and start-up handler, as an
 // application writes them.

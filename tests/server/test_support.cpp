@@ -18,13 +18,21 @@
 #include <regex>
 #include <sstream>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace zeb::test {
 
-TServerProcess::TServerProcess(const std::vector<std::string>& Arguments) : FPort(FreePort()) {
+TServerProcess::TServerProcess(const std::vector<std::string>& Arguments,
+                               const std::vector<std::pair<std::string, std::string>>& Files)
+    : FPort(FreePort()) {
   // A real copy: the server finds its folder through /proc/self/exe.
   fs::copy_file(std::string(ZEB_RUNTIME_DIR) + "/zebserver", Folder() + "zebserver");
+  for (const auto& [Name, Content] : Files) {
+    fs::create_directories(fs::path(Folder() + Name).parent_path());
+    std::ofstream(Folder() + Name, std::ios::binary) << Content;
+  }
   std::vector<std::string> Args{Folder() + "zebserver", "/port=" + std::to_string(FPort)};
   Args.insert(Args.end(), Arguments.begin(), Arguments.end());
   for (const std::string& A : Arguments)
@@ -35,10 +43,12 @@ TServerProcess::TServerProcess(const std::vector<std::string>& Arguments) : FPor
     // No terminal: a test run from a shell must not hand the server its tty.
     const int In = ::open("/dev/null", O_RDONLY);
     const int Out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int Err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(In, 0);
     ::dup2(Out, 1);
-    if (In > 2) ::close(In);
-    if (Out > 2) ::close(Out);
+    ::dup2(Err, 2);
+    for (const int Fd : {In, Out, Err})
+      if (Fd > 2) ::close(Fd);
     std::vector<char*> Argv;
     for (std::string& A : Args) Argv.push_back(A.data());
     Argv.push_back(nullptr);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/http_test_client.h"
@@ -15,7 +16,9 @@ namespace zeb::test {
 // The real server executable, copied into a temp folder and run there.
 class TServerProcess {
  public:
-  explicit TServerProcess(const std::vector<std::string>& Arguments = {});
+  // Files (name, content) are written into the folder before the start.
+  explicit TServerProcess(const std::vector<std::string>& Arguments = {},
+                          const std::vector<std::pair<std::string, std::string>>& Files = {});
   ~TServerProcess();  // kills the process when it still runs
   int Port() const { return FPort; }
   const std::string& Folder() const { return FFolder.Path(); }
@@ -24,6 +27,7 @@ class TServerProcess {
   // What the server wrote to its standard output (a file, not a terminal;
   // standard input is /dev/null).
   std::string StdoutText() const { return ReadFile(Folder() + "stdout.txt"); }
+  std::string StderrText() const { return ReadFile(Folder() + "stderr.txt"); }
   // Waits until the log shows the listener started; false on time-out or exit.
   bool WaitStarted();
   // Waits for the exit; returns the exit code, or -1 (time-out), -2 (killed by a signal).

@@ -229,6 +229,46 @@ TEST_F(SessionHttp, RequestsAreProcessedInSequenceOrder) {
   EXPECT_EQ(AppRecord().Sequence, Expected);
 }
 
+// The events a request carries after its own ("_bn_", "_b1_", ...) run in
+// order in that request, each with its own parameters and nothing of the
+// one before; once the session ends the rest are not run; a count that is no
+// count runs none of them and is logged.
+TEST_F(SessionHttp, EventsThatTravelTogetherRunInOneRequest) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  Browser.Open();
+  const std::string Counter = Browser.Buttons.at("counter");
+  const std::string Filler = Browser.Buttons.at("filler");
+  auto Follow = [](const std::vector<std::string>& Events) {
+    std::string Extra = "&_bn_=" + std::to_string(Events.size());
+    for (std::size_t I = 0; I < Events.size(); ++I)
+      Extra += "&_b" + std::to_string(I + 1) + "_=" + HttpPercentEncode(Events[I]);
+    return Extra;
+  };
+  const TReply Three = Browser.Event(Counter, "click",
+      "&len=30" + Follow({"IsEvent=1&Obj=" + Counter + "&Evt=click", "IsEvent=1&Obj=" + Filler + "&Evt=click&len=9",
+                          "IsEvent=1&Obj=" + Filler + "&Evt=click"}));
+  EXPECT_NE(Three.Body.find("counter(1);counter(2);f(\"xxx\");f(\"\");"), std::string::npos) << Three.Body;
+  EXPECT_EQ(AppRecord().Sequence, (std::vector<std::string>{"0", ""}));
+
+  // A bad count runs only the request's own event.
+  for (const char* Count : {"0", "33", "-1", "x", "1x"}) {
+    const TReply Reply = Browser.Event(Counter, "click", std::string("&_bn_=") + Count + "&_b1_=" +
+                                                             HttpPercentEncode("IsEvent=1&Obj=" + Counter + "&Evt=click"));
+    EXPECT_EQ(Reply.Status, 200) << Count;
+  }
+  EXPECT_EQ(AppRecord().Clicks, 7);
+  EXPECT_NE(Server.LogText().find("Events refused: a request named no valid count of further events"),
+            std::string::npos);
+
+  // The session ends in the second event: the third does not run.
+  const std::string Ender = Browser.Buttons.at("ender");
+  const TReply Ended = Browser.Event(Counter, "click", Follow({"IsEvent=1&Obj=" + Ender + "&Evt=click",
+                                                               "IsEvent=1&Obj=" + Counter + "&Evt=click"}));
+  EXPECT_NE(Ended.Body.find("Good bye &lt;b&gt;"), std::string::npos) << Ended.Body;
+  EXPECT_EQ(AppRecord().Clicks, 8);
+}
+
 TEST_F(SessionHttp, EighthConcurrentRequestGets503) {
   TTestServer Server;
   TBrowser Browser(Server);

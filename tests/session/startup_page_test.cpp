@@ -14,6 +14,7 @@
 #include "session/library_list.h"
 #include "session/startup_page.h"
 #include "session/startup_session_values.h"
+#include "test_paths.h"
 
 namespace zeb {
 namespace {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_paths.h"
+
 namespace zeb {
 namespace {
 

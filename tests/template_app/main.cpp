@@ -9,5 +9,6 @@
 
 int main(int argc, char** argv) {
   return zeb::test::RunTestApp(argc, argv,
-                               {.Title = "Template Test", .Register = zeb::test::RegisterReportingMainForm});
+                               {.Title = "Template Test", .Register = zeb::test::RegisterReportingMainForm,
+                                .Configure = {}});
 }
