@@ -371,6 +371,13 @@ TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle)
   const std::string Window = B.Name(B.Names.count("TGuardedForm.window") ? "TGuardedForm.window" : "");
   const test::THttpReply Retitled = B.Click("Retitle");
   EXPECT_NE(Retitled.Body.find(".setTitle(\"Named\");"), std::string::npos) << Retitled.Body;
+  // The script the handler gave the shown form reaches the browser once.
+  const std::string Script = "zebVars.guardedTitle=\"Named\";";
+  EXPECT_NE(Retitled.Body.find(Script), std::string::npos) << Retitled.Body;
+  EXPECT_EQ(Retitled.Body.find(Script), Retitled.Body.rfind(Script)) << Retitled.Body;
+  ExpectParses(Retitled.Body);
+  const test::THttpReply Again = B.Click("Retitle");
+  EXPECT_EQ(Again.Body.find(Script), std::string::npos) << Again.Body;
 }
 
 TEST_F(FormFlow, OnCloseWithCaNoneKeepsTheFormAndResetsTheModalResult) {

@@ -184,7 +184,9 @@ void TFormsMainForm::LimitsClick(TObject*) {
 void TFormsMainForm::SizedClick(TObject*) { ZebCreateForm<TSizedForm>()->Show(); }
 
 void TFormsMainForm::RetitleClick(TObject*) {
-  if (Guarded) Guarded->SetCaption("Named");
+  if (!Guarded) return;
+  Guarded->SetCaption("Named");
+  Guarded->Script().SetText("zebVars.guardedTitle=\"Named\";");
 }
 
 void TFormsMainForm::TitleClick(TObject*) {
