@@ -139,11 +139,56 @@
     global.zebVars._inReply++;
     try {
       (0, eval)(text);
+    } catch (e) {
+      reportReplyError(e, text);
+      throw e;
     } finally {
       global.zebVars._inReply--;
     }
     return undefined;
   };
+
+  // --- script errors of replies reach the server's log ----------------------------------------
+
+  var MAX_ERROR_REPORTS = 20;
+  var errorReports = 0;
+
+  // The statement of the reply that failed: the error's position in the
+  // evaluated text (V8 names it "<anonymous>:line:column"), back to the end
+  // of the statement before it; the start of the reply when it is unknown.
+  function failedStatement(e, text) {
+    var m = /<anonymous>:(\d+):(\d+)/.exec(String((e && e.stack) || ''));
+    var pos = 0;
+    if (m) {
+      var lines = text.split('\n'), line = +m[1], i;
+      if (line >= 1 && line <= lines.length) {
+        pos = +m[2] - 1;
+        for (i = 0; i < line - 1; i++) pos += lines[i].length + 1;
+      }
+    }
+    if (pos < 0 || pos > text.length) pos = 0;
+    var start = Math.max(text.lastIndexOf(';', pos - 1), text.lastIndexOf('}', pos - 1), text.lastIndexOf('\n', pos - 1)) + 1;
+    return text.substring(start).replace(/^\s+/, '').substring(0, 200);
+  }
+
+  // Posts the message, the failing statement and the session id to the
+  // session ("ClientError"); a page sends a limited number of reports.
+  function reportReplyError(e, text) {
+    try {
+      if (errorReports >= MAX_ERROR_REPORTS || !global._S_ID || !global.Ext || !Ext.appUri) return;
+      errorReports++;
+      var url = String(Ext.appUri).replace(/[^\/]*$/, 'ClientError');
+      var body = global._S_ID + '&msg=' + enc((e && e.message) || String(e)) + '&stmt=' + enc(failedStatement(e, text));
+      var xhr = new XMLHttpRequest();
+      xhr.open('POST', url, true);
+      xhr.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded; charset=UTF-8');
+      xhr.setRequestHeader('X-Requested-With', 'XMLHttpRequest');
+      xhr.send(body);
+    } catch (ignored) {
+      // Reporting never adds an error of its own.
+    }
+  }
+  zebSyncObj.reportReplyError = reportReplyError;
 
   function showError(text) {
     if (global.Ext && Ext.Msg && typeof Ext.Msg.show === 'function') {

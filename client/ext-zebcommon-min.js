@@ -715,6 +715,45 @@
     else obj.setSize(w, h);
   };
 
+  // A listener on an element of a twin ("el", "inputEl", ...): registered at
+  // once when the twin is rendered, else when it renders; a twin that has no
+  // such element (a grid has no input) takes none.
+  global._eon_ = function (obj, el, evt, fn, scope, opts) {
+    if (!alive(obj)) return;
+    var add = function () {
+      var e = obj[el];
+      if (e && isFn(e.on)) e.on(evt, fn, scope, opts);
+    };
+    if (obj.rendered) add();
+    else if (isFn(obj.on)) obj.on('afterrender', add, null, { single: true });
+  };
+
+  global._eun_ = function (obj, el, evt, fn) {
+    var e = alive(obj) ? obj[el] : null;
+    if (e && isFn(e.un)) e.un(evt, fn);
+  };
+
+  // A field's label alignment after render ("left", "top" or "right"). Ext
+  // JS 6.2 has no setter (labelAlign is read when the field renders): the
+  // label's classes and widths are set as its render template sets them.
+  global._sla_ = function (f, align) {
+    if (!alive(f)) return;
+    f.labelAlign = align;
+    var label = f.labelEl, inner = f.labelInnerEl;
+    if (!f.rendered || !label) return;
+    var top = align === 'top', pad = f.labelPad || 0, side = f.rtl ? 'padding-left' : 'padding-right';
+    label.removeCls([f.topLabelCls, f.rightLabelCls, f.topLabelSideErrorCls]);
+    if (top) label.addCls(f.topLabelCls);
+    else if (align === 'right') label.addCls(f.rightLabelCls);
+    label.setStyle('width', top ? '' : (f.labelWidth + pad) + 'px');
+    label.setStyle(side, top || !pad ? '' : pad + 'px');
+    if (inner) {
+      inner.setStyle('width', top ? '' : f.labelWidth + 'px');
+      inner.setStyle('padding-bottom', top && pad ? pad + 'px' : '');
+    }
+    if (isFn(f.updateLayout)) f.updateLayout();
+  };
+
   // New size limits of a window (0 = none). Ext reads minWidth and the rest
   // when it renders, so the resizer of a shown window takes them too, and a
   // layout pass applies them to the window's present size.

@@ -168,8 +168,13 @@ bool TZebComponent::HandleEventIntercept(TExtObject* Sender, const std::string& 
 }
 
 void TZebComponent::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
-  JSEventHandler(EventName, Params);
-  if (OnAjaxEvent) OnAjaxEvent(this, EventName, Params);
+  // A handler may free the component (a timer that closes its form): then
+  // nothing of it is read again.
+  if (!RunWhileAlive(this, [&] { JSEventHandler(EventName, Params); })) return;
+  if (OnAjaxEvent) {
+    const TZebAjaxEvent Handler = OnAjaxEvent;
+    Handler(this, EventName, Params);
+  }
 }
 
 void TZebComponent::SetParentComponent(TComponent* AParent) {

@@ -4,6 +4,7 @@
 
 #include "components/zeb_container.h"
 
+#include "components/zeb_browser_values.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "session/zeb_gui_session.h"
@@ -190,8 +191,7 @@ void TZebContainer::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TZebContainer::BrowserResized(int AWidth, int AHeight) {
-  constexpr int kLimit = 100000;
-  if (AWidth < 0 || AHeight < 0 || AWidth > kLimit || AHeight > kLimit) return;
+  if (AWidth < 0 || AHeight < 0 || AWidth > kZebMaxBrowserSize || AHeight > kZebMaxBrowserSize) return;
   if (AWidth == Width() && AHeight == Height()) return;
   FSizeCallBack = true;
   try {

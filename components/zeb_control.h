@@ -582,8 +582,6 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
   int FModalResult = 0;
-  // Set while a handler runs, so that it learns that the control was destroyed.
-  bool* FDestroyedFlag = nullptr;
   bool FTabSupported = false;
   TMargins FMargins;
   TAnchorOrigin FAnchorOrigin;

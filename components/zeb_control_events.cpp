@@ -4,6 +4,7 @@
 #include "components/zeb_control.h"
 #include "session/zeb_app_base.h"
 
+#include "components/zeb_browser_values.h"
 #include "components/zeb_event_dispatch.h"
 #include "js/js_string_utils.h"
 
@@ -71,32 +72,17 @@ void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { D
 void TZebControl::DoClick() {
   const int Result = FModalResult;
   TZebFormBase* Form = Result != 0 ? GetOwnerForm() : nullptr;
-  bool Destroyed = false;
-  bool* Outer = FDestroyedFlag;
-  FDestroyedFlag = &Destroyed;
-  try {
-    // An OnClick of the control's own comes first; otherwise the action runs.
+  // An OnClick of the control's own comes first; otherwise the action runs.
+  const bool Alive = RunWhileAlive([&] {
     if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
       const auto Handler = OnClick.Get();
       Handler(this);
     } else if (HasAction()) {
       if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
     }
-  } catch (...) {
-    if (Destroyed) {
-      if (Outer) *Outer = true;
-    } else {
-      FDestroyedFlag = Outer;
-    }
-    throw;
-  }
-  if (Destroyed) {
-    if (Outer) *Outer = true;
-    return;
-  }
-  FDestroyedFlag = Outer;
+  });
   // The form closes with the control's result once its click handler ran.
-  if (Form) Form->ApplyModalResult(Result);
+  if (Alive && Form) Form->ApplyModalResult(Result);
 }
 
 void TZebControl::SetModalResult(int Value) {
@@ -116,22 +102,29 @@ namespace {
 
 TMouseButton ButtonOf(int Code) { return Code == 1 ? mbMiddle : Code == 2 ? mbRight : mbLeft; }
 
+// The pointer position of a mouse event: 0 for a coordinate that is absent
+// or not a number within the browser's range.
+TPoint MousePosition(TZebStrings& Params) {
+  int X = 0, Y = 0;
+  if (!ZebParamInt(Params, "X", -kZebMaxBrowserSize, kZebMaxBrowserSize, X)) X = 0;
+  if (!ZebParamInt(Params, "Y", -kZebMaxBrowserSize, kZebMaxBrowserSize, Y)) Y = 0;
+  return {X, Y};
+}
+
 }  // namespace
 
 void TZebControl::H_JSOnMouseDown(TExtObject*, const std::string&, TZebStrings& Params) {
   if (!OnMouseDown) return;
-  const int X = Params.GetParam("X").AsInteger(0);
-  const int Y = Params.GetParam("Y").AsInteger(0);
+  const TPoint P = MousePosition(Params);
   const auto Handler = OnMouseDown.Get();
-  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, X, Y);
+  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, P.X, P.Y);
 }
 
 void TZebControl::H_JSOnMouseUp(TExtObject*, const std::string&, TZebStrings& Params) {
   if (!OnMouseUp) return;
-  const int X = Params.GetParam("X").AsInteger(0);
-  const int Y = Params.GetParam("Y").AsInteger(0);
+  const TPoint P = MousePosition(Params);
   const auto Handler = OnMouseUp.Get();
-  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, X, Y);
+  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, P.X, P.Y);
 }
 
 void TZebControl::H_JSOnMouseOver(TExtObject*, const std::string&, TZebStrings&) {
@@ -149,8 +142,9 @@ void TZebControl::H_JSOnMouseOut(TExtObject*, const std::string&, TZebStrings&) 
 }
 
 void TZebControl::H_JSOnResize(TExtObject*, const std::string&, TZebStrings& Params) {
-  const int W = Params.GetParam("w").AsInteger(Width());
-  const int H = Params.GetParam("h").AsInteger(Height());
+  // A size that is not two plain numbers within range is ignored, handler and all.
+  int W = 0, H = 0;
+  if (!ZebBrowserSize(Params, W, H)) return;
   const int OldWidth = Width(), OldHeight = Height();
   FSizeCallBack = true;
   try {
@@ -167,8 +161,8 @@ void TZebControl::H_JSOnResize(TExtObject*, const std::string&, TZebStrings& Par
 }
 
 void TZebControl::H_JSOnMove(TExtObject*, const std::string&, TZebStrings& Params) {
-  const int X = Params.GetParam("x").AsInteger(Left());
-  const int Y = Params.GetParam("y").AsInteger(Top());
+  int X = 0, Y = 0;
+  if (!ZebBrowserPosition(Params, X, Y)) return;
   FSizeCallBack = true;
   try {
     SetBounds(X, Y, Width(), Height());
@@ -200,27 +194,7 @@ bool TZebControl::HandleEventIntercept(TExtObject* Sender, const std::string& Ev
   return ZebDispatchEvent(Steps, Sender, EventName);
 }
 
-bool TZebControl::RunWhileAlive(const std::function<void()>& Step) {
-  bool Destroyed = false;
-  bool* Outer = FDestroyedFlag;
-  FDestroyedFlag = &Destroyed;
-  try {
-    Step();
-  } catch (...) {
-    if (Destroyed) {
-      if (Outer) *Outer = true;
-    } else {
-      FDestroyedFlag = Outer;
-    }
-    throw;
-  }
-  if (Destroyed) {
-    if (Outer) *Outer = true;
-    return false;
-  }
-  FDestroyedFlag = Outer;
-  return true;
-}
+bool TZebControl::RunWhileAlive(const std::function<void()>& Step) { return zeb::RunWhileAlive(this, Step); }
 
 void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
   if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;

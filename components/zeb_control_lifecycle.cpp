@@ -51,7 +51,6 @@ void TZebControl::BeforeDestruction() {
   }
   // Marked first: the parent sees a child that leaves with its twin.
   FIsDestroying = true;
-  if (FDestroyedFlag) *FDestroyedFlag = true;
   if (Parent && !Parent->GetIsDestroying())
     if (auto* Container = dynamic_cast<IZebParentContainer*>(Parent)) Container->RemoveControl(this);
   if (!FParentDestroying)
@@ -65,7 +64,6 @@ TZebControl::~TZebControl() {
   // Freed without BeforeDestruction (a plain delete): the same steps, as far
   // as this class goes.
   if (!FIsDestroying) TZebControl::BeforeDestruction();
-  if (FDestroyedFlag) *FDestroyedFlag = true;
   // Tool buttons go with this control's twin in the browser; the action stays.
   FToolButtons.reset();
   FActionLink.reset();

@@ -6,6 +6,7 @@
 #include "components/zeb_js_helper.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/component.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -25,9 +26,12 @@ bool ZebDispatchEvent(const TZebDispatchSteps& Steps, TExtObject* Sender, const 
   };
   Session->SetCurrentComponent(Steps.Self);
   Record(true);
+  // Any step below may run application code that frees the component.
+  TLifeWatch Watch(Steps.Self);
   TZebStrings& Query = Session->QueryParams();
   const int Fp = Query.IndexOfName("_fp_");
   if (Fp >= 0 && Steps.WebForm) Steps.WebForm->AssignFieldValues(Query.ValueFromIndex(Fp));
+  if (!Watch.Alive()) return false;
   if (Steps.RecordEvent && Session->LastEvent().Handled) {
     Session->LastEvent().Valid = false;
     return false;
@@ -41,6 +45,7 @@ bool ZebDispatchEvent(const TZebDispatchSteps& Steps, TExtObject* Sender, const 
   if (Session->SyncMode()) Copy = std::make_unique<TZebStrings>(Query);
   TZebStrings& Params = Copy ? *Copy : Query;
   if (Steps.Helper && !Steps.Helper->HandleEvent(EventName, Sender, Params)) return false;
+  if (!Watch.Alive()) return false;
   Steps.DOHandleEvent(EventName, Params);
   if (Steps.RecordEvent && Session->LastEvent().Control == Steps.Self) Session->LastEvent().Valid = false;
   return false;

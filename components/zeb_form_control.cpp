@@ -130,7 +130,14 @@ void TZebFormControl::SetLabelAlign(TZebLabelAlign Value) {
 }
 
 void TZebFormControl::SetJSLabelAlign(TZebLabelAlign Value) {
-  if (TExtObject* Main = GetJSMainControl()) JSProperty("labelAlign", std::string(LabelAlignText(Value)), Main, "setLabelAlign");
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  // Ext JS 6.2 fields have no setLabelAlign: once the config is sent, the
+  // client script moves the label (_sla_).
+  if (ConfigOpen(Main))
+    JSConfig("labelAlign", {std::string(LabelAlignText(Value))}, Main);
+  else
+    JSCallGlobal("_sla_", {Main, std::string(LabelAlignText(Value))});
 }
 
 void TZebFormControl::SetLabelWidth(int Value) {
@@ -196,7 +203,10 @@ void TZebFormControl::SetJSReadOnly(bool Value) {
 void TZebFormControl::SetEmptyText(const std::string& Value) {
   if (Value == FEmptyText) return;
   FEmptyText = Value;
-  if (!FWebMode || FIsLoading) return;
+  if (FWebMode && !FIsLoading) SetJSEmptyText(Value);
+}
+
+void TZebFormControl::SetJSEmptyText(const std::string& Value) {
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
   const bool Mobile = GetIsMobile();

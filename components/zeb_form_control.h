@@ -150,6 +150,7 @@ class TZebFormControl : public TZebControl {
   virtual bool SupportsClearButton() const { return false; }
   virtual void ApplyJSLabelFont();
   virtual void SetJSLabel(const std::string& Value);
+  virtual void SetJSEmptyText(const std::string& Value);
   virtual void SetJSLabelAlign(TZebLabelAlign Value);
   virtual void SetJSReadOnly(bool Value);
   virtual void InternalSetReadOnly(bool Value);

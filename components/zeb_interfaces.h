@@ -129,6 +129,16 @@ class IZebClientOwner {
   ~IZebClientOwner() = default;
 };
 
+// A component that is shown through a control of its own (a frame: its
+// panel); zebGetZebControl finds that control.
+class IZebControlHolder {
+ public:
+  virtual TZebControl* HeldControl() = 0;
+
+ protected:
+  ~IZebControlHolder() = default;
+};
+
 // What a control needs of the web form it is shown on (the form's twin control).
 class IZebWebForm {
  public:

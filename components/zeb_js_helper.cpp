@@ -21,24 +21,19 @@ std::string TrimRight(const std::string& S) {
   return S.substr(0, End);
 }
 
-// A statement that does not start with the twin (global calls, variables):
-// appended to the response as it is.
-void AddStatement(TExtObject* Twin, const std::string& Text) {
+}  // namespace
+
+TZebEventObject::~TZebEventObject() { delete FJSEvent; }
+
+void TZebJSHelper::AddStatement(TExtObject* Twin, const std::string& Text) {
   TExtThread* Session = Twin ? Twin->AttachedThread() : CurrentSessionThread();
   if (!Session) throw EExtException("Attempt to access nil session reference");
   Session->AddJS(Text);
 }
 
-}  // namespace
-
-TZebEventObject::~TZebEventObject() { delete FJSEvent; }
-
 TZebJSHelper::TZebJSHelper(IZebCommon* Owner, bool IsWeb) : ICommon(Owner), FIsWeb(IsWeb) {}
 
-TZebJSHelper::~TZebJSHelper() {
-  // A handler that is still running learns that its owner is gone.
-  if (FDestroyedPtr) *FDestroyedPtr = true;
-}
+TZebJSHelper::~TZebJSHelper() = default;
 
 TExtObject* TZebJSHelper::GetDefaultJSComponent() {
   TExtObject* Twin = ICommon ? ICommon->GetJSComponent() : nullptr;

@@ -165,6 +165,9 @@ class TZebJSHelper {
     std::vector<std::pair<std::string, std::string>> Items;  // name, collected text
   };
   TExtObject* Target(TExtObject* Twin) { return Twin ? Twin : GetDefaultJSComponent(); }
+  // A statement that does not start with the twin (global calls, variables):
+  // appended to the response as it is.
+  static void AddStatement(TExtObject* Twin, const std::string& Text);
   static void Collect(std::vector<TCollected>& List, TExtObject* Twin, const std::string& Name,
                       const std::string& Text);
   bool StillLive(const std::string& Name, TExtObject* Twin) const;
@@ -174,7 +177,6 @@ class TZebJSHelper {
   TZebEventObject* FindEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler);
   void EraseEvent(TZebEventObject* EventObject, bool ServerOnly);
 
-  bool* FDestroyedPtr = nullptr;
   std::vector<std::unique_ptr<TZebEventObject>> FEventHandlerList;
   std::unique_ptr<std::vector<TCollected>> FObjectList;
   std::unique_ptr<std::vector<std::pair<std::string, TExtObject*>>> FIdObjectList;

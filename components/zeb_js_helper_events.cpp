@@ -5,6 +5,7 @@
 #include "components/zeb_js_helper.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "platform/component.h"
 
 namespace zeb {
 
@@ -44,10 +45,17 @@ void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& E
   }
   auto* F = new TExtObject();
   F->CreateVar("(" + S + ");");
-  std::string Listener = Twin->FJSName + (Element.empty() ? std::string() : "." + Element) + ".on(" + StrToJS(Event) +
-                         "," + F->FJSName;
+  // An element of the twin ("el", "inputEl") exists only once the twin is
+  // rendered, and some twins have none of that name: the client script
+  // registers such a listener when (and if) the element is there.
+  std::string Listener = Element.empty() ? Twin->FJSName + ".on(" + StrToJS(Event) + "," + F->FJSName
+                                         : "_eon_(" + Twin->FJSName + "," + StrToJS(Element) + "," + StrToJS(Event) +
+                                               "," + F->FJSName;
   if (Scope) Listener += "," + Twin->FJSName + "," + Scope->FJSName;
-  Twin->JSCode(Listener + ");", Twin->ClassName());
+  if (Element.empty())
+    Twin->JSCode(Listener + ");", Twin->ClassName());
+  else
+    AddStatement(Twin, Listener + ");");
   auto EventObject = std::make_unique<TZebEventObject>();
   EventObject->FEventName = Event;
   EventObject->FEventElName = Element;
@@ -78,10 +86,15 @@ void TZebJSHelper::EraseEvent(TZebEventObject* EventObject, bool ServerOnly) {
     if (It->get() != EventObject) continue;
     std::unique_ptr<TZebEventObject> Owned = std::move(*It);
     FEventHandlerList.erase(It);
-    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent)
-      Owned->FJSObject->JSCode(Owned->FJSObject->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," +
-                                   Owned->FJSEvent->FJSName + ");",
-                               Owned->FJSObject->ClassName());
+    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent) {
+      TExtObject* T = Owned->FJSObject;
+      if (Owned->FEventElName.empty())
+        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");",
+                  T->ClassName());
+      else
+        AddStatement(T, "_eun_(" + T->FJSName + "," + StrToJS(Owned->FEventElName) + "," +
+                            StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");");
+    }
     // The listener function is freed without a deletion in the browser.
     return;
   }
@@ -98,12 +111,8 @@ void TZebJSHelper::JSDeleteEvents(TExtObject* Twin, bool ServerOnly) {
 }
 
 bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params) {
-  bool Result = true;
-  bool Destroyed = false;
-  // A handler may dispatch another event of this owner: the outer run learns of
-  // a destruction through the flag it set up.
-  bool* Outer = FDestroyedPtr;
-  FDestroyedPtr = &Destroyed;
+  // A handler may free the owner (and with it this helper): the watch tells.
+  TLifeWatch Watch(ICommon ? ICommon->GetInstance() : nullptr);
   const std::string Element = Params.Values("el_name");
   std::vector<TZebEventHandler> Handlers;
   for (const auto& E : FEventHandlerList) {
@@ -112,25 +121,11 @@ bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebS
     if (E->FJSObject && E->FJSObject != Twin) continue;
     Handlers.push_back(E->FEventHandler);
   }
-  try {
-    for (const TZebEventHandler& Handler : Handlers) {
-      Handler.Call(Twin, Event, Params);
-      Result = !Destroyed;
-      if (!Result) break;
-    }
-  } catch (...) {
-    if (Destroyed) {
-      if (Outer) *Outer = true;
-    } else {
-      FDestroyedPtr = Outer;
-    }
-    throw;
+  for (const TZebEventHandler& Handler : Handlers) {
+    Handler.Call(Twin, Event, Params);
+    if (!Watch.Alive()) return false;
   }
-  if (Result)
-    FDestroyedPtr = Outer;
-  else if (Outer)
-    *Outer = true;
-  return Result;
+  return true;
 }
 
 }  // namespace zeb

@@ -45,6 +45,7 @@ TZebGUISession* ScanZebSession(TComponent* Component) {
 
 TZebControl* zebGetZebControl(TComponent* Component) {
   if (auto* Form = dynamic_cast<TZebFormBase*>(Component)) return dynamic_cast<TZebControl*>(Form->WebFormComponent());
+  if (auto* Holder = dynamic_cast<IZebControlHolder*>(Component)) return Holder->HeldControl();
   return dynamic_cast<TZebControl*>(Component);
 }
 

@@ -22,7 +22,8 @@ TZebFormBase* ScanOwner(TComponent* Component, bool IsOwner);
 // The session of a form's web form, of the application that owns the
 // component, else of the calling thread.
 TZebGUISession* ScanZebSession(TComponent* Component);
-// A form gives its web form control, a control itself; anything else nullptr.
+// A form gives its web form control, a frame its panel, a control itself;
+// anything else nullptr.
 TZebControl* zebGetZebControl(TComponent* Component);
 // The same for forms; a container itself; else nullptr.
 TZebControl* zebGetZebParent(TComponent* Component);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "components/zeb_control.h"
 #include "components/zeb_interfaces.h"
+#include "components/zeb_lookup.h"
 #include "components/zeb_web_color.h"
 #include "js/ext_object.h"
 #include "js/js_encoding.h"
@@ -37,7 +39,10 @@ void TZebMask::WriteMember(const std::string& Member, const std::string& ValueTe
 }
 
 std::string TZebMask::TargetText() const {
-  auto* Common = dynamic_cast<IZebCommon*>(FTarget);
+  // A form is masked through its web form, a frame through its panel.
+  TComponent* Target = FTarget.Get();
+  auto* Common = dynamic_cast<IZebCommon*>(Target);
+  if (TZebControl* Control = zebGetZebControl(Target)) Common = dynamic_cast<IZebCommon*>(Control);
   TExtObject* Twin = Common ? Common->GetJSComponent() : nullptr;
   return Twin ? Twin->FJSName : std::string("undefined");
 }
@@ -66,8 +71,8 @@ void TZebMask::SetWaitData(bool Value) {
 }
 
 void TZebMask::SetTarget(TComponent* Value) {
-  if (Value == FTarget) return;
-  FTarget = Value;
+  if (Value == FTarget.Get()) return;
+  FTarget.Set(Value);
   if (Writable() && FInited) WriteMember("targetObj", TargetText());
 }
 
@@ -93,7 +98,7 @@ void TZebMask::Assign(const TPersistent& Source) {
   SetEnabled(From->FEnabled);
   SetMessage(From->FMessage);
   SetWaitData(From->FWaitData);
-  SetTarget(From->FTarget);
+  SetTarget(From->FTarget.Get());
   FColor = From->FColor;
   FOpacity = From->FOpacity;
   FShowMessage = From->FShowMessage;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/color.h"
+#include "platform/component_ref.h"
 #include "platform/published_properties.h"
 
 namespace zeb {
@@ -31,7 +32,9 @@ class TZebMask : public TPersistent {
   void SetMessage(const std::string& Value);
   bool WaitData() const { return FWaitData; }
   void SetWaitData(bool Value);
-  TComponent* Target() const { return FTarget; }
+  // The control the mask covers (a form: its window; a frame: its panel);
+  // none: the owner. Cleared when the target is freed.
+  TComponent* Target() const { return FTarget.Get(); }
   void SetTarget(TComponent* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
@@ -47,8 +50,6 @@ class TZebMask : public TPersistent {
   void InitMask(bool Force = false);
   void Assign(const TPersistent& Source) override;
   bool Inited() const { return FInited; }
-  // The target's twin is going away.
-  void TargetDestroyed() { FTarget = nullptr; }
 
  private:
   bool Writable() const;
@@ -60,7 +61,7 @@ class TZebMask : public TPersistent {
   bool FInited = false;
   bool FEnabled = false;
   std::string FMessage;
-  TComponent* FTarget = nullptr;
+  TComponentRef<> FTarget;
   TExtObject* FMaskHandler = nullptr;
   bool FWaitData = false;
   TColor FColor = kDefaultColor;

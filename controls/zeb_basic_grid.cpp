@@ -9,6 +9,7 @@
 
 #include "components/zeb_container.h"
 #include "js/ext_session.h"
+#include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
 
@@ -213,6 +214,15 @@ void TZebBasicGrid::ConfigSelection(TExtObject* Main) {
   }
   JSConfig("selModel", {Model}, Main);
   JSCallGlobal("_fixmultis_", {Main});
+}
+
+void TZebBasicGrid::SetJSEmptyText(const std::string& Value) {
+  TExtObject* Main = GetJSMainControl();
+  if (!Main) return;
+  if (ConfigOpen(Main))
+    JSConfig("emptyText", {Value}, Main);
+  else  // A grid with locked columns has two views: the text goes to the normal one.
+    JSCode("(\x01.normalGrid||\x01).setEmptyText(" + StrToJS(Value) + ");", Main);
 }
 
 void TZebBasicGrid::SetJSReadOnly(bool Value) {

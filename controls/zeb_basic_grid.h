@@ -87,6 +87,9 @@ class TZebBasicGrid : public TZebFormControl {
   void DoOnInsert() override;
   void DoOnRemove() override;
   void SetJSReadOnly(bool Value) override;
+  // A grid shows no field label; its empty text is its view's.
+  void SetJSLabel(const std::string&) override {}
+  void SetJSEmptyText(const std::string& Value) override;
   void InternalSetOnClick(bool Assigned) override;
   void InternalSetOnDblClick(bool Assigned) override;
 

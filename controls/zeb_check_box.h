@@ -40,6 +40,8 @@ class TZebCustomCheckBox : public TZebFormControl {
   void H_JSOnChange(TExtObject* Sender, const std::string& EventName, TZebStrings& Params) override;
 
  protected:
+  // A check box has no empty text (Ext's has no setter): the value is kept only.
+  void SetJSEmptyText(const std::string&) override {}
   // The box label as the browser shows it (a blank for an empty caption).
   std::string BoxLabel() const;
   void ApplyState(bool Value);

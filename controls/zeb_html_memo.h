@@ -20,8 +20,9 @@ class TZebCustomHTMLMemo : public TZebCustomMemo {
 
  protected:
   void SendAppended(TExtObject* Main, const std::string& TextJS) override;
-  // The editor has no plain input element to wrap.
+  // The editor has no plain input element to wrap, and no empty text.
   void ApplyWordWrap() override {}
+  void SetJSEmptyText(const std::string&) override {}
 
   bool FShowToolbar = true;
 };

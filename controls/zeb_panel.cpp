@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/zeb_browser_values.h"
 #include "controls/zeb_control_text.h"
 #include "controls/zeb_data_text.h"
 #include "controls/zeb_image_list.h"
@@ -189,10 +190,8 @@ void TZebCustomPanel::WireCollapseEvents() {
 void TZebCustomPanel::H_JSOnCollapse(TExtObject*, const std::string& EventName, TZebStrings& Params) {
   if (TExtObject* Main = GetJSMainControl()) JSAssign("sizeLocked", {false}, Main);
   // Sizes the browser reports are taken only when both are plausible numbers.
-  constexpr int kNone = -1;
-  const int W = Params.GetParam("w").AsInteger(kNone);
-  const int H = Params.GetParam("h").AsInteger(kNone);
-  if (W >= 0 && H >= 0 && W <= 100000 && H <= 100000) {
+  int W = 0, H = 0;
+  if (ZebBrowserSize(Params, W, H)) {
     FSizeCallBack = true;
     try {
       SetBounds(Left(), Top(), W, H);

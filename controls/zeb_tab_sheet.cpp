@@ -155,7 +155,8 @@ void TZebCustomTabSheet::SetTabVisible(bool Value) {
   FTabVisible = Value;
   if (!FWebMode || FIsLoading) return;
   TExtObject* Main = GetJSMainControl();
-  if (Main) JSCall(Value ? "tab.show" : "tab.hide", {}, Main);
+  // A floating sheet is no item of the tab panel and has no tab.
+  if (Main) JSCode(Value ? "if(\x01.tab)\x01.tab.show();" : "if(\x01.tab)\x01.tab.hide();", Main);
   if (FPageControl) {
     const int Index = PageIndex();
     const int Current = FPageControl->TabIndex();
@@ -175,7 +176,7 @@ void TZebCustomTabSheet::SetClosable(bool Value) {
   if (!FWebMode || FIsLoading) return;
   TExtObject* Main = GetJSMainControl();
   if (!Main) return;
-  JSCall("tab.setClosable", {Value}, Main);
+  JSCode(std::string("if(\x01.tab)\x01.tab.setClosable(") + (Value ? "true" : "false") + ");", Main);
   if (Value && !JSHasEvent("beforeclose", Main, TZebEventHandler::Of(this, &TZebCustomTabSheet::H_JSOnBeforeClose)))
     WireBeforeClose();
 }

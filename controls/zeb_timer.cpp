@@ -155,7 +155,11 @@ void TZebTimer::JSEventHandler(const std::string& EventName, TZebStrings&) {
     return;
   }
   if (RunOnce()) SetEnabled(false);
-  if (OnTimer) OnTimer(this);
+  if (OnTimer) {
+    // The handler may free the timer (or its form): then the tick ends here.
+    const TNotifyEvent Handler = OnTimer;
+    if (!RunWhileAlive(this, [&] { Handler(this); })) return;
+  }
   // The one-shot task runs again one interval after this reply.
   if (FChainMode && FEnabled) Prepare();
 }

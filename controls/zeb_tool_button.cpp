@@ -135,7 +135,8 @@ void TZebCustomToolButton::ApplyImage() {
   if (!(FStyle == tbsButton || FStyle == tbsDropDown) || !FToolBar) return;
   TExtObject* Main = GetJSMainControl();
   IZebImageList* List = GetImageList();
-  if (!Main || !List) return;
+  // Only buttons show an image (a separator's twin has no icon).
+  if (!Main || !List || !IsPushStyle()) return;
   if (FImageIndex < 0) {
     SetExtIconCls("c", "");
     if (FIconSent) JSProperty("icon", "", Main, "setIcon");
@@ -186,7 +187,8 @@ void TZebCustomToolButton::SetScale(TZebButtonScale Value) {
   if (Value == FScale) return;
   FScale = Value;
   if (Value != bbsAuto) FScaleButton = true;
-  if (FWebMode && !FIsLoading && FScaleButton)
+  // Separators, spacers and containers have no scale.
+  if (FWebMode && !FIsLoading && FScaleButton && IsPushStyle())
     if (TExtObject* Main = GetJSMainControl()) {
       const TZebButtonScale Scale = Value == bbsAuto ? ZebAutoButtonScale(
           [&] { auto* L = dynamic_cast<TZebCustomImageList*>(GetImageList()); return L ? L->Height() : Height(); }(), false)

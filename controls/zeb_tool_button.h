@@ -41,7 +41,11 @@ class TZebCustomToolButton : public TZebContainer, public IZebImageHolder, publi
 
   TZebToolButtonStyle Style() const { return FStyle; }
   // Takes effect when the button is first loaded.
-  void SetStyle(TZebToolButtonStyle Value) { FStyle = Value; }
+  // The twin's class follows the style until it is made; a later style would
+  // describe a twin the browser does not have.
+  void SetStyle(TZebToolButtonStyle Value) {
+    if (!FTwinMade) FStyle = Value;
+  }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) override;
   TZebButtonScale Scale() const { return FScale; }

@@ -1,5 +1,7 @@
 #include "forms/zeb_base_form.h"
 
+#include <algorithm>
+
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module.h"
 #include "forms/zeb_module_registry.h"
@@ -181,7 +183,10 @@ std::string TZebBaseForm::JSObjectName() const {
 
 TComponent* TZebBaseForm::WebFormComponent() const { return FWebForm; }
 
-int TZebBaseForm::CleanupLevel() const { return FWebForm ? FWebForm->CurrentLevel() : TZebFormBase::CleanupLevel(); }
+int TZebBaseForm::CleanupLevel() const {
+  const int Held = TZebFormBase::CleanupLevel();
+  return FWebForm ? std::min(FWebForm->CurrentLevel(), Held) : Held;
+}
 
 void TZebBaseForm::BeforeDestruction() {
   if (FBeforeDestructionDone) return;

@@ -204,6 +204,8 @@ void TZebFrame::BeforeDestruction() {
   RunSafely(OnDestroy, "OnDestroy");
 }
 
+TZebControl* TZebFrame::HeldControl() { return FPanel; }
+
 void TZebFrame::Notification(TComponent* Component, TOperation Operation) {
   TControl::Notification(Component, Operation);
   if (Operation == opRemove && Component == FPanel) FPanel = nullptr;

@@ -47,7 +47,11 @@ class TZebFramePanel : public TZebCustomContainerPanel {
   TZebFrame* Frame() const;
 };
 
-class TZebFrame : public TControl, public IZebCoreNotify, public IZebClientOwner, public IZebMenuHost {
+class TZebFrame : public TControl,
+                  public IZebCoreNotify,
+                  public IZebClientOwner,
+                  public IZebMenuHost,
+                  public IZebControlHolder {
   ZEB_PUBLISHED_CLASS(TZebFrame)
  public:
   explicit TZebFrame(TComponent* AOwner);
@@ -63,6 +67,7 @@ class TZebFrame : public TControl, public IZebCoreNotify, public IZebClientOwner
 
   TZebBaseForm* OwnerForm() const { return FOwnerForm; }
   TZebFramePanel* FramePanel() const { return FPanel; }
+  TZebControl* HeldControl() override;
   // A main menu owned by the frame docks on the frame's panel.
   TExtObject* MenuHostPanel() override;
 

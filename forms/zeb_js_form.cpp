@@ -3,6 +3,7 @@
 #include "forms/zeb_js_form.h"
 
 #include "components/ext/ext_container.h"
+#include "components/zeb_browser_values.h"
 #include "forms/zeb_base_form.h"
 #include "forms/zeb_main_module.h"
 #include "js/js_encoding.h"
@@ -16,8 +17,6 @@
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
-
-bool ZebParamInt(TZebStrings& Params, const std::string& Name, int Min, int Max, int& Value);
 
 namespace {
 TJSValues ThisParams() { return {"this", "%0.nm"}; }
@@ -370,7 +369,7 @@ void TZebJSForm::H_Cancel(TExtObject*, const std::string&, TZebStrings&) {
 
 void TZebJSForm::H_Resize(TExtObject*, const std::string&, TZebStrings& Params) {
   int W = 0, H = 0;
-  if (!ZebParamInt(Params, "w", 0, 100000, W) || !ZebParamInt(Params, "h", 0, 100000, H)) return;
+  if (!ZebBrowserSize(Params, W, H)) return;
   // A window being laid out reports 0 for a moment.
   if (W == 0 || H == 0) return;
   if (FAlignPending) FPrevSize = {W, H};
@@ -380,7 +379,7 @@ void TZebJSForm::H_Resize(TExtObject*, const std::string&, TZebStrings& Params) 
 
 void TZebJSForm::H_Move(TExtObject*, const std::string&, TZebStrings& Params) {
   int X = 0, Y = 0;
-  if (!ZebParamInt(Params, "x", -100000, 100000, X) || !ZebParamInt(Params, "y", -100000, 100000, Y)) return;
+  if (!ZebBrowserPosition(Params, X, Y)) return;
   BrowserMoved(X, Y);
 }
 

@@ -197,11 +197,10 @@ void TZebBaseJSForm::Notification(TComponent* AComponent, TOperation Operation) 
     FMenu = nullptr;
     SetHasMenu(false);
   }
-  if (AComponent == FActiveControl) FActiveControl = nullptr;
 }
 
 void TZebBaseJSForm::SetActiveControl(TZebControl* Value) {
-  FActiveControl = Value;
+  FActiveControl.Set(Value);
   if (Value && FActivated && !FIsLoading) Value->WebFocus();
 }
 

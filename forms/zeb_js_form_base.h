@@ -22,6 +22,7 @@
 #include "components/zeb_client_events.h"
 #include "components/zeb_container.h"
 #include "forms/zeb_form_types.h"
+#include "platform/component_ref.h"
 
 namespace zeb {
 
@@ -85,7 +86,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   void SetMovable(bool Value) { FMovable = Value; }
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons Value) { FBorderIcons = Value; }
-  TZebControl* ActiveControl() const { return FActiveControl; }
+  TZebControl* ActiveControl() const { return FActiveControl.Get(); }
   void SetActiveControl(TZebControl* Value);
   // The main menu whose bar the window shows; the client area leaves room
   // for the bar (HasMenu).
@@ -226,9 +227,13 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FFreeOnClose = true;
   bool FOwnerSizing = false;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
-  TZebControl* FActiveControl = nullptr;
+  // Cleared when the control is freed.
+  TComponentRef<TZebControl> FActiveControl;
   IZebMainMenu* FMenu = nullptr;
   bool FCallBackDone = false;
+  // Blocking questions waiting on this form, and whether a close ended them.
+  int FDialogWaits = 0;
+  bool FDialogCancelled = false;
   int FCallBackRes = 0;
   std::string FCallBackString;
   int FStartTab = 0;
@@ -236,6 +241,10 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FAppRtl = false;
   bool FCallBackArmed = false;
   TZebDialogCallBackProc FCallBack;
+  // The form whose handler gave the modal callback: the callback is that
+  // form's code and is dropped when the form is freed before it runs.
+  TComponentRef<> FCallBackOwner;
+  bool FCallBackOwned = false;
   int FCurrentLevel = INT_MAX;
   int FIdleSecs = 0;
   bool FPageMode = false;

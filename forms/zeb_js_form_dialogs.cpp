@@ -7,6 +7,7 @@
 #include "forms/zeb_main_module.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
+#include "platform/component.h"
 #include "server/exceptions.h"
 #include "session/zeb_gui_session.h"
 
@@ -25,12 +26,28 @@ bool TZebBaseJSForm::WaitForAnswer(const char* Method) {
   if (!SyncAllowed(Session, MainModule())) return false;
   if (!Session->CheckCanBlock()) throw std::runtime_error(std::string("Blocking method ") + Method + " can not be called here.");
   FCallBackDone = false;
+  // The form stays while the question waits; its close ends the wait as a
+  // cancel (Close), and it is freed after the wait returned.
+  TLifeWatch Watch(this);
+  TZebFormHold Hold(FForm, Session->NestedLevel());
+  ++FDialogWaits;
+  bool Answered = true;
   try {
-    while (!FCallBackDone) Session->ProcessEventQueue();
+    while (!FCallBackDone && !FDialogCancelled) {
+      Session->ProcessEventQueue();
+      if (!Watch.Alive()) return false;
+    }
   } catch (const EZebAbort&) {
-    return false;
+    Answered = false;
   }
-  return true;
+  if (!Watch.Alive()) return false;
+  const bool Cancelled = FDialogCancelled && !FCallBackDone;
+  if (--FDialogWaits == 0) FDialogCancelled = false;
+  if (Cancelled) {
+    FCallBackRes = mrCancel;
+    FCallBackString.clear();
+  }
+  return Answered;
 }
 
 void TZebBaseJSForm::ShowMessage(const std::string& Msg, const TZebDialogCallBackProc& CallBack, bool WantAnswer) {

@@ -3,6 +3,7 @@
 // range, texts are bounded.
 
 #include "components/ext/ext_container.h"
+#include "components/zeb_browser_values.h"
 #include "forms/zeb_base_form.h"
 #include "forms/zeb_dialogs.h"
 #include "forms/zeb_js_form_base.h"
@@ -25,32 +26,8 @@ constexpr std::size_t kMaxClientInfo = 1024;
 
 }  // namespace
 
-bool ZebParamInt(TZebStrings& Params, const std::string& Name, int Min, int Max, int& Value) {
-  const std::string Text = Trim(Params.Values(Name));
-  if (Text.empty() || Text.size() > 12) return false;
-  char* End = nullptr;
-  const double Parsed = std::strtod(Text.c_str(), &End);
-  if (!End || *End != '\0' || !(Parsed >= Min && Parsed <= Max)) return false;
-  Value = static_cast<int>(Parsed);
-  return true;
-}
-
 void TZebBaseJSForm::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
-  bool Destroyed = false;
-  bool* Outer = FDestroyedFlag;
-  FDestroyedFlag = &Destroyed;
-  try {
-    JSEventHandler(EventName, Params);
-  } catch (...) {
-    FDestroyedFlag = Destroyed ? Outer : Outer;
-    if (Destroyed && Outer) *Outer = true;
-    throw;
-  }
-  FDestroyedFlag = Outer;
-  if (Destroyed) {
-    if (Outer) *Outer = true;
-    return;
-  }
+  if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;
   // The form object's OnAjaxEvent sees every event, with the form as sender.
   if (FForm && FForm->OnAjaxEvent) {
     const auto Handler = FForm->OnAjaxEvent.Get();
@@ -89,7 +66,7 @@ void TZebBaseJSForm::JSEventHandler(const std::string& EventName, TZebStrings& P
       FForm->OnSessionIdle(FForm);
   } else if (EventName == "uresize") {
     int W = 0, H = 0;
-    if (ZebParamInt(Params, "w", 0, 100000, W) && ZebParamInt(Params, "h", 0, 100000, H) && W + H > 0) {
+    if (ZebBrowserSize(Params, W, H) && W + H > 0) {
       if (FZebGUIApplication) FZebGUIApplication->SetScreenSize(W, H);
       if (FForm && FForm->OnScreenResize) FForm->OnScreenResize(FForm, W, H);
     }
@@ -133,7 +110,7 @@ void TZebBaseJSForm::H_Hide(TExtObject*, const std::string&, TZebStrings&) {
 void TZebBaseJSForm::DoActivate() {
   if (!FActivated) {
     FActivated = true;
-    if (FActiveControl) FActiveControl->WebFocus();
+    if (TZebControl* Active = FActiveControl.Get()) Active->WebFocus();
     if (ScreenMask().Enabled()) JSCode("_hdmask_(" + ActivePanel()->FJSName + ", true);");
   }
   // Every activation, not only the first: a window that comes to the front
@@ -146,7 +123,7 @@ void TZebBaseJSForm::DoActivate() {
 
 void TZebBaseJSForm::H_ViewportResize(TExtObject*, const std::string&, TZebStrings& Params) {
   int W = 0, H = 0;
-  if (!ZebParamInt(Params, "w", 0, 100000, W) || !ZebParamInt(Params, "h", 0, 100000, H)) return;
+  if (!ZebBrowserSize(Params, W, H)) return;
   if (W + H == 0) return;
   DoViewportResize(W, H);
 }

@@ -7,6 +7,7 @@
 #include "forms/zeb_main_module.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
+#include "platform/component.h"
 #include "server/exceptions.h"
 #include "session/zeb_gui_session.h"
 
@@ -17,6 +18,10 @@ void TZebBaseJSForm::ResetForShow(const TZebDialogCallBackProc& CallBack) {
   if (FForm) FForm->ModalResult = mrNone;
   FCurrentLevel = INT_MAX;
   FCallBack = CallBack;
+  TZebGUISession* Session = CallBack ? GetZebSession() : nullptr;
+  TZebFormBase* Opener = Session ? ZebOwnerFormOf(Session->CurrentComponent()) : nullptr;
+  FCallBackOwner.Set(Opener);
+  FCallBackOwned = Opener != nullptr;
 }
 
 void TZebBaseJSForm::Show(const TZebDialogCallBackProc& CallBack) {
@@ -43,9 +48,15 @@ TModalResult TZebBaseJSForm::ShowModalBlocking() {
   if (!Session->CheckCanBlock()) throw std::runtime_error("Blocking method ShowModal() can not be called here.");
   FCurrentLevel = Session->NestedLevel();
   FBlocking = true;
+  // A close ends the wait (Close clears FBlocking); the form is freed after it.
+  TLifeWatch Watch(this);
   try {
-    while (FModalResult == mrNone && FBlocking) Session->ProcessEventQueue();
+    while (FModalResult == mrNone && FBlocking) {
+      Session->ProcessEventQueue();
+      if (!Watch.Alive()) return mrNone;
+    }
   } catch (const EZebAbort&) {
+    if (!Watch.Alive()) return mrNone;
     FCurrentLevel = INT_MAX;
   }
   FBlocking = false;
@@ -149,6 +160,8 @@ void TZebBaseJSForm::Close() {
     }
     FShowing = false;
   }
+  // A blocking question of this form ends as a cancel.
+  if (FDialogWaits > 0) FDialogCancelled = true;
   FLastModalResult = FModalResult;
   if (IsLogin() || IsMain() || Action == caFree) FFreeOnClose = true;
   FIsClosing = false;
@@ -190,6 +203,8 @@ void TZebBaseJSForm::BringToFront() {
 }
 
 void TZebBaseJSForm::RunModalCallBack() {
+  // Not for a form that is gone: the callback would run its code.
+  if (FCallBackOwned && !FCallBackOwner.Get()) return;
   // Copied first: the callback may show the form again with a new one.
   const TZebDialogCallBackProc CallBack = FCallBack;
   if (CallBack) CallBack(FForm, FLastModalResult);

@@ -36,12 +36,38 @@ TComponent::TComponent(TComponent* owner) {
   }
 }
 
+TLifeWatch::TLifeWatch(TComponent* component) noexcept : FComponent(component) {
+  if (!component) return;
+  FNext = component->FLifeWatches;
+  component->FLifeWatches = this;
+}
+
+TLifeWatch::~TLifeWatch() {
+  if (!FComponent) return;
+  for (TLifeWatch** link = &FComponent->FLifeWatches; *link; link = &(*link)->FNext) {
+    if (*link == this) {
+      *link = FNext;
+      break;
+    }
+  }
+}
+
 TComponent::~TComponent() {
   Destroying();
-  // Tell everybody who asked, then drop the links both ways.
+  // Handlers still running learn that their component is gone.
+  for (TLifeWatch* watch = FLifeWatches; watch; watch = watch->FNext) {
+    watch->FComponent = nullptr;
+    watch->FGone = true;
+  }
+  FLifeWatches = nullptr;
+  // Tell everybody who asked (once each), then drop the links both ways.
   std::vector<TComponent*> notifies;
   notifies.swap(FFreeNotifies);
-  for (TComponent* other : notifies) {
+  for (size_t i = 0; i < notifies.size(); ++i) {
+    TComponent* other = notifies[i];
+    if (std::find(notifies.begin(), notifies.begin() + static_cast<std::ptrdiff_t>(i), other) !=
+        notifies.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
     auto& back = other->FFreeNotifies;
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
     other->Notification(this, opRemove);
@@ -121,17 +147,20 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())
-    FFreeNotifies.push_back(component);
-  auto& back = component->FFreeNotifies;
-  if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+  // Counted: one component may keep several references to another (an image
+  // list that is also a mask's target); each is given up on its own.
+  FFreeNotifies.push_back(component);
+  component->FFreeNotifies.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
   if (!component) return;
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component), FFreeNotifies.end());
+  auto mine = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
+  if (mine == FFreeNotifies.end()) return;
+  FFreeNotifies.erase(mine);
   auto& back = component->FFreeNotifies;
-  back.erase(std::remove(back.begin(), back.end(), this), back.end());
+  auto theirs = std::find(back.begin(), back.end(), this);
+  if (theirs != back.end()) back.erase(theirs);
 }
 
 void TComponent::SetDesigning(bool value) {

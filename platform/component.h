@@ -28,6 +28,41 @@ using TComponentState = uint32_t;
 
 enum TOperation { opInsert, opRemove };
 
+class TComponent;
+
+// Watches a component from the stack while code runs that may destroy it (an
+// application's event handler): Alive() turns false once the component is
+// destroyed. The code that called the handler touches the component again
+// only while Alive(), so a handler may free the very object it belongs to.
+//
+//   TLifeWatch Watch(this);
+//   OnClick(this);
+//   if (!Watch.Alive()) return;   // freed by its own handler
+class TLifeWatch {
+ public:
+  explicit TLifeWatch(TComponent* component) noexcept;
+  ~TLifeWatch();
+  TLifeWatch(const TLifeWatch&) = delete;
+  TLifeWatch& operator=(const TLifeWatch&) = delete;
+  // True until the component is destroyed (always, when it watches nothing).
+  bool Alive() const noexcept { return !FGone; }
+
+ private:
+  friend class TComponent;
+  TComponent* FComponent;
+  TLifeWatch* FNext = nullptr;
+  bool FGone = false;
+};
+
+// Runs Step, which may destroy Component; false when it did (and then the
+// caller must not touch Component any more).
+template <class F>
+bool RunWhileAlive(TComponent* Component, F&& Step) {
+  TLifeWatch Watch(Component);
+  Step();
+  return Watch.Alive();
+}
+
 class EComponentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -72,7 +107,9 @@ class TComponent : public TPersistent {
   // Told when a component is added to or removed from this owner, and when a
   // component registered through FreeNotification is destroyed.
   virtual void Notification(TComponent* component, TOperation operation) {}
-  // Ask `component` to tell this one (Notification opRemove) when it is destroyed.
+  // Ask `component` to tell this one (Notification opRemove) when it is
+  // destroyed (and the other way round). Counted: every call is undone by
+  // one RemoveFreeNotification; the notice itself comes once.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
@@ -118,6 +155,9 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState = 0;
+  // Watches on the stack of running handlers (TLifeWatch), told when this goes.
+  TLifeWatch* FLifeWatches = nullptr;
+  friend class TLifeWatch;
 };
 
 }  // namespace zeb

@@ -4,10 +4,12 @@
 
 #include "js/ext_object.h"
 #include "js/thread_scope.h"
+#include "platform/component_ref.h"
 #include "platform/interlocked.h"
 #include "server/exceptions.h"
 #include "server/server_module.h"
 #include "session/session_manager.h"
+#include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -66,7 +68,15 @@ bool TZebSessionWorkerThread::ProcessEvent() {
     SetThreadScope(Session, Saved);
     FProcessBusy.fetch_add(1);
     try {
+      // The form of the event's component stays until its handler returns,
+      // also when a nested event closes it while the handler waits.
+      TZebFormHold Hold(Event.FObject ? ZebOwnerFormOf(Event.FObject->FAttachedComponent) : nullptr,
+                        FProcessBusy.load());
+      // The handler that waits is served again when the nested event is done.
+      TComponentRef<> Current;
+      Current.Set(Session->CurrentComponent());
       Session->TExtThread::ObjectHandler(Event.FObject, Event.FEvent);
+      Session->SetCurrentComponent(Current.Get());
     } catch (const EZebAbort&) {
       FProcessBusy.fetch_sub(1);
       SetThreadScope(Saved);

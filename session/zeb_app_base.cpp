@@ -14,6 +14,31 @@ TZebFormBase::~TZebFormBase() {
   if (FMainModule) FMainModule->UnRegisterFormInstance(this);
 }
 
+int TZebFormBase::CleanupLevel() const {
+  int Level = FCleanupLevel;
+  for (int Hold : FHolds) Level = std::min(Level, Hold);
+  return Level;
+}
+
+void TZebFormBase::RemoveHold(int Level) {
+  auto It = std::find(FHolds.begin(), FHolds.end(), Level);
+  if (It != FHolds.end()) FHolds.erase(It);
+}
+
+TZebFormHold::TZebFormHold(TZebFormBase* Form, int Level) : FForm(Form), FWatch(Form), FLevel(Level) {
+  if (FForm) FForm->AddHold(FLevel);
+}
+
+TZebFormHold::~TZebFormHold() {
+  if (FForm && FWatch.Alive()) FForm->RemoveHold(FLevel);
+}
+
+TZebFormBase* ZebOwnerFormOf(TComponent* Component) {
+  for (TComponent* C = Component; C; C = C->Owner())
+    if (auto* Form = dynamic_cast<TZebFormBase*>(C)) return Form;
+  return nullptr;
+}
+
 TZebMainModuleBase::TZebMainModuleBase(TComponent* AOwner) : TComponent(AOwner) {
   // The server's locale and messages unless the module has its own.
   if (TZebGUIServerModule* Server = ZebServerInstance()) {

@@ -50,10 +50,15 @@ class TZebFormBase : public TComponent {
   virtual void DoAfterHandleRequest() {}
   virtual void DoFinalHandleRequest() {}
   virtual void ClearSealed() {}
-  // The worker nesting level at which the form was shown modally; a form in
-  // the clean-up list is destroyed only once the level has dropped below it.
-  virtual int CleanupLevel() const { return FCleanupLevel; }
+  // The lowest worker nesting level at which something still needs the form
+  // (a blocking ShowModal, a wait for a dialog's answer, a running handler of
+  // one of its components); a form in the clean-up list is destroyed only
+  // once the level has dropped below it.
+  virtual int CleanupLevel() const;
   void SetCleanupLevel(int Level) { FCleanupLevel = Level; }
+  // Holds at a nesting level (TZebFormHold), counted.
+  void AddHold(int Level) { FHolds.push_back(Level); }
+  void RemoveHold(int Level);
   // Whether the form has a twin in the browser (UnRegisterFormInstance only
   // changes the end flag for such forms).
   virtual bool HasWebTwin() const { return true; }
@@ -74,7 +79,30 @@ class TZebFormBase : public TComponent {
   friend class TZebMainModuleBase;
   TZebMainModuleBase* FMainModule = nullptr;
   int FCleanupLevel = 0x7FFFFFFF;
+  std::vector<int> FHolds;
 };
+
+// Keeps a form from being freed by the session's clean-up while the code
+// that made it runs (at the worker nesting level Level); harmless when the
+// form is freed otherwise meanwhile.
+//
+//   TZebFormHold Hold(Form, Session->NestedLevel());
+//   ... wait for the browser ...
+class TZebFormHold {
+ public:
+  TZebFormHold(TZebFormBase* Form, int Level);
+  ~TZebFormHold();
+  TZebFormHold(const TZebFormHold&) = delete;
+  TZebFormHold& operator=(const TZebFormHold&) = delete;
+
+ private:
+  TZebFormBase* FForm;
+  TLifeWatch FWatch;
+  int FLevel;
+};
+
+// The form that owns a component (the first form up its owner chain), or nullptr.
+TZebFormBase* ZebOwnerFormOf(TComponent* Component);
 
 using TZebBeforeLoginEvent = std::function<void(TZebGUISession* Sender, bool& Handled)>;
 using TZebHandleRequestEvent = std::function<void(TZebGUISession* ASession, bool& Handled)>;

@@ -184,30 +184,39 @@ void TZebGUIApplication::Restart() {
 }
 
 void TZebGUIApplication::SignalBeforeHandled() {
+  ForEachForm([](TZebFormBase* Form) { Form->DoBeforeHandleRequest(); });
+}
+
+void TZebGUIApplication::ForEachForm(const std::function<void(TZebFormBase*)>& Hook) {
   if (!FZebMainModule) return;
   const std::vector<TZebFormBase*> Forms = FZebMainModule->FormList();
-  for (TZebFormBase* Form : Forms) Form->DoBeforeHandleRequest();
+  for (TZebFormBase* Form : Forms) {
+    // A hook may free another form of the list: it is skipped then.
+    if (!FZebMainModule) return;
+    const std::vector<TZebFormBase*>& Now = FZebMainModule->FormList();
+    if (std::find(Now.begin(), Now.end(), Form) == Now.end()) continue;
+    Hook(Form);
+  }
 }
 
 void TZebGUIApplication::SignalHandled() {
   if (!FZebMainModule) return;
-  auto Forms = [this] { return FZebMainModule ? FZebMainModule->FormList() : std::vector<TZebFormBase*>(); };
   // Repeated while the pass changes the number of components (a hook may
   // create forms or controls that need the pass too).
   for (int Round = 0; Round < 16; ++Round) {
     const int Before = ComponentCount();
-    for (TZebFormBase* Form : Forms()) Form->DoHandleRequest();
+    ForEachForm([](TZebFormBase* Form) { Form->DoHandleRequest(); });
     if (ComponentCount() == Before) break;
   }
   if (FZebSession) FZebSession->SetCurrentComponent(nullptr);
   try {
-    for (TZebFormBase* Form : Forms()) Form->DoAfterHandleRequest();
-    for (TZebFormBase* Form : Forms()) Form->DoFinalHandleRequest();
+    ForEachForm([](TZebFormBase* Form) { Form->DoAfterHandleRequest(); });
+    ForEachForm([](TZebFormBase* Form) { Form->DoFinalHandleRequest(); });
   } catch (...) {
-    for (TZebFormBase* Form : Forms()) Form->ClearSealed();
+    ForEachForm([](TZebFormBase* Form) { Form->ClearSealed(); });
     throw;
   }
-  for (TZebFormBase* Form : Forms()) Form->ClearSealed();
+  ForEachForm([](TZebFormBase* Form) { Form->ClearSealed(); });
 }
 
 }  // namespace zeb

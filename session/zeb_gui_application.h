@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace zeb {
 
 class TZebGUISession;
 class TZebMainModuleBase;
+class TZebFormBase;
 class THttpRequestInfo;
 
 struct TZebGUICookie {
@@ -86,6 +88,8 @@ class TZebGUIApplication : public TComponent {
   // Request hooks of every form of the session's main module.
   void SignalBeforeHandled();
   void SignalHandled();
+  // Runs Hook on every form of the main module's list that is still in it.
+  void ForEachForm(const std::function<void(TZebFormBase*)>& Hook);
 
  private:
   TZebGUISession* FZebSession;

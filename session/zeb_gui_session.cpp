@@ -321,6 +321,9 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
     }
   } Finish{*this, Request, Response};
 
+  // A script error of the browser: logged, answered at once, outside the
+  // session's order of requests.
+  if (ZebHandleClientError(*FServer, FSessionId, FClientErrors, Request, Response)) return;
   const uint32_t Entry = GetTickCount();
   if (FUrlReferer.empty() && FPreviousWasAjax)
     FUrlReferer = FServer->GetUrlReferer().empty() ? Request.Referer : FServer->GetUrlReferer();

@@ -26,6 +26,7 @@
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
 #include "server/session_layer.h"
+#include "session/client_error_report.h"
 #include "session/session_types.h"
 #include "session/theme_props.h"
 
@@ -321,6 +322,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   std::atomic<int64_t> FAccessLog{0};
   std::atomic<int64_t> FEndDeadline{0};
   std::atomic<bool> FFreedByManager{false};
+  // Lines of the browser's script errors in the server log (ClientError).
+  TZebClientErrorLimit FClientErrors;
   int FBlockingDisabled = 0;
   bool FHandlingException = false;
 

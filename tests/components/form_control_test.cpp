@@ -68,7 +68,7 @@ TEST_F(FormControls, StatementsAfterLoading) {
   };
   const std::vector<Case> Cases = {
       {"label", [](THostEdit& E) { E.SetFieldLabel("L"); }, "T.setFieldLabel(\"L\");"},
-      {"label align", [](THostEdit& E) { E.SetLabelAlign(laRight); }, "T.setLabelAlign(\"right\");"},
+      {"label align (Ext 6.2 has no setter)", [](THostEdit& E) { E.SetLabelAlign(laRight); }, "_sla_(T,\"right\");"},
       {"label width (desktop: nothing)", [](THostEdit& E) { E.SetLabelWidth(10); }, ""},
       {"read-only", [](THostEdit& E) { E.SetReadOnly(true); }, "T.setReadOnly(true);"},
       {"read-only twice", [](THostEdit& E) { E.SetReadOnly(false); }, ""},

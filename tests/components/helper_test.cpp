@@ -129,6 +129,21 @@ TEST_F(HelperTest, EventRegistry) {
   EXPECT_FALSE(Helper().JSHasEvent("click", T, Handler));
 }
 
+// An element of a twin exists only once the twin is rendered (and some
+// twins have no element of that name): the client script registers and
+// removes such listeners (_eon_, _eun_) instead of a call on the element,
+// which would throw before the render.
+TEST_F(HelperTest, ElementListenersWaitForTheirElement) {
+  auto Key = TZebEventHandler::Named("k", [](TExtObject*, const std::string&, TZebStrings&) {});
+  Helper().JSAddElEvent("keydown", "el", {"key", "%0.getKey()"}, T, Key);
+  const std::string Page = NextRequest();
+  EXPECT_EQ(Page.find(Name + ".el.on("), std::string::npos) << Page;
+  EXPECT_NE(Page.find("_eon_(" + Name + ",\"el\",\"keydown\",O"), std::string::npos) << Page;
+  Helper().JSRemoveEvent("keydown", T, Key);
+  const std::string Removed = NextRequest();
+  EXPECT_EQ(Removed.rfind("_eun_(" + Name + ",\"el\",\"keydown\",O", 0), 0u) << Removed;
+}
+
 TEST_F(HelperTest, HandlerThatFreesItsOwnerStopsTheRun) {
   int Later = 0;
   THostBox* Victim = Box;

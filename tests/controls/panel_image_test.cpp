@@ -198,6 +198,32 @@ TEST_F(PanelTest, ScreenMaskComponentConfiguresTheAttachedMask) {
   Run();
 }
 
+// A control's own mask whose target is freed forgets it: enabling the mask
+// again names no target (the freed control is not read). A form as target
+// is masked through its window.
+TEST_F(PanelTest, MaskForgetsAFreedTargetAndMasksAFormThroughItsWindow) {
+  auto* Target = Make<TZebPanel>("Panel2");
+  auto* Owner = Make<TZebLabel>("Label2");
+  Owner->ScreenMask().SetTarget(Target);
+  Owner->ScreenMask().SetEnabled(true);
+  Run();
+  const std::string B = Owner->GetThisJSName();
+  EXPECT_NE(LastReply.find(B + ".zebMask.targetObj=" + Target->GetThisJSName() + ";"), std::string::npos) << LastReply;
+  NextAjaxRequest();
+  delete Target;
+  EXPECT_EQ(Owner->ScreenMask().Target(), nullptr) << "a freed target is dropped";
+  Owner->ScreenMask().SetEnabled(false);
+  Owner->ScreenMask().SetEnabled(true);
+  Run();
+  EXPECT_EQ(LastReply.find("targetObj"), std::string::npos) << LastReply;
+  NextAjaxRequest();
+  Owner->ScreenMask().SetTarget(Form);
+  Run();
+  const std::string Window = Form->WebForm()->GetThisJSName();
+  ASSERT_FALSE(Window.empty());
+  EXPECT_NE(LastReply.find(B + ".zebMask.targetObj=" + Window + ";"), std::string::npos) << LastReply;
+}
+
 // --- images ---------------------------------------------------------------------------------------
 
 TEST(ImageHtml, SizesAndPlacement) {

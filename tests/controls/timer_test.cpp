@@ -2,6 +2,10 @@
 // it makes or leaves out, and how ticks, Enabled, Interval and the modes
 // change what runs in the browser.
 
+#include <regex>
+
+#include "components/support/host_app.h"
+#include "components/support/host_server.h"
 #include "controls/reply_fixture.h"
 #include "controls/zeb_timer.h"
 #include "js/js_markers.h"
@@ -154,6 +158,36 @@ TEST_F(TimerTest, ClientEventIsOneLineFunction) {
   EXPECT_NE(LastReply.find(TwinName(T->Runner()) + ".cEvent=function(sender)  {   document.title = \"x\"; };"),
             std::string::npos)
       << LastReply.substr(LastReply.find(".cEvent"), 120);
+}
+
+// A tick whose handler frees its own timer (the page closes a part of
+// itself from a timer), in the real server: the tick ends there; nothing of
+// the timer is read again, so chain mode does not re-arm it and OnAjaxEvent
+// does not see it.
+TEST(TimerInServer, HandlerThatFreesItsTimerEndsTheTick) {
+  static std::vector<std::string> Seen;
+  Seen.clear();
+  host::SetHostScenario("doomedtimer", [](host::THostForm& Form) {
+    auto* T = new TZebTimer(&Form);
+    T->SetName("Doomed");
+    T->SetChainMode(true);
+    T->OnAjaxEvent = [](TObject*, const std::string& Event, TZebStrings&) { Seen.push_back("ajax:" + Event); };
+    T->OnTimer = [T](TObject*) {
+      Seen.push_back("freeing");
+      delete T;
+    };
+  });
+  host::THostServer Server;
+  host::THostBrowser Browser(Server);
+  const std::string Page = Browser.Open("doomedtimer").Body;
+  std::smatch Match;
+  ASSERT_TRUE(std::regex_search(Page, Match, std::regex(R"re(zebVars\._timers\["(O[0-9A-F]+)"\])re"))) << Page;
+  const std::string Runner = Match[1].str();
+  const test::THttpReply Reply = Browser.Event(Runner, "timer");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_EQ(Seen, std::vector<std::string>{"freeing"}) << "OnAjaxEvent ran for a freed timer";
+  EXPECT_EQ(Reply.Body.find(".start("), std::string::npos) << "a freed timer re-armed: " << Reply.Body;
+  EXPECT_NE(Reply.Body.find("zebVars._timers[\"" + Runner + "\"]=null;"), std::string::npos) << Reply.Body;
 }
 
 }  // namespace

@@ -310,6 +310,125 @@ TEST_F(FormFlow, BlockingShowModalWaitsForTheResultUnderSynchronousOperations) {
   }));
 }
 
+// Waits until the log of the handlers has shown Line (handlers on the
+// session's worker finish after the reply that woke them); lines taken from
+// the log are kept for the next call.
+bool LoggedSoon(const std::string& Line) {
+  static std::vector<std::string> Seen;
+  return test::WaitFor([&] {
+    for (auto& L : TakeFormsLog()) Seen.push_back(L);
+    for (auto It = Seen.begin(); It != Seen.end(); ++It)
+      if (*It == Line) {
+        Seen.erase(It);
+        return true;
+      }
+    return false;
+  });
+}
+
+// A form closed from the browser while a blocking question of its own waits
+// (synchronous operations): the wait ends as a cancel, then the form is
+// freed; the session goes on.
+TEST_F(FormFlow, ClosingAFormWhileItsQuestionWaitsEndsTheWaitAsACancel) {
+  TFormsBrowser B(*Server);
+  B.Open("sync");
+  B.Click("OpenAsking");
+  const std::string Window = B.Name("AskingForm.window");
+  const std::string Ask = B.Name("AskingForm.AskButton");
+  ASSERT_FALSE(Window.empty());
+  ASSERT_FALSE(Ask.empty());
+  const test::THttpReply Asked = B.Event(Ask, "click", "&this=" + Ask);
+  EXPECT_NE(Asked.Body.find("\"callback\""), std::string::npos) << Asked.Body;
+  const test::THttpReply Closed = B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(Closed.Status, 200) << Closed.Body;
+  EXPECT_TRUE(LoggedSoon("asking:answer:2:AskingForm"));
+  // The form is gone afterwards; the session still serves its main form.
+  const test::THttpReply Again = B.Event(Ask, "click", "&this=" + Ask);
+  EXPECT_NE(Again.Body.find("not found in session list"), std::string::npos) << Again.Body;
+  TZebGUISession* Session = Server->FindSession(B.Id);
+  ASSERT_NE(Session, nullptr);
+  EXPECT_FALSE(Session->Terminated());
+  B.Click("AskBlocking");
+  B.Event(B.Name("FormsMainForm"), "callback", "&ButtonID=yes");
+  EXPECT_TRUE(LoggedSoon("blocking-answer:6"));
+}
+
+// The same form shown with a blocking ShowModal, its question waiting on top
+// of that: a close ends both waits (innermost first) before the form goes.
+TEST_F(FormFlow, ClosingAModalFormWhileItsQuestionWaitsEndsBothWaits) {
+  TFormsBrowser B(*Server);
+  B.Open("sync");
+  B.Click("BlockAsking");
+  const std::string Window = B.Name("AskingForm.window");
+  const std::string Ask = B.Name("AskingForm.AskButton");
+  ASSERT_FALSE(Window.empty());
+  B.Event(Ask, "click", "&this=" + Ask);
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_TRUE(LoggedSoon("asking:answer:2:AskingForm"));
+  EXPECT_TRUE(LoggedSoon("asking-modal:0"));
+  const test::THttpReply Again = B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_EQ(Again.Status, 200);
+  B.Click("AskBlocking");
+  B.Event(B.Name("FormsMainForm"), "callback", "&ButtonID=no");
+  EXPECT_TRUE(LoggedSoon("blocking-answer:7"));
+}
+
+// The active control freed before the window's first activation: the
+// activation focuses nothing (the freed control is not read).
+TEST_F(FormFlow, AFreedActiveControlIsNotFocusedOnActivation) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("OpenAsking");
+  const std::string Window = B.Name("AskingForm.window");
+  const std::string Drop = B.Name("AskingForm.DropButton");
+  ASSERT_FALSE(Drop.empty());
+  B.Event(Drop, "click", "&this=" + Drop);
+  EXPECT_TRUE(Logged("asking:dropped"));
+  const test::THttpReply Activated = B.Event(Window, "activate", "&this=" + Window);
+  EXPECT_EQ(Activated.Status, 200);
+  EXPECT_EQ(Activated.Body.find("_ffc_("), std::string::npos) << Activated.Body;
+}
+
+// A modal callback is the code of the form that asked for it: when that
+// form is closed and freed first, the dialog's close runs no callback.
+TEST_F(FormFlow, AModalCallbackOfAFreedFormDoesNotRun) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("OpenAsking");
+  const std::string Asking = B.Name("AskingForm.window");
+  const std::string Child = B.Name("AskingForm.ChildButton");
+  ASSERT_FALSE(Child.empty());
+  B.Event(Child, "click", "&this=" + Child);
+  const std::string Dialog = B.Name("FormsDialog.window");
+  ASSERT_FALSE(Dialog.empty());
+  B.Event(Asking, "beforeclose", "&this=" + Asking);
+  const test::THttpReply Closed = B.Event(Dialog, "beforeclose", "&this=" + Dialog);
+  EXPECT_EQ(Closed.Status, 200);
+  for (const std::string& Line : TakeFormsLog()) EXPECT_EQ(Line.find("asking:child"), std::string::npos) << Line;
+  // While the form lives, its callback runs.
+  B.Click("OpenAsking");
+  const std::string Second = B.Name("AskingForm.ChildButton");
+  B.Event(Second, "click", "&this=" + Second);
+  const std::string SecondDialog = B.Name("FormsDialog.window");
+  B.Event(SecondDialog, "beforeclose", "&this=" + SecondDialog);
+  EXPECT_TRUE(Logged("asking:child:0:AskingForm"));
+}
+
+// A blocking ShowModal whose window is closed by the browser returns no
+// result, and the dialog goes afterwards.
+TEST_F(FormFlow, ClosingABlockingModalFormReturnsNoResult) {
+  TFormsBrowser B(*Server);
+  B.Open("sync");
+  B.Click("BlockModal");
+  const std::string Window = B.Name("FormsDialog.window");
+  ASSERT_FALSE(Window.empty());
+  B.Event(Window, "beforeclose", "&this=" + Window);
+  EXPECT_TRUE(LoggedSoon("blocking:0"));
+  const std::string Cancel = B.Name("FormsDialog.CancelButton");
+  const test::THttpReply Again = B.Event(Cancel, "click", "&this=" + Cancel);
+  EXPECT_NE(Again.Body.find("not found in session list"), std::string::npos) << Again.Body;
+}
+
 TEST_F(FormFlow, WithoutSynchronousOperationsBlockingCallsReturnAtOnce) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -7,6 +7,7 @@
 
 #include "platform/class_registry.h"
 #include "platform/component.h"
+#include "platform/component_ref.h"
 
 namespace zeb {
 namespace {
@@ -113,6 +114,66 @@ TEST(Component, FreeNotificationTellsBothSides) {
     watcher.FreeNotification(&watched);
   }
   EXPECT_EQ(watcher.Events, (std::vector<std::string>{"-Watched"}));
+}
+
+// Two references from one component to another are given up one by one:
+// the notice of the other's end still comes after one is dropped, and once.
+TEST(Component, FreeNotificationsAreCountedAndTheNoticeComesOnce) {
+  TTracked watcher(nullptr);
+  {
+    TTracked watched(nullptr);
+    watched.SetName("Watched");
+    watcher.FreeNotification(&watched);  // say, its image list
+    watcher.FreeNotification(&watched);  // and its mask's target
+    watcher.RemoveFreeNotification(&watched);
+  }
+  EXPECT_EQ(watcher.Events, (std::vector<std::string>{"-Watched"}));
+  TTracked other(nullptr);
+  {
+    TTracked watched(nullptr);
+    other.FreeNotification(&watched);
+    other.RemoveFreeNotification(&watched);
+  }
+  EXPECT_TRUE(other.Events.empty());
+}
+
+// A handler that frees the component it runs for: the code that called it
+// learns so, also through a nested run for the same component.
+TEST(Component, LifeWatchTellsWhetherAHandlerFreedItsComponent) {
+  auto* c = new TTracked(nullptr);
+  TLifeWatch outer(c);
+  bool innerAlive = true;
+  EXPECT_TRUE(RunWhileAlive(c, [] {}));
+  EXPECT_FALSE(RunWhileAlive(c, [&] {
+    innerAlive = RunWhileAlive(c, [&] { delete c; });
+  }));
+  EXPECT_FALSE(innerAlive);
+  EXPECT_FALSE(outer.Alive());
+  TLifeWatch none(nullptr);
+  EXPECT_TRUE(none.Alive()) << "watching nothing: always alive";
+}
+
+// A reference to a component clears itself when that component is freed,
+// and lets it go when the reference itself goes first.
+TEST(Component, ComponentRefClearsItselfWhenTheOtherGoes) {
+  TComponentRef<TTracked> ref;
+  {
+    TTracked target(nullptr);
+    ref.Set(&target);
+    EXPECT_EQ(ref.Get(), &target);
+  }
+  EXPECT_EQ(ref.Get(), nullptr);
+  TTracked target(nullptr);
+  target.SetName("Target");
+  {
+    TComponentRef<TTracked> shortLived;
+    shortLived.Set(&target);
+    TComponentRef<TTracked> second;
+    second.Set(&target);
+    second.Set(nullptr);
+    EXPECT_EQ(shortLived.Get(), &target);
+  }
+  EXPECT_TRUE(target.Events.empty()) << "the references left without a trace";
 }
 
 TEST(Component, DesignModeReachesOwnedComponentsAndNewOnes) {

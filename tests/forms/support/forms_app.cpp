@@ -101,6 +101,8 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("UndescribedClick", &C::UndescribedClick)
                                            .Method("LimitsClick", &C::LimitsClick)
                                            .Method("SizedClick", &C::SizedClick)
+                                           .Method("OpenAskingClick", &C::OpenAskingClick)
+                                           .Method("BlockAskingClick", &C::BlockAskingClick)
                                            .Build();
   return Table;
 }
@@ -183,6 +185,13 @@ void TFormsMainForm::LimitsClick(TObject*) {
 
 void TFormsMainForm::SizedClick(TObject*) { ZebCreateForm<TSizedForm>()->Show(); }
 
+void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }
+
+void TFormsMainForm::BlockAskingClick(TObject*) {
+  const int Result = ZebCreateForm<TAskingForm>()->ShowModal();
+  SetStatus("asking-modal:" + std::to_string(Result));
+}
+
 void TFormsMainForm::RetitleClick(TObject*) {
   if (!Guarded) return;
   Guarded->SetCaption("Named");
@@ -241,6 +250,50 @@ TSizedForm::TSizedForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) 
   Constraints().MaxWidth = 700;
   Constraints().MinHeight = 200;
   SetHeight(120);
+}
+
+// --- asking form ----------------------------------------------------------------------------------------
+
+const TPublishedClass& TAskingForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TAskingForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TAskingForm::TAskingForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetName(UniqueRegisteredName("AskingForm"));
+  SetCaption("Asking");
+  SetBounds(120, 120, 300, 160);
+  SetPosition(poDesigned);
+  AskButton = new TTestButton(this);
+  AskButton->SetName("AskButton");
+  AskButton->SetParentComponent(this);
+  AskButton->SetBounds(10, 10, 100, 26);
+  AskButton->SetCaption("Ask");
+  AskButton->OnClick = [this](TObject*) {
+    const int Result = MessageDlg("Stay?", mtConfirmation, mbYesNo);
+    FormsLog("asking:answer:" + std::to_string(Result) + ":" + Name());
+  };
+  SetActiveControl(AskButton);
+  DropButton = new TTestButton(this);
+  DropButton->SetName("DropButton");
+  DropButton->SetParentComponent(this);
+  DropButton->SetBounds(120, 10, 100, 26);
+  DropButton->SetCaption("Drop");
+  DropButton->OnClick = [this](TObject*) {
+    delete AskButton;
+    AskButton = nullptr;
+    FormsLog("asking:dropped");
+  };
+  ChildButton = new TTestButton(this);
+  ChildButton->SetName("ChildButton");
+  ChildButton->SetParentComponent(this);
+  ChildButton->SetBounds(10, 50, 100, 26);
+  ChildButton->SetCaption("Child");
+  ChildButton->OnClick = [this](TObject*) {
+    ZebCreateForm<TFormsDialog>()->ShowModal([this](TObject*, int Result) {
+      FormsLog("asking:child:" + std::to_string(Result) + ":" + Name());
+    });
+  };
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

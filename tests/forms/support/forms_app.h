@@ -54,6 +54,20 @@ class TFormsDialog : public TZebForm {
 
 class TGuardedForm;
 
+// A form built in C++ only whose button asks a blocking question on the form
+// itself (synchronous sessions), and logs the answer once the wait ends; its
+// active control is that button, which another button frees.
+class TAskingForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TAskingForm)
+ public:
+  explicit TAskingForm(TComponent* AOwner);
+  TTestButton* AskButton = nullptr;
+  // Frees AskButton, the form's active control.
+  TTestButton* DropButton = nullptr;
+  // Opens the dialog modally with a callback that uses this form.
+  TTestButton* ChildButton = nullptr;
+};
+
 class TFormsMainForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TFormsMainForm)
  public:
@@ -76,6 +90,8 @@ class TFormsMainForm : public TZebForm {
   void UndescribedClick(TObject* Sender);
   void LimitsClick(TObject* Sender);
   void SizedClick(TObject* Sender);
+  void OpenAskingClick(TObject* Sender);
+  void BlockAskingClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
