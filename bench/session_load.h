@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,9 +25,36 @@
 
 namespace zeb {
 
+// CPU time (user + system, microseconds) of the calling thread, or of the
+// whole process.
+inline double CpuUs(int Who) {
+  rusage Usage{};
+  ::getrusage(Who, &Usage);
+  return (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e6 + Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec;
+}
+inline double ThreadCpuUs() { return CpuUs(RUSAGE_THREAD); }
+inline double ProcessCpuUs() { return CpuUs(RUSAGE_SELF); }
+
+// The P-th fraction (0.5, 0.99) of sorted latencies; 0 for none.
+inline double Percentile(const std::vector<double>& Sorted, double P) {
+  return Sorted.empty() ? 0.0 : Sorted[static_cast<std::size_t>(P * static_cast<double>(Sorted.size() - 1))];
+}
+
+// Latencies measured by several client threads, merged and sorted.
+inline std::vector<double> MergedLatencies(const std::vector<std::vector<double>>& PerClient) {
+  std::vector<double> All;
+  for (const auto& Latencies : PerClient) All.insert(All.end(), Latencies.begin(), Latencies.end());
+  std::sort(All.begin(), All.end());
+  return All;
+}
+
+inline double MicrosecondsSince(std::chrono::steady_clock::time_point T0) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - T0).count();
+}
+
 struct TNewSessionsResult {
   long Created = 0, Failed = 0;
-  double Seconds = 0;
+  double Seconds = 0, MedianUs = 0, P99Us = 0;
   double PerSecond() const { return Seconds > 0 ? Created / Seconds : 0; }
 };
 
@@ -34,30 +62,39 @@ struct TNewSessionsResult {
 inline TNewSessionsResult RunNewSessions(int Port, double Seconds, int Connections) {
   std::atomic<bool> Stop{false};
   std::atomic<long> Created{0}, Failed{0};
+  std::vector<std::vector<double>> Latencies(static_cast<std::size_t>(Connections));
   std::vector<std::thread> Clients;
   const auto Start = std::chrono::steady_clock::now();
-  for (int I = 0; I < Connections; ++I)
+  for (auto& Mine : Latencies)
     Clients.emplace_back([&] {
       TConnection C(Port);
       std::string Body, Id;
       while (!Stop) {
+        const auto T0 = std::chrono::steady_clock::now();
         if (C.Get("/", false, Body, &Id) && !Id.empty())
           ++Created;
         else
           ++Failed;
+        Mine.push_back(MicrosecondsSince(T0));
       }
     });
   std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
   Stop = true;
   for (auto& T : Clients) T.join();
+  const std::vector<double> All = MergedLatencies(Latencies);
   return {Created.load(), Failed.load(),
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count()};
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), Percentile(All, 0.5),
+          Percentile(All, 0.99)};
 }
 
 struct TEventResult {
   long RoundTrips = 0, Failed = 0;
   double Seconds = 0, MedianUs = 0, P99Us = 0;
+  // CPU time of the whole process and of the client threads during the run
+  // (for an in-process server, the difference is the server's).
+  double ProcessCpuUs = 0, ClientCpuUs = 0;
   double PerSecond() const { return Seconds > 0 ? RoundTrips / Seconds : 0; }
+  double ServerCpuPerEventUs() const { return RoundTrips > 0 ? (ProcessCpuUs - ClientCpuUs) / RoundTrips : 0; }
 };
 
 // What an event client knows of its session: the id, the start-up page and
@@ -91,32 +128,38 @@ inline TEventResult RunEvents(int Port, double Seconds, int Connections,
   }
   std::atomic<bool> Stop{false};
   std::atomic<long> Failed{0};
+  std::atomic<long long> ClientCpuUs{0};
   std::vector<std::thread> Threads;
+  const double ProcessCpu0 = ProcessCpuUs();
   const auto Start = std::chrono::steady_clock::now();
   for (TClient& Client : Clients)
     Threads.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body;
-      for (unsigned Seq = 0; !Stop; ++Seq) {
-        const auto T0 = std::chrono::steady_clock::now();
-        if (!Send(C, Client.Session, Seq, Body) || Body.find(Expected) == std::string::npos) ++Failed;
-        Client.Latencies.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - T0).count());
+      const double Cpu0 = ThreadCpuUs();
+      {
+        TConnection C(Port);
+        std::string Body;
+        for (unsigned Seq = 0; !Stop; ++Seq) {
+          const auto T0 = std::chrono::steady_clock::now();
+          if (!Send(C, Client.Session, Seq, Body) || Body.find(Expected) == std::string::npos) ++Failed;
+          Client.Latencies.push_back(MicrosecondsSince(T0));
+        }
       }
+      ClientCpuUs += static_cast<long long>(ThreadCpuUs() - Cpu0);
     });
   std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
   Stop = true;
   for (auto& T : Threads) T.join();
   TEventResult Result;
   Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  std::vector<double> All;
-  for (const TClient& Client : Clients) All.insert(All.end(), Client.Latencies.begin(), Client.Latencies.end());
-  std::sort(All.begin(), All.end());
-  const auto Pct = [&All](double P) { return All.empty() ? 0.0 : All[static_cast<std::size_t>(P * (All.size() - 1))]; };
+  Result.ProcessCpuUs = ProcessCpuUs() - ProcessCpu0;
+  Result.ClientCpuUs = static_cast<double>(ClientCpuUs.load());
+  std::vector<std::vector<double>> PerClient;
+  for (const TClient& Client : Clients) PerClient.push_back(Client.Latencies);
+  const std::vector<double> All = MergedLatencies(PerClient);
   Result.RoundTrips = static_cast<long>(All.size());
   Result.Failed = Failed.load();
-  Result.MedianUs = Pct(0.5);
-  Result.P99Us = Pct(0.99);
+  Result.MedianUs = Percentile(All, 0.5);
+  Result.P99Us = Percentile(All, 0.99);
   return Result;
 }
 
@@ -162,24 +205,25 @@ inline long ResidentKiB() {
   return 0;
 }
 
+// Opens Sessions new sessions (each fetches its start-up page) over 10 connections.
+inline void OpenSessions(int Port, int Sessions) {
+  std::vector<std::thread> Clients;
+  for (int I = 0; I < 10; ++I)
+    Clients.emplace_back([&, I] {
+      TConnection C(Port);
+      std::string Body;
+      for (int J = I; J < Sessions; J += 10) C.Get("/", false, Body);
+    });
+  for (auto& T : Clients) T.join();
+}
+
 // The resident memory (KiB) that Sessions new sessions add, each having
 // fetched its start-up page, over 10 connections. One session first, so
 // that one-time allocations do not count.
 inline long IdleSessionsKiB(int Port, int Sessions) {
-  {
-    TConnection C(Port);
-    std::string Body;
-    C.Get("/", false, Body);
-  }
+  OpenSessions(Port, 1);
   const long Before = ResidentKiB();
-  std::vector<std::thread> Clients;
-  for (int I = 0; I < 10; ++I)
-    Clients.emplace_back([&] {
-      TConnection C(Port);
-      std::string Body;
-      for (int J = 0; J < Sessions / 10; ++J) C.Get("/", false, Body);
-    });
-  for (auto& T : Clients) T.join();
+  OpenSessions(Port, Sessions);
   return ResidentKiB() - Before;
 }
 

@@ -7,6 +7,7 @@
 #include "components/zeb_interfaces.h"
 #include "js/ext_session.h"
 #include "js/js_string_utils.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -32,7 +33,6 @@ const TPublishedClass& TZebContainer::StaticPublished() {
 }
 
 TZebContainer::TZebContainer(TComponent* AOwner) : TZebControl(AOwner) {
-  FLayoutAttribs = std::make_unique<TZebLayoutAttribs>(this);
   FControlOptions.Include(uoAddChildAfter);
 }
 
@@ -49,7 +49,7 @@ void TZebContainer::SetLayout(const std::string& Value) {
 
 TZebAlignmentControl TZebContainer::GetAlignmentControl() const {
   if (FParentAlignmentControl)
-    if (auto* Parent = dynamic_cast<const TZebContainer*>(FParent)) return Parent->GetAlignmentControl();
+    if (auto* Parent = ZebCast<const TZebContainer>(FParent)) return Parent->GetAlignmentControl();
   return FAlignmentControl;
 }
 
@@ -70,7 +70,7 @@ void TZebContainer::SetAutoScroll(bool Value) {
   if (FWebMode && !FIsLoading) SetWebScrollable(Value);
 }
 
-TExtContainer* TZebContainer::GetContainer() { return dynamic_cast<TExtContainer*>(GetJSControl()); }
+TExtContainer* TZebContainer::GetContainer() { return ZebCast<TExtContainer>(GetJSControl()); }
 
 int TZebContainer::GetEffectiveWidth() { return Width(); }
 
@@ -81,16 +81,26 @@ int TZebContainer::GetEffectiveHeight() {
   return std::max(0, H);
 }
 
+TZebLayoutAttribs& TZebContainer::LayoutAttribs() {
+  if (!FLayoutAttribs) FLayoutAttribs = std::make_unique<TZebLayoutAttribs>(this);
+  return *FLayoutAttribs;
+}
+
+const TZebLayoutAttribs& TZebContainer::LayoutAttribsOrDefault() const {
+  static const TZebLayoutAttribs Defaults(nullptr);
+  return FLayoutAttribs ? *FLayoutAttribs : Defaults;
+}
+
 int TZebContainer::GetControlCount() {
   int N = 0;
   for (int I = 0; I < ControlCount(); ++I)
-    if (dynamic_cast<TZebControl*>(Controls(I))) ++N;
+    if (ZebCast<TZebControl>(Controls(I))) ++N;
   return N;
 }
 
 TZebControl* TZebContainer::GetControl(int Index) {
   for (int I = 0; I < ControlCount(); ++I)
-    if (auto* C = dynamic_cast<TZebControl*>(Controls(I)))
+    if (auto* C = ZebCast<TZebControl>(Controls(I)))
       if (Index-- == 0) return C;
   return nullptr;
 }
@@ -116,7 +126,7 @@ void TZebContainer::RemoveControl(TZebControl* Child) {
   if (!FWebMode || FIsLoading || GetIsDestroying()) return;
   ReCalculateAligns();
   if (IZebWebForm* Web = GetOwnerWebForm())
-    if (auto* WebControl = dynamic_cast<TZebControl*>(Web); WebControl && !WebControl->GetIsLoading())
+    if (auto* WebControl = ZebCast<TZebControl>(Web); WebControl && !WebControl->GetIsLoading())
       Web->TabOrderChanged();
 }
 
@@ -131,7 +141,7 @@ void TZebContainer::InternalInsertControl(TZebControl* Child) {
   }
   if (!FIsLoading) ReCalculateAligns();
   if (IZebWebForm* Web = GetOwnerWebForm())
-    if (auto* WebControl = dynamic_cast<TZebControl*>(Web); WebControl && !WebControl->GetIsLoading())
+    if (auto* WebControl = ZebCast<TZebControl>(Web); WebControl && !WebControl->GetIsLoading())
       Web->TabOrderChanged();
   Child->DoOnInsert();
 }
@@ -149,12 +159,12 @@ void TZebContainer::InternalRemoveControl(TZebControl* Child, bool HasNewParent)
       Child->FJSHidden = true;
       Child->JSCall("hide", {}, Twin);
     }
-    if (auto* Web = dynamic_cast<TZebContainer*>(GetOwnerWebForm()); Web && Web != this) Web->KeepRemovedTwin(Twin);
+    if (auto* Web = ZebCast<TZebContainer>(GetOwnerWebForm()); Web && Web != this) Web->KeepRemovedTwin(Twin);
   }
   Child->DoOnRemove();
   if (!FIsLoading) ReCalculateAligns();
   if (IZebWebForm* Web = GetOwnerWebForm())
-    if (auto* WebControl = dynamic_cast<TZebControl*>(Web); WebControl && !WebControl->GetIsLoading())
+    if (auto* WebControl = ZebCast<TZebControl>(Web); WebControl && !WebControl->GetIsLoading())
       Web->TabOrderChanged();
 }
 
@@ -181,8 +191,8 @@ namespace {
 
 // Children by their control's aux sort id, creation number, then JS name.
 bool ItemBefore(TExtObject* A, TExtObject* B) {
-  auto* CA = dynamic_cast<TZebControl*>(A->FAttachedComponent);
-  auto* CB = dynamic_cast<TZebControl*>(B->FAttachedComponent);
+  auto* CA = ZebCast<TZebControl>(A->FAttachedComponent);
+  auto* CB = ZebCast<TZebControl>(B->FAttachedComponent);
   if (!CA || !CB) return false;
   if (CA->GetAuxSortId() != CB->GetAuxSortId()) return CA->GetAuxSortId() < CB->GetAuxSortId();
   if (CA->CreateId() != CB->CreateId()) return CA->CreateId() < CB->CreateId();
@@ -240,7 +250,7 @@ std::vector<TZebControl*> TZebContainer::GetChildren() {
 
 bool TZebContainer::HasSpecialId(std::string& Id1, std::string& Id2) {
   for (TControl* C = this; C; C = C->Parent())
-    if (auto* Special = dynamic_cast<IZebHasSpecialId*>(C))
+    if (auto* Special = ZebCast<IZebHasSpecialId>(C))
       if (Special->GetSpecialIds(Id1, Id2)) return true;
   return false;
 }

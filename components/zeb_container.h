@@ -81,7 +81,10 @@ class TZebContainer : public TZebControl, public IZebParentContainer {
   std::string Layout() const { return GetLayout(); }
   virtual std::string GetDefaultLayout() const { return ""; }
   virtual bool IsLayoutStored() const { return FLayout != GetDefaultLayout(); }
-  TZebLayoutAttribs& LayoutAttribs() { return *FLayoutAttribs; }
+  // Made when first asked for.
+  TZebLayoutAttribs& LayoutAttribs();
+  // The settings when the container has any, else the defaults (nothing is made).
+  const TZebLayoutAttribs& LayoutAttribsOrDefault() const;
   // Who positions the children: the parent's choice unless set here.
   TZebAlignmentControl GetAlignmentControl() const;
   TZebAlignmentControl AlignmentControl() const { return GetAlignmentControl(); }

@@ -10,6 +10,7 @@
 #include "components/zeb_form_control.h"
 #include "components/zeb_js_utils.h"
 #include "js/js_string_utils.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
@@ -29,7 +30,7 @@ int TZebContainer::RenderTabs(int BaseTab, std::vector<TZebControl*>* List) {
     } else {
       C->SetWebTabIndex(0);
     }
-    if (auto* Sub = dynamic_cast<TZebContainer*>(C)) BaseTab = Sub->RenderTabs(BaseTab, List);
+    if (auto* Sub = ZebCast<TZebContainer>(C)) BaseTab = Sub->RenderTabs(BaseTab, List);
   }
   return BaseTab;
 }
@@ -134,7 +135,7 @@ void TZebContainer::AssignFieldValues(const std::string& Text, TStringList* List
 void TZebContainer::AssignValuesTo(TZebFieldValues* Values) {
   auto Visit = [Values](TZebControl* C, auto& Self) -> void {
     if (Values->Left == 0) return;
-    if (auto* Field = dynamic_cast<TZebFormControl*>(C)) {
+    if (auto* Field = ZebCast<TZebFormControl>(C)) {
       for (int I = 0; I < Field->GetFormControlCount(); ++I) {
         const std::string* Value = Values->Take(Field->GetFormControlWebName(I));
         if (!Value || !Field->CanSetRemoteValue(I)) continue;
@@ -146,7 +147,7 @@ void TZebContainer::AssignValuesTo(TZebFieldValues* Values) {
         }
       }
     }
-    if (auto* Sub = dynamic_cast<TZebContainer*>(C))
+    if (auto* Sub = ZebCast<TZebContainer>(C))
       for (int I = 0; I < Sub->GetControlCount(); ++I) Self(Sub->GetControl(I), Self);
   };
   for (int I = 0; I < GetControlCount(); ++I) Visit(GetControl(I), Visit);
@@ -155,7 +156,7 @@ void TZebContainer::AssignValuesTo(TZebFieldValues* Values) {
   if (!Root) Root = Owner();
   if (!Root) return;
   for (int I = 0; I < Root->ComponentCount(); ++I)
-    if (auto* Owned = dynamic_cast<TZebContainer*>(Root->Components(I)); Owned && Owned != this && Owned->FIsOwnedControl)
+    if (auto* Owned = ZebCast<TZebContainer>(Root->Components(I)); Owned && Owned != this && Owned->FIsOwnedControl)
       for (int J = 0; J < Owned->GetControlCount(); ++J) Visit(Owned->GetControl(J), Visit);
 }
 

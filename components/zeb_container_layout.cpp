@@ -22,14 +22,14 @@ void TZebContainer::WriteLayout() {
     if (!Default.empty()) JSConfig("layout", {Default}, Twin);
     return;
   }
-  const TZebAnchorSize& Anchor = FLayoutAttribs->AnchorSize();
+  const TZebAnchorSize& Anchor = LayoutAttribsOrDefault().AnchorSize();
   if (Anchor.IsSet()) {
     TJSValues Pairs;
     if (Anchor.Width() != 0) Pairs.insert(Pairs.end(), {"width", Anchor.Width()});
     if (Anchor.Height() != 0) Pairs.insert(Pairs.end(), {"height", Anchor.Height()});
     JSConfigObject("anchorSize", Pairs, Twin);
   }
-  const std::string Attribs = FLayoutAttribs->AttribsText();
+  const std::string Attribs = LayoutAttribsOrDefault().AttribsText();
   if (!Attribs.empty() && L[0] != '{')
     L = "{type:" + StrToJS(L) + "," + Attribs + (L == "table" ? ",tableAttrs:{style:{width:\"100%\"}}" : "") + "}";
   if (L[0] == '{')
@@ -62,7 +62,7 @@ void TZebContainer::ApplyClientAlignment(TZebControl* C) {
     C->FIgnoreWidth = C->FIgnoreHeight = C->FIgnorePosition = true;
     return;
   }
-  TZebLayoutConfig& Config = C->LayoutConfig();
+  const TZebLayoutConfig& Config = C->LayoutConfigOrDefault();
   if (GetIsMobile()) {
     if (L == "fit" && !Docked) C->FIgnoreWidth = C->FIgnoreHeight = C->FIgnorePosition = true;
     if (!Twin) return;

@@ -4,13 +4,14 @@
 #include "components/zeb_container.h"
 
 #include "js/ext_session.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
 
 TComponent* TZebContainer::GetComponentsOwner() {
-  if (dynamic_cast<IZebWebForm*>(this))
+  if (ZebCast<IZebWebForm>(this))
     if (TZebFormBase* Form = GetOwnerForm()) return Form;
   if (FOwnerControl) return FOwnerControl;
   return this;
@@ -27,8 +28,8 @@ void ForEachDriven(TZebContainer* Self, TComponent* Owner, bool Record, Step&& R
   if (!Owner) return;
   for (int I = 0; I < Owner->ComponentCount(); ++I) {
     TComponent* C = Owner->Components(I);
-    if (C == Self || dynamic_cast<IZebWebForm*>(C)) continue;
-    auto* Notify = dynamic_cast<IZebCoreNotify*>(C);
+    if (C == Self || ZebCast<IZebWebForm>(C)) continue;
+    auto* Notify = ZebCast<IZebCoreNotify>(C);
     if (!Notify) continue;
     if (!Record) {
       Run(Notify);

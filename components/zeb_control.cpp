@@ -7,6 +7,7 @@
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
@@ -33,7 +34,7 @@ TZebGUIBaseControl::TZebGUIBaseControl(TComponent* AOwner)
 TZebGUIBaseControl::~TZebGUIBaseControl() = default;
 
 void TZebGUIBaseControl::Show() {
-  if (auto* Self = dynamic_cast<TZebControl*>(this)) Self->SetVisible(true);
+  if (auto* Self = ZebCast<TZebControl>(this)) Self->SetVisible(true);
 }
 
 // --- TZebControl ------------------------------------------------------------------------------------
@@ -58,11 +59,6 @@ TZebControl::TZebControl(TComponent* AOwner)
     FZebSession = ScanZebSession(FOwnerForm ? static_cast<TComponent*>(FOwnerForm) : AOwner);
   }
   FFont->OnFontChanged = [this](TZebFont* Sender) { FontChanged(Sender); };
-  FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
-  FResizable = std::make_unique<TZebResizable>(this);
-  FDraggable = std::make_unique<TZebDraggable>(this);
-  FClientEvents = std::make_unique<TZebClientEvents>();
-  FScreenMask = std::make_unique<TZebMask>(this, this);
   FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);
   if (FWebMode) {
     if (FZebSession) {
@@ -78,7 +74,7 @@ void TZebControl::CompleteCreation() {
   if (FCreationDone) return;
   // Checked here, where the class's own name is known.
   if (FWebMode)
-    if (IZebWebForm* Web = GetOwnerWebForm(); Web && Web != dynamic_cast<IZebWebForm*>(this) && Web->IsSealed())
+    if (IZebWebForm* Web = GetOwnerWebForm(); Web && Web != ZebCast<IZebWebForm>(this) && Web->IsSealed())
       throw EComponentError("Dynamic controls can not created at this stage: " + ClassName());
   FCreationDone = true;
   ConfigJSClasses(true);
@@ -94,6 +90,47 @@ void TZebControl::CompleteCreation() {
   InitControl();
 }
 
+// --- settings objects, made when first asked for ----------------------------------------------------
+
+TZebMask& TZebControl::ScreenMask() {
+  if (!FScreenMask) FScreenMask = std::make_unique<TZebMask>(this, this);
+  return *FScreenMask;
+}
+
+TZebClientEvents& TZebControl::ClientEvents() {
+  if (!FClientEvents) {
+    FClientEvents = std::make_unique<TZebClientEvents>();
+    // Compared later with what was attached: nothing.
+    if (FClientEventsAttached) FClientEvents->MarkAttached();
+  }
+  return *FClientEvents;
+}
+
+TZebLayoutConfig& TZebControl::LayoutConfig() {
+  if (!FLayoutConfig) {
+    FLayoutConfig = std::make_unique<TZebLayoutConfig>(this);
+    // Loaded already: as if the (empty) settings had been written then.
+    if (FWebMode && !FIsLoading)
+      if (TExtObject* Twin = GetJSControl()) FLayoutConfig->NoteApplied(Twin);
+  }
+  return *FLayoutConfig;
+}
+
+const TZebLayoutConfig& TZebControl::LayoutConfigOrDefault() const {
+  static const TZebLayoutConfig Defaults(nullptr);
+  return FLayoutConfig ? *FLayoutConfig : Defaults;
+}
+
+TZebResizable& TZebControl::Resizable() {
+  if (!FResizable) FResizable = std::make_unique<TZebResizable>(this);
+  return *FResizable;
+}
+
+TZebDraggable& TZebControl::Draggable() {
+  if (!FDraggable) FDraggable = std::make_unique<TZebDraggable>(this);
+  return *FDraggable;
+}
+
 // --- lookups -----------------------------------------------------------------------------------------------
 
 TExtObject* TZebControl::GetJSControl() {
@@ -103,7 +140,7 @@ TExtObject* TZebControl::GetJSControl() {
     if (TExtObject* Named = List.GetObjects(List.FDefaultJSControlName)) return Named;
   if (TExtObject* Main = List.GetObjects("@")) return Main;
   for (int I = 0; I < List.Count(); ++I)
-    if (auto* Component = dynamic_cast<TExtComponent*>(List.GetObjectsFromIndex(I))) return Component;
+    if (auto* Component = ZebCast<TExtComponent>(List.GetObjectsFromIndex(I))) return Component;
   return nullptr;
 }
 
@@ -126,14 +163,14 @@ TZebFormBase* TZebControl::GetOwnerForm() {
 }
 
 IZebWebForm* TZebControl::GetOwnerWebForm() {
-  if (auto* Self = dynamic_cast<IZebWebForm*>(this)) return Self;
+  if (auto* Self = ZebCast<IZebWebForm>(this)) return Self;
   TZebFormBase* Form = GetOwnerForm();
-  return Form ? dynamic_cast<IZebWebForm*>(Form->WebFormComponent()) : nullptr;
+  return Form ? ZebCast<IZebWebForm>(Form->WebFormComponent()) : nullptr;
 }
 
 TZebControl* TZebControl::GetZebParent() const {
-  auto* Parent = dynamic_cast<TZebControl*>(FParent);
-  return Parent && dynamic_cast<IZebParentContainer*>(Parent) ? Parent : nullptr;
+  auto* Parent = ZebCast<TZebControl>(FParent);
+  return Parent && ZebCast<IZebParentContainer>(Parent) ? Parent : nullptr;
 }
 
 TZebGUISession* TZebControl::GetZebSession() const { return FZebSession ? FZebSession : ZebSession(); }
@@ -152,7 +189,7 @@ bool TZebControl::GetIsDestroying() const {
   if (FIsDestroying || IsDestroying()) return true;
   if (Owner() && Owner()->IsDestroying()) return true;
   auto* Self = const_cast<TZebControl*>(this);
-  auto* Web = dynamic_cast<TZebControl*>(Self->GetOwnerWebForm());
+  auto* Web = ZebCast<TZebControl>(Self->GetOwnerWebForm());
   return Web && Web != this && Web->GetIsDestroying();
 }
 
@@ -258,7 +295,7 @@ void TZebControl::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
   if (!FWebMode || FIsLoading) return;
-  if (auto* Twin = dynamic_cast<TExtAbstractComponent*>(GetJSControl())) {
+  if (auto* Twin = ZebCast<TExtAbstractComponent>(GetJSControl())) {
     if (Value)
       Twin->Show();
     else
@@ -300,7 +337,7 @@ void TZebControl::SetColor(TColor Value) {
 
 TColor TZebControl::CurrParentColor() {
   if (ParentColor())
-    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) return Parent->CurrParentColor();
+    if (auto* Parent = ZebCast<TZebControl>(FParent)) return Parent->CurrParentColor();
   return FColor;
 }
 
@@ -433,7 +470,7 @@ void TZebControl::SetAlignWithMargins(bool Value) {
 }
 
 void TZebControl::UpdateAnchorOrigin() {
-  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  auto* Parent = ZebCast<TZebControl>(FParent);
   const TRect Client = Parent ? Parent->GetAlignClientRect() : TRect{};
   // A parent without a size yet gives no origin: the first alignment takes one.
   if (!Parent || Client.Width() <= 0 || Client.Height() <= 0) {
@@ -445,12 +482,12 @@ void TZebControl::UpdateAnchorOrigin() {
 
 bool TZebControl::WebVisible() const {
   if (!FVisible) return false;
-  auto* Parent = dynamic_cast<const TZebControl*>(FParent);
+  auto* Parent = ZebCast<const TZebControl>(FParent);
   return !Parent || Parent->WebVisible();
 }
 
 void TZebControl::RealignParent() {
-  if (auto* Parent = dynamic_cast<IZebParentContainer*>(FParent)) Parent->RealignChildren();
+  if (auto* Parent = ZebCast<IZebParentContainer>(FParent)) Parent->RealignChildren();
 }
 
 void TZebControl::FontChanged(TZebFont*) {

@@ -270,15 +270,19 @@ class TZebControl : public TZebGUIBaseControl,
   void SetKeepState(bool Value) { FKeepState = Value; }
   virtual void SetStateValue(const std::string& Value);
   virtual std::string GetStateValue() const { return FStateValue; }
-  TZebMask& ScreenMask() { return *FScreenMask; }
-  TZebClientEvents& ClientEvents() { return *FClientEvents; }
+  // The settings objects below are made when first asked for: a control that
+  // never uses them keeps none.
+  TZebMask& ScreenMask();
+  TZebClientEvents& ClientEvents();
   // A control that closes its form with this result when clicked (0: none);
   // a non-zero value makes the control report its clicks.
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value);
-  TZebLayoutConfig& LayoutConfig() { return *FLayoutConfig; }
-  TZebResizable& Resizable() { return *FResizable; }
-  TZebDraggable& Draggable() { return *FDraggable; }
+  TZebLayoutConfig& LayoutConfig();
+  // The layout settings when the control has any, else the defaults (nothing is made).
+  const TZebLayoutConfig& LayoutConfigOrDefault() const;
+  TZebResizable& Resizable();
+  TZebDraggable& Draggable();
   // Dragging was switched on or off (after loading it starts or stops in the browser).
   void DraggableChanged();
   int Flex() const { return FFlex; }
@@ -581,6 +585,9 @@ class TZebControl : public TZebGUIBaseControl,
   std::string FCursorEl;
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
+  // The client events were attached (with the twins' creation), also when
+  // the control had none: events made later are compared with that.
+  bool FClientEventsAttached = false;
   int FModalResult = 0;
   bool FTabSupported = false;
   TMargins FMargins;

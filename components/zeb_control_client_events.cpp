@@ -20,13 +20,14 @@ std::string TZebControl::ClientObjectName(TExtObject* Twin) {
 void TZebControl::AssignClientEvents() { WriteClientEvents(true); }
 
 void TZebControl::UpdateClientEvents() {
-  if (FWebMode && FClientEvents->Attached() && FClientEvents->Changed()) WriteClientEvents(false);
+  if (FWebMode && FClientEvents && FClientEvents->Attached() && FClientEvents->Changed()) WriteClientEvents(false);
 }
 
 void TZebControl::WriteClientEvents(bool Creating) {
   if (!FWebMode) return;
-  const bool Before = FClientEvents->Attached();
-  FClientEvents->MarkAttached();
+  const bool Before = FClientEvents && FClientEvents->Attached();
+  FClientEventsAttached = true;
+  if (FClientEvents) FClientEvents->MarkAttached();
   // The same client object as the twins' _cdo_ calls.
   std::string Owner = ClientOwnerName();
   if (Owner.empty())
@@ -41,7 +42,7 @@ void TZebControl::WriteClientEvents(bool Creating) {
         FJSHelper->JSAdd("_cre_(" + OwnerText + "," + ClientObjectName(T) + "," +
                    (ListName == "@" ? std::string("null") : StrToJS(ListName)) + ");");
       }
-  if (!FClientEvents->Enabled) return;
+  if (!FClientEvents || !FClientEvents->Enabled) return;
   // Writes one call for a line: right after the twin's creation while it is
   // new, else as a statement of this reply.
   auto Emit = [&](const char* Global, const TZebClientEventLine& L) {

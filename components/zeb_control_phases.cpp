@@ -8,6 +8,7 @@
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -35,7 +36,7 @@ void TZebControl::DoBeforeLoadCompleted() {
 
 void TZebControl::BeforeLoadCompleted() {
   FIsBeforeLoading = false;
-  if (auto* Container = dynamic_cast<TZebContainer*>(FParent)) Container->ApplyClientAlignment(this);
+  if (auto* Container = ZebCast<TZebContainer>(FParent)) Container->ApplyClientAlignment(this);
 }
 
 void TZebControl::CheckAlignTasks() {
@@ -115,7 +116,7 @@ void TZebControl::LoadCompleted() {
   AssignClientEvents();
   SetJSTabIndex();
   if (ParentFont())
-    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) {
+    if (auto* Parent = ZebCast<TZebControl>(FParent)) {
       FIntParentFont = true;
       try {
         FFont->Assign(Parent->Font());
@@ -162,11 +163,11 @@ void TZebControl::LoadCompleted() {
     if (FFloating && FVisible) JSCall("show", {}, Twin);
   }
   // 6. Right to left, unless only inherited from a right-to-left parent.
-  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  auto* Parent = ZebCast<TZebControl>(FParent);
   const bool ParentRTL = Parent && Parent->IsRightToLeft();
   const bool RTL = IsRightToLeft();
   for (int I = 0; I < FJSObjectList->Count(); ++I) {
-    auto* Component = dynamic_cast<TExtAbstractComponent*>(FJSObjectList->GetObjectsFromIndex(I));
+    auto* Component = ZebCast<TExtAbstractComponent>(FJSObjectList->GetObjectsFromIndex(I));
     if (!Component) continue;
     if (RTL && !(ParentBiDiMode() && ParentRTL)) {
       if (GetIsMobile()) {
@@ -189,7 +190,7 @@ void TZebControl::LoadCompleted() {
     for (int I = 0; I < FJSObjectList->Count(); ++I)
       if (TExtObject* T = FJSObjectList->GetObjectsFromIndex(I)) JSConfig("manualDestroy", {true}, T);
   if (!FVisible && Twin) JSConfig("hidden", {true}, Twin);
-  FScreenMask->InitMask();
+  if (FScreenMask) FScreenMask->InitMask();
   if (!FEnabled && Main) JSConfig("disabled", {true}, Main);
   if (!FJSCls.empty() && Twin) JSConfig("cls", {FJSCls}, Twin);
   if (GetIsMobile() && Twin) {
@@ -197,14 +198,14 @@ void TZebControl::LoadCompleted() {
     if (!FHideAnimation.empty()) JSConfig("hideAnimation", {FHideAnimation}, Twin);
   }
   // 9. Layout config, state value, special ids.
-  if (Twin) FLayoutConfig->ApplyTo(Twin);
+  if (Twin && FLayoutConfig) FLayoutConfig->ApplyTo(Twin);
   if (FKeepState && Twin) JSAssign("stateValue", {GetStateValue()}, Twin);
   ApplySpecialIds();
   // 10. Resizable and draggable.
   if (Twin) {
-    const std::string Resizable = FResizable->ToText();
+    const std::string Resizable = FResizable ? FResizable->ToText() : std::string();
     if (!Resizable.empty()) JSConfig("resizable", {FJSHelper->JSStatement(Resizable)}, Twin);
-    if (FDraggable->Enabled()) {
+    if (FDraggable && FDraggable->Enabled()) {
       JSConfig("constrain", {true}, Twin);
       JSConfig("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
       if (!OnResize) JSCode("if(\x01.liquidLayout)\x01.initDraggable();", Twin);
@@ -223,8 +224,8 @@ void TZebControl::LoadCompleted() {
   if (OnMouseLeave) InternalSetOnMouseLeave(true);
   if (OnMouseMove) InternalSetOnMouseMove(true);
   if (OnMouseUp) InternalSetOnMouseUp(true);
-  if (FResizable->Enabled() || OnResize) InternalSetOnResize(true);
-  if (FDraggable->Enabled() || OnEndDrag) InternalSetOnEndDrag(true);
+  if ((FResizable && FResizable->Enabled()) || OnResize) InternalSetOnResize(true);
+  if ((FDraggable && FDraggable->Enabled()) || OnEndDrag) InternalSetOnEndDrag(true);
 }
 
 void TZebControl::JSConfigSizeLimits(const TZebSizeConstraints& Limits, TExtObject* Twin) {
@@ -238,13 +239,14 @@ void TZebControl::DraggableChanged() {
   if (!FWebMode || FIsLoading) return;
   TExtObject* Twin = GetJSControl();
   if (!Twin) return;
-  if (FDraggable->Enabled() && !FDraggable->Inited()) {
-    FDraggable->SetInited(true);
+  TZebDraggable& Drag = Draggable();
+  if (Drag.Enabled() && !Drag.Inited()) {
+    Drag.SetInited(true);
     if (!OnEndDrag) InternalSetOnEndDrag(true);
-    JSAssign("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
+    JSAssign("draggable", {FJSHelper->JSStatement(Drag.ToText())}, Twin);
     JSCall("initDraggable", {}, Twin);
   } else {
-    JSCallGlobal("_sdrg_", {Twin, FDraggable->Enabled()});
+    JSCallGlobal("_sdrg_", {Twin, Drag.Enabled()});
   }
 }
 

@@ -9,6 +9,7 @@
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "platform/fast_cast.h"
 #include "session/zeb_app_base.h"
 
 namespace zeb {
@@ -160,7 +161,7 @@ void TZebControl::SetJSColor(TColor Color, TExtObject* Twin) {
   if (Twin) {
     Targets.push_back(Twin);
   } else {
-    auto* Container = dynamic_cast<IZebParentContainer*>(this);
+    auto* Container = ZebCast<IZebParentContainer>(this);
     TExtObject* First = Container && Container->GetContainerTwin() ? Container->GetContainerTwin() : GetJSControl();
     if (!First) return;
     const int FirstIndex = FJSObjectList->IndexOfObject(First);
@@ -290,7 +291,7 @@ void TZebControl::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (Changed && !FAlignedByParent) UpdateAnchorOrigin();
   if (SizeChanged) {
     FAlignDirty = true;
-    if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) Parent->FAlignDirty = true;
+    if (auto* Parent = ZebCast<TZebControl>(FParent)) Parent->FAlignDirty = true;
   }
   if (Changed && !(FSizeCallBack && !FIsLoading)) FBoundsChanged = true;
 }
@@ -308,7 +309,7 @@ void TZebControl::CheckSizeTasks() {
 }
 
 TPoint TZebControl::AdjustJSPadding(TPoint P) {
-  if (auto* Parent = dynamic_cast<TZebControl*>(FParent)) {
+  if (auto* Parent = ZebCast<TZebControl>(FParent)) {
     P.X = std::max(0, P.X + Parent->FChildPadding.X);
     P.Y = std::max(0, P.Y + Parent->FChildPadding.Y);
     P.X = std::max(P.X, Parent->FZeroRect.Left);
@@ -335,15 +336,15 @@ void TZebControl::SetJSBounds(TRect Old, TRect New) {
     return;
   }
   TExtObject* Twin = GetJSControl();
-  auto* Parent = dynamic_cast<TZebControl*>(FParent);
+  auto* Parent = ZebCast<TZebControl>(FParent);
   if (!Twin || (Parent && Parent->FControlOptions.Contains(uoHidden))) return;
   const TPoint P = AdjustJSPadding({New.Left, New.Top});
   TRect R{P.X, P.Y, New.Right, New.Bottom};
   if (Parent && (FControlOptions.Contains(uoFitParent) ||
-                 (dynamic_cast<IZebParentContainer*>(this) && Align() != alNone)))
+                 (ZebCast<IZebParentContainer>(this) && Align() != alNone)))
     DoBeforeJSSize(R);
   if (R != Old)
-    if (auto* Container = dynamic_cast<IZebParentContainer*>(FParent)) Container->DoChildBoundsChange(this);
+    if (auto* Container = ZebCast<IZebParentContainer>(FParent)) Container->DoChildBoundsChange(this);
   if (R.Right != Old.Right || R.Bottom != Old.Bottom || FRefreshSize) {
     const bool Open = ConfigOpen(Twin);
     const bool W = !FIgnoreWidth && SetJSWidth(R.Right);
@@ -357,7 +358,7 @@ void TZebControl::SetJSBounds(TRect Old, TRect New) {
 
 void TZebControl::SetJSPosition(TPoint P, TExtObject* Twin, TExtObject* RelativeTo) {
   if (FIgnorePosition) return;
-  if (auto* Parent = dynamic_cast<TZebControl*>(FParent))
+  if (auto* Parent = ZebCast<TZebControl>(FParent))
     if (Parent->FControlOptions.Contains(uoHidden) || Parent->FControlOptions.Contains(uoParentNoPosition)) return;
   if (FIsLoading) {
     FJSRect.Left = P.X;
@@ -367,7 +368,7 @@ void TZebControl::SetJSPosition(TPoint P, TExtObject* Twin, TExtObject* Relative
   TExtObject* T = Twin ? Twin : GetJSControl();
   if (!T) return;
   if (ConfigOpen(T)) {
-    auto* Component = dynamic_cast<TExtComponent*>(T);
+    auto* Component = ZebCast<TExtComponent>(T);
     if (!FIgnoreLeft) {
       if (Component)
         Component->SetX(P.X);
@@ -414,7 +415,7 @@ void TZebControl::SetJSTabIndex() {
 
 void TZebControl::ApplySpecialIds() {
   for (TControl* C = FParent; C; C = C->Parent()) {
-    auto* Special = dynamic_cast<IZebHasSpecialId*>(C);
+    auto* Special = ZebCast<IZebHasSpecialId>(C);
     std::string Id1, Id2;
     if (!Special || !Special->GetSpecialIds(Id1, Id2)) continue;
     for (int I = 0; I < GetTabControlCount(); ++I) {
@@ -444,11 +445,11 @@ void TZebControl::ApplyIconCls(bool Loading) {
 std::string TZebControl::ClientOwnerName() {
   // The nearest owner with a client object of its own (a frame), else the form.
   for (TComponent* C = Owner(); C; C = C->Owner()) {
-    if (auto* Client = dynamic_cast<IZebClientOwner*>(C)) {
+    if (auto* Client = ZebCast<IZebClientOwner>(C)) {
       const std::string Name = Client->ClientOwnerName();
       if (!Name.empty()) return Name;
     }
-    if (dynamic_cast<TZebFormBase*>(C)) break;
+    if (ZebCast<TZebFormBase>(C)) break;
   }
   TZebFormBase* Form = GetOwnerForm();
   return Form ? Form->Name() : std::string();
@@ -461,14 +462,14 @@ void TZebControl::SetClientVars() {
     if (!T) continue;
     const std::string ListName = FJSObjectList->Names(I);
     std::string Fn;
-    if (FClientEvents->Enabled) {
+    if (FClientEvents && FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");
       if (!Script.empty()) Fn = "," + PrepareJSFunction(Script);
     }
     const std::string Sub = ListName == "@" ? std::string("null") : StrToJS(ListName);
     std::string OwnerName = ClientOwnerName();
     if (OwnerName.empty())
-      if (auto* Web = dynamic_cast<TZebControl*>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
+      if (auto* Web = ZebCast<TZebControl>(GetOwnerWebForm())) OwnerName = Web->GetThisJSName() + "_C";
     JSAfterCreate("_cdo_(" + ClientObjectName(T) + "," + T->FJSName + "," + Sub + "," + StrToJS(OwnerName) + Fn + ");", T);
   }
 }

@@ -8,6 +8,7 @@
 //   Button->OnClick = nullptr;
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace zeb {
@@ -24,21 +25,30 @@ class TZebEventProp {
   TZebEventProp(const TZebEventProp&) = delete;
 
   TZebEventProp& operator=(Handler Value) {
-    FHandler = std::move(Value);
-    FChanged(FOwner, static_cast<bool>(FHandler));
+    SetSilently(std::move(Value));
+    FChanged(FOwner, static_cast<bool>(*this));
     return *this;
   }
-  explicit operator bool() const { return static_cast<bool>(FHandler); }
-  const Handler& Get() const { return FHandler; }
+  explicit operator bool() const { return FHandler && *FHandler; }
+  const Handler& Get() const {
+    static const Handler None;
+    return FHandler ? *FHandler : None;
+  }
   template <class... A>
   auto operator()(A&&... Args) const {
-    return FHandler(std::forward<A>(Args)...);
+    return Get()(std::forward<A>(Args)...);
   }
   // Stores without telling the control.
-  void SetSilently(Handler Value) { FHandler = std::move(Value); }
+  void SetSilently(Handler Value) {
+    if (Value)
+      FHandler = std::make_unique<Handler>(std::move(Value));
+    else
+      FHandler.reset();
+  }
 
  private:
-  Handler FHandler;
+  // Made when a handler is assigned: most controls have none.
+  std::unique_ptr<Handler> FHandler;
   TZebControl* FOwner;
   Hook FChanged;
 };

@@ -80,11 +80,11 @@ TZebFormControl::TZebFormControl(TComponent* AOwner)
   FLabelWidth = Mobile ? 30 : 100;
 }
 
-TZebFormControl::~TZebFormControl() = default;
+TZebFormControl::~TZebFormControl() { ClearPrevValue(); }
 
 void TZebFormControl::WebCreate() {
   TZebControl::WebCreate();
-  FPrevValue.clear();
+  ClearPrevValue();
   FFontRenderMethod = frFieldStyle;
   FApplyStyleToField = !GetIsMobile();
   FTabSupported = true;

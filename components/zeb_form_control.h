@@ -21,11 +21,14 @@
 //     }
 //   };
 
+#include <memory>
 #include <string>
 
 #include "components/zeb_control.h"
 
 namespace zeb {
+
+class TZebClientDataAccount;
 
 enum TZebPersistentEvent { evKeyDown, evKeyPress, evKeyUp, evEnter, evExit, evEdited, evChanged };
 ZEB_ENUM_NAMES(TZebPersistentEvent, "evKeyDown", "evKeyPress", "evKeyUp", "evEnter", "evExit", "evEdited",
@@ -73,6 +76,9 @@ class TZebFormControl : public TZebControl {
   void ResetOriginalValue(int Index);
   void ResetPrevValue();
   const std::string& PrevValue() const { return FPrevValue; }
+  // Bytes of posted values one session's controls hold at most
+  // (ServerLimits.MaxSessionClientData): a value that would pass it throws
+  // EZebLimitError and leaves the control as it was.
   // The last posted value differed from the one before.
   bool IsChanged() const { return FIsChanged; }
   // The last posted value was a real value (an id), not a text.
@@ -179,6 +185,11 @@ class TZebFormControl : public TZebControl {
   virtual void DoOnChangeValue();
 
  protected:
+  // Counts a new FPrevValue of NewSize bytes in the session's account (throws
+  // when it would pass the limit); ClearPrevValue empties it and credits it.
+  void ChargePrevValue(std::size_t NewSize);
+  void ClearPrevValue();
+
   // The event's handler is set, or the event is persistent.
   bool EventWanted(TZebPersistentEvent Kind, bool Assigned) const;
   // Wires (or removes) a browser event of the main twin.
@@ -207,6 +218,8 @@ class TZebFormControl : public TZebControl {
   int FLastKey = 0;
   TZebShiftState FLastShiftState;
   std::string FPrevValue;
+  // The session's count of posted values held, charged with FPrevValue's size.
+  std::shared_ptr<TZebClientDataAccount> FClientData;
   std::string FFieldLabelSeparator = ":";
   std::unique_ptr<TZebFont> FFieldLabelFont;
   bool FIsKeyEvent = false, FDontUpdateOnKeyEvents = false, FIsLineEditor = false, FSelectOnFocus = false,

@@ -6,8 +6,10 @@
 #include <cctype>
 
 #include "components/zeb_js_utils.h"
+#include "http/server_limits.h"
 #include "platform/persistent.h"
 #include "js/js_string_utils.h"
+#include "session/client_data_account.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -74,8 +76,10 @@ void TZebFormControl::SetRemoteValue(int Index, const std::string& Text) {
     Value = Value.substr(1, Value.size() - 2);
     FIsValue = true;
   }
+  ChargePrevValue(Value.size());
   FIsChanged = Value != FPrevValue;
-  FPrevValue = Value;
+  // A copy of its own size: a short value after a long one frees the long one's memory.
+  std::string(Value).swap(FPrevValue);
   DoSetRemoteValue(Index, Value);
 }
 
@@ -101,8 +105,24 @@ void TZebFormControl::ResetOriginalValue(int Index) {
   if (TExtObject* T = GetFormControl(Index)) JSCall("resetOriginalValue", {}, T);
 }
 
-void TZebFormControl::ResetPrevValue() {
+void TZebFormControl::ChargePrevValue(std::size_t NewSize) {
+  if (!FClientData) {
+    TZebGUISession* Session = GetZebSession();
+    if (!Session) return;
+    FClientData = Session->ClientDataAccount();
+  }
+  if (!FClientData->Charge(static_cast<std::int64_t>(NewSize) - static_cast<std::int64_t>(FPrevValue.size())))
+    throw EZebLimitError("Value of " + std::to_string(NewSize) + " bytes refused: a session may hold at most " +
+                         std::to_string(FClientData->Limit()) + " bytes of values from the browser.");
+}
+
+void TZebFormControl::ClearPrevValue() {
+  if (FClientData) FClientData->Charge(-static_cast<std::int64_t>(FPrevValue.size()));
   FPrevValue.clear();
+}
+
+void TZebFormControl::ResetPrevValue() {
+  ClearPrevValue();
   if (!FWebMode || FIsLoading) return;
   for (int I = 0; I < GetFormControlCount(); ++I)
     if (TExtObject* T = GetFormControl(I)) FJSHelper->JSAssignText("originalValue", "undefined", T);

@@ -15,6 +15,7 @@
 // Every operation does nothing (and value builders return nullptr) when the
 // owner is not in web mode.
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,34 +30,56 @@ class IZebCommon;
 class TComponent;
 
 // A server-side event handler, with an identity so that it can be found and
-// removed again (an object and a method, or a name given to a lambda).
+// removed again (an object and a method, or a name given to a lambda). An
+// object's method is kept as the object, the method's bytes and a caller
+// that knows its class, so that a registration allocates nothing.
 struct TZebEventHandler {
-  std::function<void(TExtObject* Sender, const std::string& EventName, TZebStrings& Params)> Call;
+  using TFunction = std::function<void(TExtObject* Sender, const std::string& EventName, TZebStrings& Params)>;
+  using TInvoke = void (*)(const TZebEventHandler& Self, TExtObject* Sender, const std::string& EventName,
+                           TZebStrings& Params);
+  struct TNamed {
+    std::string Name;
+    TFunction Fn;
+  };
   const void* Data = nullptr;
-  std::string Code;
+  unsigned char Method[16] = {};
+  TInvoke Invoke = nullptr;
+  std::shared_ptr<const TNamed> Lambda;
 
   template <class T>
   static TZebEventHandler Of(T* Object, void (T::*Method)(TExtObject*, const std::string&, TZebStrings&)) {
+    static_assert(sizeof Method <= sizeof TZebEventHandler::Method, "a method pointer of an unexpected size");
     TZebEventHandler H;
-    H.Call = [Object, Method](TExtObject* Sender, const std::string& Event, TZebStrings& Params) {
-      (Object->*Method)(Sender, Event, Params);
-    };
     H.Data = Object;
-    H.Code.assign(reinterpret_cast<const char*>(&Method), sizeof Method);
+    std::memcpy(H.Method, &Method, sizeof Method);
+    H.Invoke = [](const TZebEventHandler& Self, TExtObject* Sender, const std::string& Event, TZebStrings& Params) {
+      void (T::*Bound)(TExtObject*, const std::string&, TZebStrings&);
+      std::memcpy(&Bound, Self.Method, sizeof Bound);
+      (static_cast<T*>(const_cast<void*>(Self.Data))->*Bound)(Sender, Event, Params);
+    };
     return H;
   }
   // A lambda known by a name (unique for its owner).
-  static TZebEventHandler Named(std::string Name,
-                                std::function<void(TExtObject*, const std::string&, TZebStrings&)> Fn) {
+  static TZebEventHandler Named(std::string Name, TFunction Fn) {
     TZebEventHandler H;
-    H.Call = std::move(Fn);
-    H.Code = "name:" + Name;
+    H.Lambda = std::make_shared<const TNamed>(TNamed{std::move(Name), std::move(Fn)});
     return H;
   }
-  bool Empty() const { return !Call && Code.empty(); }
-  // The same object and method; an empty handler matches any.
+  bool Empty() const { return !Invoke && !Lambda; }
+  // There is something to run.
+  bool Callable() const { return Invoke || (Lambda && Lambda->Fn); }
+  void operator()(TExtObject* Sender, const std::string& EventName, TZebStrings& Params) const {
+    if (Invoke)
+      Invoke(*this, Sender, EventName, Params);
+    else if (Lambda && Lambda->Fn)
+      Lambda->Fn(Sender, EventName, Params);
+  }
+  // The same object and method (or name); an empty handler matches any.
   bool Matches(const TZebEventHandler& Other) const {
-    return Empty() || Other.Empty() || (Data == Other.Data && Code == Other.Code);
+    if (Empty() || Other.Empty()) return true;
+    if (static_cast<bool>(Lambda) != static_cast<bool>(Other.Lambda)) return false;
+    if (Lambda) return Lambda->Name == Other.Lambda->Name;
+    return Data == Other.Data && std::memcmp(Method, Other.Method, sizeof Method) == 0;
   }
 };
 

@@ -116,13 +116,13 @@ bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebS
   const std::string Element = Params.Values("el_name");
   std::vector<TZebEventHandler> Handlers;
   for (const auto& E : FEventHandlerList) {
-    if (!SameText(E->FEventName, Event) || !E->FEventHandler.Call) continue;
+    if (!SameText(E->FEventName, Event) || !E->FEventHandler.Callable()) continue;
     if (!Element.empty() && E->FEventElName != Element) continue;
     if (E->FJSObject && E->FJSObject != Twin) continue;
     Handlers.push_back(E->FEventHandler);
   }
   for (const TZebEventHandler& Handler : Handlers) {
-    Handler.Call(Twin, Event, Params);
+    Handler(Twin, Event, Params);
     if (!Watch.Alive()) return false;
   }
   return true;

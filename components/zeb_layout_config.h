@@ -42,6 +42,11 @@ class TZebCustomLayoutBase : public TPersistent {
 
   // Copies every setting of Source.
   void Assign(const TZebCustomLayoutBase& Source);
+  // The settings count as written to Twin of the owner (made after the owner loaded).
+  void NoteApplied(TExtObject* Twin) {
+    FAppliedControl = FParent;
+    FAppliedTwin = Twin;
+  }
 
   const std::string& Align() const { return FAlign; }
   void SetAlign(const std::string& Value) { FAlign = Value; }

@@ -5,6 +5,7 @@
 #include "components/zeb_control.h"
 #include "components/zeb_interfaces.h"
 #include "js/thread_scope.h"
+#include "platform/fast_cast.h"
 #include "platform/interlocked.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_application.h"
@@ -29,35 +30,35 @@ bool ZebWebMode() {
 TZebFormBase* ScanOwner(TComponent* Component, bool IsOwner) {
   TComponent* C = Component ? (IsOwner ? Component : Component->Owner()) : nullptr;
   for (; C; C = C->Owner())
-    if (auto* Form = dynamic_cast<TZebFormBase*>(C)) return Form;
+    if (auto* Form = ZebCast<TZebFormBase>(C)) return Form;
   return nullptr;
 }
 
 TZebGUISession* ScanZebSession(TComponent* Component) {
-  if (auto* Form = dynamic_cast<TZebFormBase*>(Component)) {
-    if (auto* Web = dynamic_cast<TZebControl*>(Form->WebFormComponent()))
+  if (auto* Form = ZebCast<TZebFormBase>(Component)) {
+    if (auto* Web = ZebCast<TZebControl>(Form->WebFormComponent()))
       if (Web->GetZebSession()) return Web->GetZebSession();
   }
   if (Component)
-    if (auto* App = dynamic_cast<TZebGUIApplication*>(Component->Owner())) return App->ZebSession();
+    if (auto* App = ZebCast<TZebGUIApplication>(Component->Owner())) return App->ZebSession();
   return ZebSession();
 }
 
 TZebControl* zebGetZebControl(TComponent* Component) {
-  if (auto* Form = dynamic_cast<TZebFormBase*>(Component)) return dynamic_cast<TZebControl*>(Form->WebFormComponent());
+  if (auto* Form = ZebCast<TZebFormBase>(Component)) return ZebCast<TZebControl>(Form->WebFormComponent());
   if (auto* Holder = dynamic_cast<IZebControlHolder*>(Component)) return Holder->HeldControl();
-  return dynamic_cast<TZebControl*>(Component);
+  return ZebCast<TZebControl>(Component);
 }
 
 TZebControl* zebGetZebParent(TComponent* Component) {
-  if (auto* Form = dynamic_cast<TZebFormBase*>(Component)) return dynamic_cast<TZebControl*>(Form->WebFormComponent());
-  auto* Control = dynamic_cast<TZebControl*>(Component);
-  return Control && dynamic_cast<IZebParentContainer*>(Control) ? Control : nullptr;
+  if (auto* Form = ZebCast<TZebFormBase>(Component)) return ZebCast<TZebControl>(Form->WebFormComponent());
+  auto* Control = ZebCast<TZebControl>(Component);
+  return Control && ZebCast<IZebParentContainer>(Control) ? Control : nullptr;
 }
 
 TComponent* zebGetSelf(TZebControl* Control) {
   if (!Control) return nullptr;
-  if (auto* Form = dynamic_cast<TZebFormBase*>(Control->Owner()))
+  if (auto* Form = ZebCast<TZebFormBase>(Control->Owner()))
     if (Form->WebFormComponent() == Control) return Form;
   return Control;
 }

@@ -202,8 +202,8 @@ std::string TZebCustomImage::ImageHtml() {
   In.FitWidth = FFitWidth;
   In.ClientAlign = ClientAligned();
   if (In.ClientAlign) {
-    In.LayoutWidth = FLayoutConfig->Width();
-    In.LayoutHeight = FLayoutConfig->Height();
+    In.LayoutWidth = LayoutConfigOrDefault().Width();
+    In.LayoutHeight = LayoutConfigOrDefault().Height();
   }
   return ZebImageHtml(In);
 }

@@ -73,7 +73,14 @@ void TZebCustomMemo::LinesChanged() {
   if (FWebMode && !FIsLoading && !FLinesSelfUpdating) FRefresh = true;
 }
 
+void TZebCustomMemo::EnsureLines() const {
+  if (!FLinesPending) return;
+  FLinesPending = false;
+  const_cast<TZebCustomMemo*>(this)->SplitIntoLines(FText);
+}
+
 void TZebCustomMemo::SplitIntoLines(const std::string& Text) {
+  FLinesPending = false;
   FLinesSelfUpdating = true;
   try {
     FLines->FList.SetText(Text);
@@ -93,8 +100,10 @@ void TZebCustomMemo::InternalSetText(const std::string& Value) {
 
 void TZebCustomMemo::DoSetRemoteValue(int, const std::string& Value) {
   if (Value == FText) return;
-  FText = Value;
-  SplitIntoLines(Value);
+  std::string(Value).swap(FText);  // of its own size, whatever the text before
+  // The old lines go now; the new ones are made when asked for.
+  FLines->FList = TStringList();
+  FLinesPending = true;
   DoOnChangeValue();
 }
 

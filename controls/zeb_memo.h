@@ -28,8 +28,17 @@ class TZebCustomMemo : public TZebFormControl {
   ~TZebCustomMemo() override;
   void ConfigJSClasses(bool First) override;
 
-  TZebMemoStringList& Lines() { return *FLines; }
-  const TZebMemoStringList& Lines() const { return *FLines; }
+  // A text posted by the browser is kept as one text; it is split into
+  // lines when code first asks for them, so that a text of many short lines
+  // does not cost an object per line unless the application wants them.
+  TZebMemoStringList& Lines() {
+    EnsureLines();
+    return *FLines;
+  }
+  const TZebMemoStringList& Lines() const {
+    EnsureLines();
+    return *FLines;
+  }
   void SetLines(const TStringList& Value) { FLines->Assign(Value); }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
@@ -41,6 +50,9 @@ class TZebCustomMemo : public TZebFormControl {
   // The lines appended in this request, each followed by the marker that
   // the value encoding turns into "\r".
   const std::string& AppendedStr() const { return FAppendedStr; }
+
+  // Splits a posted text that has not been split yet.
+  void EnsureLines() const;
 
   // --- told by the lines ---------------------------------------------------------------------------------
   void LinesAppended(const std::string& Line);
@@ -55,6 +67,7 @@ class TZebCustomMemo : public TZebFormControl {
   void DoSetRemoteValue(int Index, const std::string& Value) override;
 
  protected:
+  friend class TZebMemoStringList;
   // Writes the appended text (a JavaScript string) into the browser's field.
   virtual void SendAppended(TExtObject* Main, const std::string& TextJS);
   virtual void ApplyWordWrap();
@@ -72,6 +85,8 @@ class TZebCustomMemo : public TZebFormControl {
   std::string FAppendedStr;
   // Set while the lines follow the text.
   bool FLinesSelfUpdating = false;
+  // FText was posted and FLines does not hold its lines yet.
+  mutable bool FLinesPending = false;
 };
 
 class TZebMemo : public TZebCustomMemo {

@@ -19,11 +19,12 @@ class TZebMemoStringList {
   TZebMemoStringList& operator=(const TZebMemoStringList&) = delete;
 
   TZebCustomMemo* Memo() const { return FMemo; }
-  int Count() const { return FList.Count(); }
-  const std::string& operator[](int Index) const { return FList[Index]; }
-  const std::string& Strings(int Index) const { return FList[Index]; }
+  // Every access first splits a text the browser posted (see TZebCustomMemo).
+  int Count() const { return Ready().Count(); }
+  const std::string& operator[](int Index) const { return Ready()[Index]; }
+  const std::string& Strings(int Index) const { return Ready()[Index]; }
   // The lines as a plain list (what stored descriptions read and write).
-  const TStringList& List() const { return FList; }
+  const TStringList& List() const { return Ready(); }
 
   int Add(const std::string& Line);
   void Insert(int Index, const std::string& Line);
@@ -34,12 +35,13 @@ class TZebMemoStringList {
   void Exchange(int A, int B);
   void Assign(const TStringList& Lines);
   // Every line followed by CR LF.
-  std::string Text() const { return FList.Text(); }
+  std::string Text() const { return Ready().Text(); }
   // Splits at CR LF, LF or CR.
   void SetText(std::string_view Text);
 
  private:
   friend class TZebCustomMemo;
+  const TStringList& Ready() const;
   TZebCustomMemo* FMemo;
   TStringList FList;
 };

@@ -96,7 +96,7 @@ void TWebStatusPanels::DeletePanel(int Index) {
 TWebPanelItem::TWebPanelItem(TComponent* AOwner, TWebStatusPanel* Panel) : TZebControl(AOwner), FPanel(Panel) {
   FIgnorePosition = true;
   FIgnoreHeight = true;
-  FLayoutConfig->SetHeight(std::string("100%"));
+  LayoutConfig().SetHeight(std::string("100%"));
 }
 
 TWebPanelItem::~TWebPanelItem() {

@@ -197,7 +197,7 @@ void TZebCustomTabSheet::WireBeforeClose() {
 void TZebCustomTabSheet::WireBeforeActivate() {
   TExtObject* Main = GetJSMainControl();
   const std::string Mask = FShowMaskBeforeActivate
-                               ? "if(P0.retfalse.beforeactivate==1)P0.showMask(" + StrToJS(FScreenMask->Message()) +
+                               ? "if(P0.retfalse.beforeactivate==1)P0.showMask(" + StrToJS(ScreenMask().Message()) +
                                      ",P0.ownerCt);"
                                : std::string();
   FJSHelper->JSAddEvent("beforeactivate", {"this", "%0.nm", "ba", "%0.retfalse.beforeactivate"}, nullptr, Main,

@@ -121,6 +121,8 @@ void TZebCacheFolders::NewCacheFileUrl(bool global, const std::string& ext, std:
                                        const std::string& baseName, const TZebCacheSession* session) const {
   std::string folder = global ? GetGlobalResourceCachePath() : GetLocalCachePath(session);
   url = global ? GetGlobalResourceCacheURL(session) : GetLocalCacheURL(session);
+  // A session's folder is made when the first file is put in it.
+  if (!global) CreateFolder(folder);
   if (noCache) {
     folder += std::string(NoCacheFolderName) + "/";
     url += std::string(NoCacheFolderName) + "/";

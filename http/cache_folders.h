@@ -41,7 +41,7 @@ class TZebCacheFolders {
 
   // A new file name (and its URL) in the shared "res" cache (global) or the
   // session's cache; with noCache inside "$z$z$z", with subFolder inside that
-  // folder (folders are created). The name is baseName, or a random name when
+  // folder (folders are created, the session's own folder too). The name is baseName, or a random name when
   // baseName is empty; ext (one leading "." dropped) is appended when given.
   // The file itself is not created. Throws when a folder cannot be created.
   void NewCacheFileUrl(bool global, const std::string& ext, std::string& fileName, bool noCache,

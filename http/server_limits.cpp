@@ -1,8 +1,10 @@
 #include "http/server_limits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "http/address_backoff.h"
 #include "http/address_rate_limiter.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
@@ -16,7 +18,8 @@ TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
     : FStats(stats),
       FResources(resources),
       FServerLock(serverLock),
-      FSessionRate(std::make_unique<TZebAddressRateLimiter>()) {}
+      FSessionRate(std::make_unique<TZebAddressRateLimiter>()),
+      FMonitorLogins(std::make_unique<TZebAddressBackoff>()) {}
 
 TZebGUIServerLimits::~TZebGUIServerLimits() = default;
 
@@ -32,6 +35,9 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("MaxConnectionsPerIP", &TZebGUIServerLimits::MaxConnectionsPerIP)
                                            .Int("NewSessionsPerIPPerMinute",
                                                 &TZebGUIServerLimits::NewSessionsPerIPPerMinute)
+                                           .Int("MaxSessionsPerIP", &TZebGUIServerLimits::MaxSessionsPerIP)
+                                           .Int("MaxSessionClientData", &TZebGUIServerLimits::MaxSessionClientData)
+                                           .Int("MaxReplySize", &TZebGUIServerLimits::MaxReplySize)
                                            .Build();
   return Table;
 }
@@ -70,6 +76,13 @@ void TZebGUIServerLimits::CheckNewSessionRate(const std::string& address) {
 
 bool TZebGUIServerLimits::SessionTableFull() const {
   return MaxSessions > 0 && FStats.ActiveSessions() >= MaxSessions;
+}
+
+std::int32_t TZebGUIServerLimits::SessionsPerIPLimit() const {
+  if (MaxSessionsPerIP >= 0) return MaxSessionsPerIP;
+  // A tenth of the table, but a small table still lets a developer's
+  // browser open a few tabs (the fair share rule keeps the rest open).
+  return MaxSessions > 0 ? std::max(MaxSessions / 10, std::min<std::int32_t>(MaxSessions, 10)) : 0;
 }
 
 }  // namespace zeb

@@ -15,6 +15,7 @@ class TZebCriticalSection;
 class TZebGUIServerStats;
 class TZebGUIServerResources;
 class TZebAddressRateLimiter;
+class TZebAddressBackoff;
 
 enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
 ZEB_ENUM_NAMES(TZebSessionRestrict, "srNone", "srOnePerIP", "srOnePerPC")
@@ -50,8 +51,19 @@ class TZebGUIServerLimits : public TPersistent {
   // Open connections of one client address at most; 0 = unlimited.
   std::int32_t MaxConnectionsPerIP = 100;
   // New sessions one client address may open a minute (all of them at once,
-  // then evenly spread); 0 = unlimited.
+  // then evenly spread), server monitors included; 0 = unlimited.
   std::int32_t NewSessionsPerIPPerMinute = 60;
+  // Live sessions of one client address at most (an IPv6 client counts by
+  // its /64 prefix, a client behind a trusted balancer by its forwarded
+  // address), server monitors included; 0 = unlimited, -1 = a tenth of
+  // MaxSessions, at least 10 (or MaxSessions when that is smaller).
+  std::int32_t MaxSessionsPerIP = -1;
+  // Bytes of field values one session may hold from its browser at once; a
+  // larger value is refused. 0 = unlimited.
+  std::int32_t MaxSessionClientData = 4 * 1024 * 1024;
+  // A reply larger than this (bytes, before compression) is not sent: the
+  // browser gets an error and the log says why. 0 = unlimited.
+  std::int32_t MaxReplySize = 16 * 1024 * 1024;
 
   // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
   // or above it. Requests are delayed, never refused. `stop`, when given, ends
@@ -65,19 +77,26 @@ class TZebGUIServerLimits : public TPersistent {
   // their peaks.
   void CheckLimits(bool serverMonitor);
 
-  // Before a new session that is not a server monitor: throws EZebLimitError
-  // "Too many new sessions from IP: " + address when the address has used up
-  // its NewSessionsPerIPPerMinute.
+  // Before a new session (server monitors too): throws EZebLimitError "Too
+  // many new sessions from IP: " + address when the address has used up its
+  // NewSessionsPerIPPerMinute.
   void CheckNewSessionRate(const std::string& address);
+
+  // Failed server monitor logins per client address: they survive the
+  // monitor session, so that a new session brings no fresh attempts.
+  TZebAddressBackoff& MonitorLoginBackoff() { return *FMonitorLogins; }
 
   // True when MaxSessions is set and reached.
   bool SessionTableFull() const;
+  // MaxSessionsPerIP as it applies (0: no limit).
+  std::int32_t SessionsPerIPLimit() const;
 
  private:
   TZebGUIServerStats& FStats;
   TZebGUIServerResources* FResources;
   TZebCriticalSection& FServerLock;
   std::unique_ptr<TZebAddressRateLimiter> FSessionRate;
+  std::unique_ptr<TZebAddressBackoff> FMonitorLogins;
 };
 
 }  // namespace zeb

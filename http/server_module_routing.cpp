@@ -111,9 +111,19 @@ IZebSession* TZebGUIServerModule::HandleHTTPRequest(THttpRequestInfo& ARequest, 
 }
 
 void TZebGUIServerModule::ProcessCustomHeaders(THttpResponseInfo& AResponse) {
+  for (const auto& Header : AResponse.CustomHeaders)
+    if (HttpEqualsNoCase(Header.first, "X-Frame-Options")) return;  // once per response
+  // Browsers that know Content-Security-Policy follow frame-ancestors, the
+  // others X-Frame-Options: both say the same.
   switch (ExOptions.XFrameOptions) {
-    case uxoDeny: AResponse.AddHeader("X-Frame-Options", "DENY"); break;
-    case uxoSameOrigin: AResponse.AddHeader("X-Frame-Options", "SAMEORIGIN"); break;
+    case uxoDeny:
+      AResponse.AddHeader("X-Frame-Options", "DENY");
+      AResponse.AddHeader("Content-Security-Policy", "frame-ancestors 'none'");
+      break;
+    case uxoSameOrigin:
+      AResponse.AddHeader("X-Frame-Options", "SAMEORIGIN");
+      AResponse.AddHeader("Content-Security-Policy", "frame-ancestors 'self'");
+      break;
     case uxoDefault: break;
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "http/compression.h"
+#include "http/own_files.h"
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
 #include "platform/http_request_info.h"
@@ -180,13 +181,35 @@ bool TZebFileServer::IsExecutable(const struct stat& file) const {
   return FExecutable && file.st_dev == FExecutable->first && file.st_ino == FExecutable->second;
 }
 
-bool TZebFileServer::IsGuardedFile(const struct stat& file) const {
-  // Looked up each time: a renewed certificate is a new file.
-  for (const std::string& guarded : FSettings.GuardedFiles) {
-    struct stat st {};
-    if (!guarded.empty() && ::stat(guarded.c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
-      return true;
+bool TZebFileServer::IsOwnFile(const struct stat& file) const {
+  return FSettings.OwnFiles && FSettings.OwnFiles->Holds(file);
+}
+
+bool TZebFileServer::IsLinkedSecret(const struct stat& file, const std::string& realPath) const {
+  if (file.st_nlink <= 1) return IsOwnFile(file);
+  const std::pair<dev_t, ino_t> key{file.st_dev, file.st_ino};
+  const std::int64_t changed = static_cast<std::int64_t>(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec;
+  const std::uint64_t generation = FSettings.OwnFiles ? FSettings.OwnFiles->Generation() : 0;
+  {
+    std::lock_guard<std::mutex> guard(FLinkLock);
+    const auto it = FLinkVerdicts.find(key);
+    if (it != FLinkVerdicts.end() && it->second.ChangedNs == changed && it->second.Generation == generation)
+      return it->second.Secret;
   }
+  const bool secret = IsOwnFile(file) || HasPrivateName(file, realPath);
+  std::lock_guard<std::mutex> guard(FLinkLock);
+  if (FLinkVerdicts.size() >= MaxLinkVerdicts) FLinkVerdicts.clear();
+  FLinkVerdicts[key] = TLinkVerdict{changed, generation, secret};
+  return secret;
+}
+
+bool TZebFileServer::HasPrivateName(const struct stat& file, const std::string& realPath) const {
+  if (file.st_nlink <= 1) return false;
+  // Where a secret's other name usually lies: beside it, beside the
+  // executable, in the server root.
+  const std::vector<std::string> folders{FolderOf(realPath), FSettings.StartPath, FSettings.ServerRoot};
+  for (const std::string& name : ZebOtherNames(file, folders))
+    if (ZebIsPrivateFileName(NameOf(name))) return true;
   return false;
 }
 
@@ -212,6 +235,12 @@ TZebMappedPath TZebFileServer::MapDocumentPath(const std::string& document) cons
     mapped.LocalPath = mapped.Folder + relative;
   }
   return mapped;
+}
+
+bool TZebFileServer::FileAvailable(const std::string& localPath) const {
+  struct stat st {};
+  if (::stat(localPath.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  return FProvider && FProvider(localPath, false);
 }
 
 bool TZebFileServer::IsRefused(const std::string& localPath, const std::string& mime) const {
@@ -269,7 +298,8 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   // The file is opened once, without leaving its folder, and every check
   // below looks at that same descriptor: a link swapped in meanwhile cannot
   // change what is served.
-  const int fd = ZebOpenBeneath(mapped.Folder, relative);
+  int fd = ZebOpenBeneath(mapped.Folder, relative);
+  if (fd < 0 && FProvider && FProvider(localPath, true)) fd = ZebOpenBeneath(mapped.Folder, relative);
   if (fd < 0) return notFound();
   const auto realPath = ZebDescriptorPath(fd);
   std::unique_ptr<TFileStream> file;
@@ -288,7 +318,8 @@ void TZebFileServer::HandleFileRequest(THttpRequestInfo& request, THttpResponseI
   // and by the name the file really has.
   if (ZebIsPrivateFileName(relative) ||
       ZebIsPrivateFileName(realPath->substr(std::min(realPath->size(), WithSlash(*realFolder).size()))) ||
-      IsGuardedFile(st) || IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)))
+      IsExecutable(st) || IsSharedLibraryName(NameOf(*realPath)) || IsLinkedSecret(st, *realPath) ||
+      ZebLooksLikePrivateKey(fd))
     return refuse();
   const bool streamFile = EndsWith(FolderOf(localPath), "/$$$/");
   const std::int64_t modifiedSeconds = st.st_mtim.tv_sec;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +18,7 @@ namespace zeb {
 class TZebHTTPCompression;
 class TZebGUIServerStats;
 class TZebMimeTable;
+class TZebOwnFiles;
 class THttpRequestInfo;
 class THttpResponseInfo;
 
@@ -38,9 +42,9 @@ struct TZebFileServerSettings {
   std::string LogPath;           // the log folder: never served
   bool AllowSessionRecording = false;  // soAllowSessionRecording: "/records/" is served
   bool DontCompressDownloads = true;   // soDontCompressDownloads
-  // Files never served wherever they lie (the TLS certificate and key files);
-  // compared as files, so another name for one of them is refused too.
-  std::vector<std::string> GuardedFiles;
+  // The server's own files (settings, log, TLS files): never served under
+  // any name; shared with the server module, which may add to it later.
+  std::shared_ptr<const TZebOwnFiles> OwnFiles;
 };
 
 // One URL signature and the folder it selects.
@@ -77,12 +81,25 @@ class TZebFileServer {
   // Clock for the Expires header (tests pin it).
   std::function<std::time_t()> Now;
 
+  // Makes a file that is made only when it is first asked for (a session's
+  // copy of the page icon); with make false it only tells whether it would.
+  using TFileProvider = std::function<bool(const std::string& localPath, bool make)>;
+  void SetFileProvider(TFileProvider provider) { FProvider = std::move(provider); }
+  // The file is there, or is made when it is asked for.
+  bool FileAvailable(const std::string& localPath) const;
+
  private:
   bool IsRefused(const std::string& localPath, const std::string& mime) const;
   bool IsNeverServed(const std::string& localPath, const std::string& realPath,
                      const std::string& signature) const;
   bool IsExecutable(const struct stat& file) const;
-  bool IsGuardedFile(const struct stat& file) const;
+  bool IsOwnFile(const struct stat& file) const;
+  // A file with several names (hard links) one of which is never served.
+  bool HasPrivateName(const struct stat& file, const std::string& realPath) const;
+  // Both, for a file with more than one name: the folder searches are
+  // remembered per file until its links change (that changes its ctime) or
+  // an own file is added.
+  bool IsLinkedSecret(const struct stat& file, const std::string& realPath) const;
   void Log(const THttpRequestInfo& request, const std::string& message) const;
 
   TZebFileServerSettings FSettings;
@@ -92,6 +109,15 @@ class TZebFileServer {
   TLogEvent FLog;
   std::vector<TZebUrlSignature> FSignatures;
   std::optional<std::pair<dev_t, ino_t>> FExecutable;  // device and inode of the running executable
+  struct TLinkVerdict {
+    std::int64_t ChangedNs = 0;  // the file's ctime when judged
+    std::uint64_t Generation = 0;
+    bool Secret = false;
+  };
+  static constexpr std::size_t MaxLinkVerdicts = 4096;
+  mutable std::mutex FLinkLock;
+  mutable std::map<std::pair<dev_t, ino_t>, TLinkVerdict> FLinkVerdicts;
+  TFileProvider FProvider;
 };
 
 // Removes the UrlPath prefix from a document path: "/app/x.js" -> "/x.js",

@@ -142,11 +142,16 @@ bool ZebIsPrivateFileName(std::string_view path) {
     start = end + 1;
   }
   const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  std::string lower;
+  for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* key : {"id_rsa", "id_dsa", "id_ecdsa", "id_ed25519"})
+    if (lower == key) return true;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
   std::string extension;
   for (char c : name.substr(dot)) extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  for (const char* refused : {".pem", ".key", ".crt", ".p12", ".pfx", ".ini", ".conf"})
+  for (const char* refused : {".pem", ".key", ".crt", ".p12", ".pfx", ".p8", ".jks", ".keystore", ".ini", ".conf",
+                               ".zfm"})
     if (extension == refused) return true;
   return false;
 }

@@ -39,9 +39,10 @@ int ZebOpenBeneath(const std::string& folder, std::string_view relative);
 std::optional<std::string> ZebDescriptorPath(int fd);
 
 // Names that are never served, wherever they lie: a segment starting with
-// "." (dot-files and dot-folders), private keys and certificates (.pem, .key,
-// .crt, .p12, .pfx) and configuration files (.ini, .conf). Case-insensitive;
-// `path` is "/"-separated.
+// "." (dot-files and dot-folders: .env, .htpasswd, .git), private keys and
+// certificates (.pem, .key, .crt, .p12, .pfx, .p8, .jks, .keystore, and SSH
+// keys id_rsa, id_dsa, id_ecdsa, id_ed25519), configuration and settings
+// files (.ini, .conf, .zfm). Case-insensitive; `path` is "/"-separated.
 bool ZebIsPrivateFileName(std::string_view path);
 
 }  // namespace zeb

@@ -22,17 +22,31 @@ namespace {
 
 constexpr char kClosingReason[] = "[{\"success\":true,\"id\":\"001\",\"text\":\"closing...\"}]";
 
-// Keeps the in-progress count right on every way out.
+}  // namespace
+
+// Keeps the in-progress count and the list of requests in progress right on
+// every way out.
 class TInProgressGuard {
  public:
-  explicit TInProgressGuard(std::atomic<int32_t>& Count) : FCount(Count) { FCount.fetch_add(1); }
-  ~TInProgressGuard() { FCount.fetch_sub(1); }
+  TInProgressGuard(TZebWebServer& Server, const THttpRequestInfo& Request) : FServer(Server) {
+    FServer.FInProgress.fetch_add(1);
+    std::lock_guard<std::mutex> Guard(FServer.FInFlightLock);
+    FEntry = FServer.FInFlight.insert(FServer.FInFlight.end(),
+                                      TZebWebServer::TInFlight{Request.Command.substr(0, 16), Request.Document.substr(0, 200),
+                                                               Request.RemoteIP, std::chrono::steady_clock::now()});
+  }
+  ~TInProgressGuard() {
+    {
+      std::lock_guard<std::mutex> Guard(FServer.FInFlightLock);
+      FServer.FInFlight.erase(FEntry);
+    }
+    FServer.FInProgress.fetch_sub(1);
+  }
 
  private:
-  std::atomic<int32_t>& FCount;
+  TZebWebServer& FServer;
+  std::list<TZebWebServer::TInFlight>::iterator FEntry;
 };
-
-}  // namespace
 
 TZebWebServer::TZebWebServer(TZebGUIServerModule* Module, const std::string& ATitle, int AMaxConns, int AMaxIdleMS,
                              uint16_t APort)
@@ -51,7 +65,7 @@ TZebWebServer::~TZebWebServer() {
 void TZebWebServer::Activate() {
   FInProgress = 0;
   FServer->Bindings = Bindings;
-  FServer->ListenQueue = 50;
+  FServer->ListenQueue = FModule->HTTPServerOptions.ListenQueue;  // 0: the system maximum
   FServer->KeepAlive = KeepAlive;
   FServer->Tls = Tls;
   TZebGUIServerModule* Module = FModule;
@@ -97,10 +111,38 @@ void TZebWebServer::WaitRequests() const {
   while (FInProgress.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-void TZebWebServer::Stop() {
-  WaitRequests();
+bool TZebWebServer::WaitRequests(std::chrono::milliseconds Timeout) const {
+  const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+  while (FInProgress.load() > 0) {
+    if (std::chrono::steady_clock::now() >= Deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<std::string> TZebWebServer::RequestsInProgress() const {
+  std::vector<std::string> Lines;
+  const auto Now = std::chrono::steady_clock::now();
+  std::lock_guard<std::mutex> Guard(FInFlightLock);
+  for (const TInFlight& Request : FInFlight)
+    Lines.push_back(Request.Method + " " + Request.Document + " from " + Request.Client + ", running " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Now - Request.Since).count()) +
+                    " s");
+  return Lines;
+}
+
+std::vector<std::string> TZebWebServer::Stop(std::chrono::milliseconds Timeout) {
+  if (Timeout.count() > 0) {
+    if (!WaitRequests(Timeout)) {
+      std::vector<std::string> Abandoned = RequestsInProgress();
+      if (Abandoned.empty()) Abandoned.push_back(std::to_string(FInProgress.load()) + " request(s)");
+      return Abandoned;
+    }
+  } else {
+    WaitRequests();
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  FServer->Stop();
+  FServer->Stop(Timeout);
   FServer->OnCommandGet = nullptr;
   FServer->OnCommandOther = nullptr;
   FServer->OnException = nullptr;
@@ -109,6 +151,7 @@ void TZebWebServer::Stop() {
   FServer->OnDisconnect = nullptr;
   FServer->OnLog = nullptr;
   FServer->OnParseAuthentication = nullptr;
+  return {};
 }
 
 bool TZebWebServer::Active() const { return FServer && FServer->Active(); }
@@ -144,6 +187,8 @@ void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& AReques
   } catch (const std::exception& E) {
     AnswerException(E, ARequest, AResponse);
   }
+  // Every page (error pages and static HTML files too) keeps to the frame rule.
+  if (AResponse.ContentType.compare(0, 9, "text/html") == 0) Module.ProcessCustomHeaders(AResponse);
 }
 
 void TZebWebServer::RouteRequest(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
@@ -155,7 +200,7 @@ void TZebWebServer::RouteRequest(THttpContext& AContext, THttpRequestInfo& ARequ
       if (AliveSecs > 0 && Context->ShouldDisconnect(AliveSecs)) AResponse.CloseConnection = true;
     }
   }
-  TInProgressGuard InProgress(FInProgress);
+  TInProgressGuard InProgress(*this, ARequest);
   if (Module.HandleDocument(ARequest, AResponse)) return;
   if (ZebIsFileRequest(ARequest.Document)) {
     ZebDispatchFileRequest(Module, ARequest, AResponse);
@@ -215,7 +260,7 @@ void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequ
     return;
   }
   if (!Module.OnHTTPCommand) return;
-  TInProgressGuard InProgress(FInProgress);
+  TInProgressGuard InProgress(*this, ARequest);
   const int Status = AResponse.ResponseNo;
   try {
     bool Handled = false;

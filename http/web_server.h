@@ -5,8 +5,11 @@
 // that escapes the routing into the terminate page.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,16 @@ class TZebWebServer {
   TTlsOptions Tls;
 
   void Activate();
-  // Waits for requests in progress, pauses 500 ms, stops listening.
-  void Stop();
+  // Waits for requests in progress (at most Timeout; zero: as long as it
+  // takes), pauses 500 ms and stops listening. When requests are still
+  // running at the time-out, the listener is left as it is (its threads
+  // cannot be joined) and the descriptions of those requests are returned.
+  std::vector<std::string> Stop(std::chrono::milliseconds Timeout = std::chrono::milliseconds::zero());
   void WaitRequests() const;
+  // The same with a time-out: false when requests are still running then.
+  bool WaitRequests(std::chrono::milliseconds Timeout) const;
+  // "GET /path from 127.0.0.2, running 31 s" for each request in progress.
+  std::vector<std::string> RequestsInProgress() const;
   bool Active() const;
   int32_t InProgress() const { return FInProgress.load(); }
   std::vector<uint16_t> BoundPorts() const;
@@ -46,9 +56,18 @@ class TZebWebServer {
   void RouteRequest(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse);
   void AnswerException(const std::exception& E, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse);
 
+  // A request inside the router, for the log of an abandoned stop.
+  struct TInFlight {
+    std::string Method, Document, Client;
+    std::chrono::steady_clock::time_point Since;
+  };
+  friend class TInProgressGuard;
+
   TZebGUIServerModule* FModule;
   std::unique_ptr<THttpServer> FServer;
   std::atomic<int32_t> FInProgress{0};
+  mutable std::mutex FInFlightLock;
+  std::list<TInFlight> FInFlight;
   uint16_t FPort;
 };
 

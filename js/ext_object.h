@@ -20,6 +20,7 @@
 // Every object writes to the session context that was current on the thread
 // that constructed it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -220,6 +221,8 @@ class TExtObject {
   std::string FJSName;
   std::string FJSCommand;
   bool FAsyncCall = true;
+  // Lines of the session's JS name registry that hold this object.
+  uint16_t FRegistryLines = 0;
   TExtHandleEventIntercept FHandleEventIntercept;
 
  protected:

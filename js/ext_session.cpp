@@ -8,6 +8,7 @@
 #include "js/js_encoding.h"
 #include "js/js_markers.h"
 #include "js/thread_scope.h"
+#include "platform/http_util.h"
 
 namespace zeb {
 
@@ -22,7 +23,7 @@ bool LineValue(const std::vector<std::string>& Lines, std::string_view Name, std
   for (const auto& line : Lines) {
     std::size_t eq = line.find('=');
     std::string_view name = eq == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, eq);
-    if (SameText(name, Name)) {
+    if (HttpParamNameIs(name, Name)) {
       Value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
       return true;
     }
@@ -129,82 +130,25 @@ std::string TIdExtSession::GetQuery(std::string_view Name) const {
   return value;
 }
 
-void TIdExtSession::AddToGarbage(const std::string& Name, TExtObject* Obj) {
-  std::string key = RemoveJSDelimeter(Name);
-  auto it = FGarbageCollector.find(key);
-  if (it != FGarbageCollector.end()) {
-    if (it->second == Obj) return;
-    if (it->second) {
-      auto owner = FGarbageOwners.find(it->second);
-      if (owner != FGarbageOwners.end()) {
-        owner->second.erase(it->first);
-        if (owner->second.empty()) FGarbageOwners.erase(owner);
-      }
-    }
-    it->second = Obj;
-  } else {
-    it = FGarbageCollector.emplace(key, Obj).first;
-  }
-  if (Obj) FGarbageOwners[Obj].insert(it->first);
-}
+void TIdExtSession::AddToGarbage(const std::string& Name, TExtObject* Obj) { FGarbageCollector.Add(Name, Obj); }
 
 void TIdExtSession::DeleteFromGarbage(TExtObject* Obj, bool KeepReference) {
-  auto owner = FGarbageOwners.find(Obj);
-  if (!Obj || owner == FGarbageOwners.end()) return;
-  // The first line (in name order) that holds the object.
-  std::string name = *owner->second.begin();
-  owner->second.erase(owner->second.begin());
-  if (owner->second.empty()) FGarbageOwners.erase(owner);
-  auto it = FGarbageCollector.find(name);
-  if (it == FGarbageCollector.end()) return;
-  if (KeepReference)
-    it->second = nullptr;
-  else
-    FGarbageCollector.erase(it);
+  FGarbageCollector.Remove(Obj, KeepReference);
 }
 
-void TIdExtSession::DeleteFromGarbage(const std::string& Name) {
-  auto it = FGarbageCollector.find(RemoveJSDelimeter(Name));
-  if (it == FGarbageCollector.end() || !it->second) return;
-  auto owner = FGarbageOwners.find(it->second);
-  if (owner != FGarbageOwners.end()) {
-    owner->second.erase(it->first);
-    if (owner->second.empty()) FGarbageOwners.erase(owner);
-  }
-  it->second = nullptr;
-}
+void TIdExtSession::DeleteFromGarbage(const std::string& Name) { FGarbageCollector.Release(Name); }
 
-TExtObject* TIdExtSession::FindObject(const std::string& Name) const {
-  auto it = FGarbageCollector.find(RemoveJSDelimeter(Name));
-  return it == FGarbageCollector.end() ? nullptr : it->second;
-}
+TExtObject* TIdExtSession::FindObject(const std::string& Name) const { return FGarbageCollector.Find(Name); }
 
-bool TIdExtSession::ExistsReference(const std::string& Name) const {
-  return FGarbageCollector.count(RemoveJSDelimeter(Name)) != 0;
-}
+bool TIdExtSession::ExistsReference(const std::string& Name) const { return FGarbageCollector.Contains(Name); }
 
 void TIdExtSession::FreeGarbage() {
-  // Objects unregister themselves when destroyed, and may take others with them
-  // (a list frees its entries), so the last attached line is looked up afresh.
-  while (!FGarbageOwners.empty()) {
-    TExtObject* last = nullptr;
-    for (auto it = FGarbageCollector.rbegin(); it != FGarbageCollector.rend(); ++it)
-      if (it->second) {
-        last = it->second;
-        break;
-      }
-    if (!last) break;
+  FGarbageCollector.FreeAll([](TExtObject* Obj) {
     // Its component's object list may already be gone: the object must not
     // try to take itself out of it.
-    last->FOwnerJSObjects = nullptr;
-    delete last;
-    // An object that did not unregister itself must not be freed twice.
-    if (FGarbageOwners.count(last)) {
-      for (const auto& name : FGarbageOwners[last]) FGarbageCollector.erase(name);
-      FGarbageOwners.erase(last);
-    }
-  }
-  FGarbageCollector.clear();
+    Obj->FOwnerJSObjects = nullptr;
+    delete Obj;
+  });
 }
 
 // TExtThread -------------------------------------------------------------------

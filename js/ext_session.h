@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "js/ext_request.h"
+#include "js/js_name_registry.h"
 #include "js/js_response.h"
 #include "js/js_string_utils.h"
 #include "platform/format_settings.h"
@@ -77,7 +78,7 @@ class TIdExtSession {
   void DeleteFromGarbage(const std::string& Name);
   TExtObject* FindObject(const std::string& Name) const;
   bool ExistsReference(const std::string& Name) const;
-  std::size_t GarbageCount() const { return FGarbageCollector.size(); }
+  std::size_t GarbageCount() const { return FGarbageCollector.Count(); }
 
   const std::string& SessionId() const { return FSessionId; }
   const std::string& RemoteHost() const { return FRemoteHost; }
@@ -104,8 +105,7 @@ class TIdExtSession {
   std::string FRemoteHost;
 
  private:
-  std::map<std::string, TExtObject*, TextLess> FGarbageCollector;
-  std::unordered_map<TExtObject*, std::set<std::string, TextLess>> FGarbageOwners;
+  TJSNameRegistry FGarbageCollector;
 };
 
 class TExtThread : public TIdExtSession {

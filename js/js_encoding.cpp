@@ -128,37 +128,66 @@ std::string HtmlEncode(std::string_view S) {
   return out;
 }
 
-std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly) {
-  std::string clean = SanitizeUtf8(S);
-  std::string s;
-  s.reserve(clean.size());
-  for (char c : clean)
-    if (c != IdentDelim) s += c;
+namespace {
 
+// Bytes that the encoder changes or looks at: within the literal (Loop), and
+// also before it (Any: bytes that need UTF-8 checking and IdentDelim, which is
+// dropped). Everything else is copied as it stands.
+struct TSpecialBytes {
+  bool Loop[256] = {};
+  bool Any[256] = {};
+  constexpr TSpecialBytes() {
+    for (unsigned char c : {'\\', '<', '>', '"', '/', '*', '$', '\r', '\n', '\0'}) Loop[c] = true;
+    for (char c : {C1, JSDelim, CommandDelim, '\xE2'}) Loop[static_cast<unsigned char>(c)] = true;
+    for (int c = 0; c < 256; ++c) Any[c] = Loop[c] || c >= 0x80;
+    Any[static_cast<unsigned char>(IdentDelim)] = true;
+  }
+};
+constexpr TSpecialBytes kSpecial;
+
+}  // namespace
+
+std::string ConvertSpecialChars(std::string_view S, bool ANewLineOnly) {
+  // Most texts (captions, names, numbers) have nothing to escape.
+  std::size_t k = 0;
+  while (k < S.size() && !kSpecial.Any[static_cast<unsigned char>(S[k])]) ++k;
+  if (k == S.size()) return std::string(S);
+
+  std::string clean = SanitizeUtf8(S);
+  if (clean.find(IdentDelim) != std::string::npos) {
+    std::string kept;
+    kept.reserve(clean.size());
+    for (char c : clean)
+      if (c != IdentDelim) kept += c;
+    clean = std::move(kept);
+  }
+  const std::string& s = clean;
   const std::size_t n = s.size();
-  // "/*" pairs, taken left to right; they are escaped before any "*/" pair.
-  std::vector<bool> slashStar(n, false);
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    if (s[i] == '/' && s[i + 1] == '*') {
-      slashStar[i] = true;
-      ++i;
-    }
+  // "/*" pairs are escaped before any "*/" pair.
+  auto slashStar = [&s, n](std::size_t i) { return i + 1 < n && s[i] == '/' && s[i + 1] == '*'; };
 
   std::string out;
   out.reserve(n + n / 8 + 8);
   for (std::size_t i = 0; i < n; ++i) {
     char c = s[i];
-    if (slashStar[i]) {
+    if (!kSpecial.Loop[static_cast<unsigned char>(c)]) {
+      std::size_t j = i + 1;
+      while (j < n && !kSpecial.Loop[static_cast<unsigned char>(s[j])]) ++j;
+      out.append(s, i, j - i);
+      i = j - 1;
+      continue;
+    }
+    if (slashStar(i)) {
       out += "\\/\\*";
       ++i;
       // "/*/": the slash after the escaped star still closes a comment.
-      if (i + 1 < n && s[i + 1] == '/' && !slashStar[i + 1]) {
+      if (i + 1 < n && s[i + 1] == '/' && !slashStar(i + 1)) {
         out += "\\/";
         ++i;
       }
       continue;
     }
-    if (c == '*' && i + 1 < n && s[i + 1] == '/' && !slashStar[i + 1]) {
+    if (c == '*' && i + 1 < n && s[i + 1] == '/' && !slashStar(i + 1)) {
       out += "\\*\\/";
       ++i;
       continue;

@@ -210,6 +210,7 @@ void TJSResponse::SplitIfLarge(std::size_t c) {
 }
 
 void TJSResponse::assign(std::string text) {
+  if (!Fits(text.size())) text.clear();
   chunks_.clear();
   chunkIds_.clear();
   counts_.clear();
@@ -243,10 +244,23 @@ void TJSResponse::clear() {
   flatValid_ = true;
 }
 
+std::string TJSResponse::release() {
+  str();
+  std::string text = std::move(flat_);
+  std::vector<std::string>().swap(chunks_);
+  std::vector<uint32_t>().swap(chunkIds_);
+  decltype(counts_)().swap(counts_);
+  decltype(homes_)().swap(homes_);
+  std::string().swap(flat_);
+  size_ = 0;
+  flatValid_ = true;
+  return text;
+}
+
 void TJSResponse::append(std::string_view text) { insert(size_, text); }
 
 void TJSResponse::insert(std::size_t pos, std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty() || !Fits(size_ + text.size())) return;
   pos = std::min(pos, size_);
   // Markers that straddle the insertion point are broken by it.
   Count(pos, pos, -1);
@@ -289,7 +303,18 @@ void TJSResponse::erase(std::size_t pos, std::size_t count) {
 void TJSResponse::Count(std::size_t from, std::size_t to, int delta) {
   if (from > to || size_ == 0) return;
   std::size_t windowStart = from > kMaxMarker ? from - kMaxMarker : 0;
-  std::string window = substr(windowStart, std::min(size_, to + kMaxMarker) - windowStart);
+  const std::size_t windowSize = std::min(size_, to + kMaxMarker) - windowStart;
+  // Nearly always the window lies in one chunk: looked at in place.
+  std::string copy;
+  std::string_view window;
+  std::size_t offset, start;
+  const std::size_t c = Locate(windowStart, offset, start);
+  if (offset + windowSize <= chunks_[c].size()) {
+    window = std::string_view(chunks_[c]).substr(offset, windowSize);
+  } else {
+    copy = substr(windowStart, windowSize);
+    window = copy;
+  }
   std::string key;
   std::size_t p = window.find("/*");
   while (p != std::string::npos && windowStart + p < to) {

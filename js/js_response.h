@@ -51,6 +51,9 @@ class TJSResponse {
 
   void assign(std::string text);
   void clear();
+  // The whole text, leaving the buffer empty with all its memory given back
+  // (at the end of a request: an idle session keeps nothing of its reply).
+  std::string release();
   void append(std::string_view text);
   void insert(std::size_t pos, std::string_view text);
   void erase(std::size_t pos, std::size_t count);
@@ -60,6 +63,16 @@ class TJSResponse {
   std::size_t rfind(std::string_view what) const;
   bool contains(std::string_view what) const { return find(what) != npos; }
   bool matches(std::size_t pos, std::string_view what) const;
+
+  // A reply may grow to Limit bytes (0: no limit); text that would pass it
+  // is dropped and Overflowed() becomes true, so that an oversized reply is
+  // never built whole. Setting a limit clears the mark.
+  void SetLimit(std::size_t Limit) {
+    limit_ = Limit;
+    overflowed_ = false;
+  }
+  std::size_t Limit() const { return limit_; }
+  bool Overflowed() const { return overflowed_; }
 
   // First occurrence of "/*" + JSName + "*/" at or after From.
   std::size_t FindConfigMarker(std::string_view JSName, std::size_t From = 0) const;
@@ -83,6 +96,15 @@ class TJSResponse {
   // end > from; with from == to, those that straddle that position.
   void Count(std::size_t from, std::size_t to, int delta);
 
+  // False (and the mark set) when a text of Total bytes would pass the limit.
+  bool Fits(std::size_t Total) {
+    if (limit_ == 0 || Total <= limit_) return true;
+    overflowed_ = true;
+    return false;
+  }
+
+  std::size_t limit_ = 0;
+  bool overflowed_ = false;
   std::vector<std::string> chunks_;
   std::vector<uint32_t> chunkIds_;  // parallel to chunks_, never reused
   uint32_t nextChunkId_ = 0;

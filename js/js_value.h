@@ -7,6 +7,7 @@
 
 #include "platform/utf8.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,7 +66,7 @@ class TJSValue {
   TJSValue(TExtObject* v) : tag_(Tag::Object), value_(v) {}
   TJSValue(std::nullptr_t) : tag_(Tag::Object), value_(static_cast<TExtObject*>(nullptr)) {}
   TJSValue(TJSCurrency v) : tag_(Tag::Currency), value_(v.Scaled) {}
-  TJSValue(TJSVariant v) : tag_(Tag::Variant), value_(std::move(v)) {}
+  TJSValue(TJSVariant v) : tag_(Tag::Variant), value_(std::make_shared<const TJSVariant>(std::move(v))) {}
 
   Tag tag() const { return tag_; }
   bool IsText() const { return tag_ == Tag::String || tag_ == Tag::Char || tag_ == Tag::WideChar; }
@@ -76,11 +77,14 @@ class TJSValue {
   const void* AsPointer() const { return std::get<const void*>(value_); }
   TExtObject* AsObject() const { return std::get<TExtObject*>(value_); }
   long long AsCurrency() const { return std::get<long long>(value_); }
-  const TJSVariant& AsVariant() const { return std::get<TJSVariant>(value_); }
+  const TJSVariant& AsVariant() const { return *std::get<std::shared_ptr<const TJSVariant>>(value_); }
 
  private:
   Tag tag_ = Tag::Empty;
-  std::variant<std::monostate, long long, bool, double, std::string, const void*, TExtObject*, TJSVariant> value_;
+  // A variant (rare) is held apart, so that every other value stays small.
+  std::variant<std::monostate, long long, bool, double, std::string, const void*, TExtObject*,
+               std::shared_ptr<const TJSVariant>>
+      value_;
 };
 
 using TJSValues = std::vector<TJSValue>;

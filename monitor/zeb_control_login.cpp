@@ -1,10 +1,12 @@
 #include "monitor/zeb_control_login.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module.h"
+#include "http/address_backoff.h"
+#include "http/server_limits.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
 #include "monitor/server_control_panel_form.h"
@@ -36,34 +38,41 @@ void TZebControlLogin::ZebFormCreate(TObject*) {
   ZebEdit2->SetText("");
 }
 
+namespace {
+
+std::string Seconds(std::int64_t Ms) { return std::to_string((Ms + 999) / 1000); }
+
+}  // namespace
+
 void TZebControlLogin::ZebButton1Click(TObject*) {
-  const auto Now = std::chrono::steady_clock::now();
-  if (Now < FRetryAfter) {
-    const auto Wait = std::chrono::ceil<std::chrono::seconds>(FRetryAfter - Now).count();
-    ShowMessage("Too many failed logins. Try again in " + std::to_string(Wait) + " s.");
+  TZebGUIServerModule* Server = ZebServerInstance();
+  TZebGUISession* Session = ZebSession();
+  if (!Server || !Session) return;
+  // The session's address: the client's own behind a trusted balancer.
+  const std::string Address = Session->RemoteHost();
+  TZebAddressBackoff& Backoff = Server->ServerLimits().MonitorLoginBackoff();
+  const TZebAddressBackoff::TAttempt Attempt = Backoff.Begin(Address);
+  if (!Attempt.Allowed) {
+    Server->AddLog("Server monitor login from " + Address + " held back after " + std::to_string(Attempt.Failures) +
+                   " failed attempts.");
+    ShowMessage("Too many failed logins. Try again in " + Seconds(Attempt.WaitMs) + " s.");
     return;
   }
   ++FLoginAttempts;
   bool Valid = false;
-  TZebGUIServerModule* Server = ZebServerInstance();
-  if (Server && Server->OnControlPanelLogin) {
+  if (Server->OnControlPanelLogin) {
     const TZebControlPanelLoginEvent Handler = Server->OnControlPanelLogin;
     // The session's application object stands for the session (its ZebSession()).
-    TZebGUISession* Session = ZebSession();
-    Handler(Session ? Session->ZebApplication() : nullptr, ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
+    Handler(Session->ZebApplication(), ZebEdit1->Text(), ZebEdit2->Text(), Valid, FLoginAttempts);
   }
   if (!Valid) {
-    if (++FRefusals >= kFreeRefusals) {
-      const int Doublings = std::min(FRefusals - kFreeRefusals, 6);
-      FRetryAfter = Now + std::min<std::chrono::seconds>(std::chrono::seconds(1 << Doublings), kLongestPause);
-    }
-    if (Server) {
-      TZebGUISession* Session = ZebSession();
-      Server->AddLog("Server monitor login refused for " + (Session ? Session->RemoteHost() : std::string("?")) +
-                     " (attempt " + std::to_string(FLoginAttempts) + ").");
-    }
+    Server->AddLog("Server monitor login refused for " + Address + " (attempt " + std::to_string(Attempt.Failures) +
+                   ").");
+    ShowMessage(Attempt.NextWaitMs > 0 ? "Login refused. Try again in " + Seconds(Attempt.NextWaitMs) + " s."
+                                       : std::string("Login refused."));
     return;
   }
+  Backoff.Succeeded(Address);
   if (VerifyOnly) {
     SetModalResult(mrOk);
     return;

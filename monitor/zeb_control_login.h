@@ -2,11 +2,13 @@
 // TZebControlLogin: the login dialog in front of the server monitor, shown
 // when the server module has an OnControlPanelLogin handler (layout:
 // ZebControlLogin.zfm). Only that handler decides; a refused login keeps
-// the dialog and the attempts go on counting. After a few refusals each
-// further attempt waits out a pause that doubles (up to a minute), so that
-// one session cannot try passwords as fast as it can post.
+// the dialog, says so, and the attempts go on counting. After a few
+// refusals each further attempt of the client's address waits out a pause
+// that doubles (up to a minute; ServerLimits' MonitorLoginBackoff), whatever
+// monitor session it comes from, so that neither one session nor a stream of
+// new ones can try passwords as fast as they can post. The dialog opens with
+// the Id field focused; Enter in either field logs in.
 
-#include <chrono>
 
 #include "controls/zeb_button.h"
 #include "controls/zeb_edit.h"
@@ -24,9 +26,8 @@ class TZebControlLogin : public TZebForm {
   void ZebButton2Click(TObject* Sender);  // "Cancel"
 
   int LoginAttempts() const { return FLoginAttempts; }
-  // Refusals that pass without a pause; the pause after the next is 1 s.
+  // Refusals (of one address) that pass without a pause; the pause after the next is 1 s.
   static constexpr int kFreeRefusals = 3;
-  static constexpr std::chrono::seconds kLongestPause{60};
   // Closes with mrOk on a valid login instead of opening the monitor.
   bool VerifyOnly = false;
 
@@ -38,8 +39,6 @@ class TZebControlLogin : public TZebForm {
  private:
   void ShowMonitor();
   int FLoginAttempts = 0;
-  int FRefusals = 0;
-  std::chrono::steady_clock::time_point FRetryAfter{};
 };
 
 }  // namespace zeb

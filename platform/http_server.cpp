@@ -6,12 +6,14 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -112,9 +114,36 @@ std::string DocumentOf(std::string_view target) {
   return HttpPercentDecode(path, false);
 }
 
+// A Host value as URIs write an authority: a registered name (letters,
+// digits, "-", ".", "_", "~", "%" escapes; the other characters RFC 3986
+// allows there never name a real host) or an IPv6 literal in brackets,
+// with an optional ":" and port digits. Empty is allowed (no authority).
+bool IsHostValue(std::string_view host) {
+  auto nameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' || c == '%';
+  };
+  std::string_view port;
+  if (!host.empty() && host.front() == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    for (char c : host.substr(1, close - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    const std::string_view rest = host.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    if (!rest.empty()) port = rest.substr(1);
+  } else {
+    const size_t colon = host.find(':');
+    if (!std::all_of(host.begin(), colon == std::string_view::npos ? host.end() : host.begin() + colon, nameChar))
+      return false;
+    if (colon != std::string_view::npos) port = host.substr(colon + 1);
+  }
+  return port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Framing that a proxy in front could read differently from us (request
 // smuggling): only a lone "chunked" transfer coding without Content-Length,
-// and exactly one Host (HTTP/1.1 requires it). Empty when the head is sound.
+// and exactly one Host (HTTP/1.1 requires it) of a valid form. Empty when
+// the head is sound.
 template <class Message>
 std::string FramingProblem(const Message& message) {
   size_t hosts = 0, codings = 0;
@@ -123,6 +152,7 @@ std::string FramingProblem(const Message& message) {
   for (const auto& field : message) {
     if (field.name() == http::field::host) {
       ++hosts;
+      if (!IsHostValue(ViewOf(field.value()))) return "Invalid Host header";
     } else if (field.name() == http::field::content_length) {
       contentLength = true;
     } else if (field.name() == http::field::transfer_encoding) {
@@ -173,10 +203,15 @@ public:
   std::unordered_map<std::string, size_t> PerAddress;  // open connections by HttpClientAddressKey
   std::atomic<size_t> OpenConnections{0};
   std::atomic<uint64_t> Refused{0};
+  std::atomic<uint64_t> Displaced{0};
+  // Connections told to close for a newcomer that have not ended yet: they
+  // no longer count against MaxConnections. Changed under ConnectionsLock.
+  size_t PendingDisplaced = 0;
   std::atomic<uint64_t> NextConnectionId{0};
 
   std::mutex LogLock;
   TClock::time_point LastRefusalLog{};
+  TClock::time_point LastDisplacedLog{};
   TClock::time_point LastListenError{};
 
   void Log(const std::string& message) {
@@ -188,15 +223,18 @@ public:
     }
   }
 
-  // At most one refusal line per interval, so that a flood cannot fill the log.
-  void LogRefusal(const std::string& message) {
+  // At most one line of a kind per interval, so that a flood cannot fill the log.
+  void LogThrottled(TClock::time_point& last, const std::string& message) {
     {
       std::lock_guard<std::mutex> guard(LogLock);
       auto now = TClock::now();
-      if (now - LastRefusalLog < kLogInterval) return;
-      LastRefusalLog = now;
+      if (now - last < kLogInterval) return;
+      last = now;
     }
-    Log(message + ", " + std::to_string(Refused.load()) + " refused so far)");
+    Log(message);
+  }
+  void LogRefusal(const std::string& message) {
+    LogThrottled(LastRefusalLog, message + ", " + std::to_string(Refused.load()) + " refused so far)");
   }
 
   void ReportListenError(std::exception_ptr error) {
@@ -218,6 +256,9 @@ public:
   void Accept(size_t index);
   void OnAccepted(size_t index, std::shared_ptr<THttpConnection> connection, error_code ec);
   void Reap(THttpConnection* connection);
+  // Tells the connection that has waited longest for a request head to
+  // close; false when none waits. Caller holds ConnectionsLock.
+  bool DisplaceLongestWaiting();
   void ForgetAddress(const std::string& address) {  // caller holds ConnectionsLock
     auto it = PerAddress.find(address);
     if (it != PerAddress.end() && --it->second == 0) PerAddress.erase(it);
@@ -250,6 +291,13 @@ public:
   bool Secure;
   std::string Peer;  // "ip:port" for log lines
   std::string Address;  // HttpClientAddressKey of the client, counted in TImpl::PerAddress
+  // Since when (steady clock, ns) the connection waits for a request head
+  // (from its opening, or from its last response); 0 while a request is
+  // handled. Read by the accept thread to choose whom to displace.
+  std::atomic<int64_t> HeadWaitSince{0};
+  // Told to close to make room; set and read under TImpl::ConnectionsLock
+  // (and on the connection's own thread, which only reads it).
+  std::atomic<bool> DisplacedMark{false};
 
   // Connection state; touched only on the connection's own thread.
   enum class TPhase { ReadingHead, Handling, Closing } Phase = TPhase::ReadingHead;
@@ -268,6 +316,13 @@ public:
       // at once; requests being handled finish.
       if (Phase == TPhase::ReadingHead) CloseSocket();
     });
+  }
+  void ForceClose() { CloseSocket(); }
+  void CloseIfWaitingForHead() {
+    if (Phase == TPhase::ReadingHead) CloseSocket();
+  }
+  static int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now().time_since_epoch()).count();
   }
 
 private:
@@ -343,7 +398,8 @@ private:
 template <class Stream>
 asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLength, TRefusal& refusal, bool first) {
   Phase = TPhase::ReadingHead;
-  if (StopRequested || Server.Stopping) co_return false;
+  if (!first) HeadWaitSince = NowNs();  // the first head's wait began when the connection opened
+  if (StopRequested || Server.Stopping || DisplacedMark) co_return false;
   const size_t lineCap = Options.MaxRequestLineLength;
   const size_t blockCap = Options.MaxHeaderBytes;
   bool started = false;
@@ -608,6 +664,7 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     }
     first = false;
     Phase = TPhase::Handling;
+    HeadWaitSince = 0;
 
     http::request_parser<http::string_body> parser;
     parser.eager(false);
@@ -726,7 +783,7 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
 
     const bool http10 = parser.get().version() == 10;
     bool keepAlive = Options.KeepAlive && request.KeepAliveRequested && !response.CloseConnection && !StopRequested &&
-                     !Server.Stopping;
+                     !Server.Stopping && !DisplacedMark;
     THttpResponseWireOptions wireOptions;
     wireOptions.HeadRequest = request.Command == "HEAD";
     wireOptions.KeepAlive = keepAlive;
@@ -820,6 +877,10 @@ void THttpConnection::Main() {
   }
   Tls.reset();
   UserContext.reset();
+  // The connection waits to be joined for a while: its read buffer (as large
+  // as the largest request it read) goes now.
+  Buffer.clear();
+  Buffer.shrink_to_fit();
   Server.Reap(this);
 }
 
@@ -901,19 +962,24 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
                std::to_string(remote.port()));
     Accept(index);
   };
-  if (Owner.MaxConnections > 0 && OpenConnections.load() >= static_cast<size_t>(Owner.MaxConnections))
-    return refuse("maximum of " + std::to_string(Owner.MaxConnections) + " connections reached");
   JoinFinished();
   {
-    // Only this thread accepts, so the count cannot grow between check and add.
+    // Only this thread accepts, so the counts cannot grow between check and add.
     std::lock_guard<std::mutex> guard(ConnectionsLock);
     size_t& ofAddress = PerAddress[connection->Address];
     if (limited && ofAddress >= static_cast<size_t>(Owner.MaxConnectionsPerIP)) {
       if (ofAddress == 0) PerAddress.erase(connection->Address);
       return refuse("maximum of " + std::to_string(Owner.MaxConnectionsPerIP) + " connections per address reached");
     }
+    const bool full = Owner.MaxConnections > 0 &&
+                      OpenConnections.load() - PendingDisplaced >= static_cast<size_t>(Owner.MaxConnections);
+    if (full && !DisplaceLongestWaiting()) {
+      if (ofAddress == 0) PerAddress.erase(connection->Address);
+      return refuse("maximum of " + std::to_string(Owner.MaxConnections) + " connections reached");
+    }
     ++ofAddress;
     ++OpenConnections;
+    connection->HeadWaitSince = THttpConnection::NowNs();
     Connections.push_back(connection);
   }
   THttpConnection* raw = connection.get();
@@ -936,12 +1002,41 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
 void THttpServer::TImpl::Reap(THttpConnection* self) {
   std::lock_guard<std::mutex> guard(ConnectionsLock);
   --OpenConnections;
+  if (self->DisplacedMark) --PendingDisplaced;
   ForgetAddress(self->Address);
   for (auto it = Connections.begin(); it != Connections.end(); ++it) {
     if (it->get() != self) continue;
     Finished.splice(Finished.end(), Connections, it);
     break;
   }
+}
+
+bool THttpServer::TImpl::DisplaceLongestWaiting() {
+  std::shared_ptr<THttpConnection> victim;
+  int64_t since = 0;
+  for (const auto& connection : Connections) {
+    const int64_t waiting = connection->HeadWaitSince.load();
+    if (waiting == 0 || connection->DisplacedMark) continue;
+    if (!victim || waiting < since) {
+      victim = connection;
+      since = waiting;
+    }
+  }
+  if (!victim) return false;
+  victim->DisplacedMark = true;
+  ++PendingDisplaced;
+  ++Displaced;
+  const int64_t waitedMs = (THttpConnection::NowNs() - since) / 1000000;
+  // Closed on its own thread, and only while it still waits for a head: a
+  // request that has just begun is answered, and then the connection ends.
+  // The handler runs on the victim's own thread while it exists, or is
+  // dropped unrun with its io_context.
+  THttpConnection* raw = victim.get();
+  asio::post(victim->Context, [raw] { raw->CloseIfWaitingForHead(); });
+  LogThrottled(LastDisplacedLog, "Connection table full: closed the connection from " + victim->Peer +
+                                     " that waited " + std::to_string(waitedMs) + " ms for a request head (" +
+                                     std::to_string(Displaced.load()) + " closed so far)");
+  return true;
 }
 
 void THttpServer::TImpl::JoinFinished() {
@@ -982,11 +1077,24 @@ size_t THttpServer::ConnectionCount() const { return FImpl->OpenConnections; }
 
 uint64_t THttpServer::RefusedConnections() const { return FImpl->Refused; }
 
+uint64_t THttpServer::DisplacedConnections() const { return FImpl->Displaced; }
+
+int THttpServer::SystemListenBacklog() {
+  int backlog = 0;
+  if (std::FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+    if (std::fscanf(file, "%d", &backlog) != 1) backlog = 0;
+    std::fclose(file);
+  }
+  return backlog > 0 ? backlog : SOMAXCONN;
+}
+
 void THttpServer::Start() {
   TImpl& impl = *FImpl;
   if (impl.Running) return;
   impl.Stopping = false;
   impl.Refused = 0;
+  impl.Displaced = 0;
+  impl.PendingDisplaced = 0;
   impl.AcceptContext = std::make_unique<asio::io_context>(1);
   impl.Acceptors.clear();
   impl.AcceptorSecure.clear();
@@ -1014,7 +1122,7 @@ void THttpServer::Start() {
       // An IPv6 listener takes IPv6 only, so that IPv4 can be bound on the same port.
       if (!ec && address.is_v6()) acceptor->set_option(asio::ip::v6_only(true), ec);
       if (!ec) acceptor->bind(endpoint, ec);
-      if (!ec) acceptor->listen(ListenQueue > 0 ? ListenQueue : 50, ec);
+      if (!ec) acceptor->listen(ListenQueue > 0 ? ListenQueue : SystemListenBacklog(), ec);
       if (ec) throw std::runtime_error("Cannot bind HTTP listener to " + where + ": " + ec.message());
       impl.Ports.push_back(acceptor->local_endpoint().port());
       impl.Acceptors.push_back(std::move(acceptor));
@@ -1043,7 +1151,7 @@ void THttpServer::Start() {
   });
 }
 
-void THttpServer::Stop() {
+void THttpServer::Stop(std::chrono::milliseconds Grace) {
   TImpl& impl = *FImpl;
   if (!impl.Running) return;
   {
@@ -1072,6 +1180,20 @@ void THttpServer::Stop() {
     connections = impl.Connections;
   }
   for (auto& connection : connections) connection->RequestStop();
+  if (Grace.count() > 0) {
+    const auto deadline = TClock::now() + Grace;
+    auto open = [&impl] {
+      std::lock_guard<std::mutex> guard(impl.ConnectionsLock);
+      return !impl.Connections.empty();
+    };
+    while (open() && TClock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Whatever is still open is closed at its next wait (a handler still
+    // running is not interrupted).
+    for (auto& connection : connections) {
+      THttpConnection* raw = connection.get();
+      asio::post(connection->Context, [raw] { raw->ForceClose(); });
+    }
+  }
   for (auto& connection : connections)
     if (connection->Thread.joinable()) connection->Thread.join();
   connections.clear();

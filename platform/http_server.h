@@ -52,8 +52,15 @@ public:
   // --- settings ---
   std::vector<THttpBinding> Bindings;  // empty: one binding on DefaultPort, all interfaces
   uint16_t DefaultPort = 8077;
-  int ListenQueue = 50;
-  int MaxConnections = 0;              // open connections at most; 0 = unlimited
+  // Connections the system queues before they are accepted; 0 or less: the
+  // system's maximum (SystemListenBacklog), so that a burst of connects is
+  // queued rather than dropped.
+  int ListenQueue = 0;
+  // Open connections at most; 0 = unlimited. A new connection beyond it
+  // displaces the open connection that has waited longest for (the rest of)
+  // a request head, and is refused only when every connection is busy with
+  // a request, so that idle or slow clients cannot shut out new ones.
+  int MaxConnections = 0;
   // Open connections of one client address at most (an IPv6 client counts by
   // its /64 prefix); 0 = unlimited. Keeps one address from taking them all.
   int MaxConnectionsPerIP = 0;
@@ -107,14 +114,20 @@ public:
   void Start();
   // Stops accepting, closes idle connections, lets requests in progress finish
   // (their connections close after the response) and joins every thread.
-  // Throws std::logic_error when called from a callback (a connection thread).
-  void Stop();
+  // With a Grace above zero, connections still open after it (a response
+  // trickling to a slow reader) are closed, so that the stop ends; a thread
+  // inside a command handler is still waited for. Throws std::logic_error
+  // when called from a callback (a connection thread).
+  void Stop(std::chrono::milliseconds Grace = std::chrono::milliseconds::zero());
   bool Active() const;
 
   // The ports actually bound, in binding order (useful with port 0).
   std::vector<uint16_t> BoundPorts() const;
   size_t ConnectionCount() const;       // open connections now
   uint64_t RefusedConnections() const;  // refused by MaxConnections(PerIP) since Start
+  uint64_t DisplacedConnections() const;  // closed to make room since Start
+  // /proc/sys/net/core/somaxconn, or SOMAXCONN when it cannot be read.
+  static int SystemListenBacklog();
 
 private:
   friend class THttpConnection;

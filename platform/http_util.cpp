@@ -105,14 +105,20 @@ void HttpParseParams(std::string_view text, THttpNameValueList& params) {
   }
 }
 
+bool HttpParamNameIs(std::string_view rawName, std::string_view name) {
+  if (rawName.find_first_of("%+") == std::string_view::npos) return HttpEqualsNoCase(rawName, name);
+  return HttpEqualsNoCase(HttpPercentDecode(rawName, true), name);
+}
+
 std::string HttpRawParam(std::string_view text, std::string_view name) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('&', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view part = text.substr(start, end - start);
-    if (part.size() > name.size() && part.substr(0, name.size()) == name && part[name.size()] == '=')
-      return std::string(part.substr(name.size() + 1));
+    const std::size_t eq = part.find('=');
+    if (eq != std::string_view::npos && HttpParamNameIs(part.substr(0, eq), name))
+      return std::string(part.substr(eq + 1));
     start = end + 1;
   }
   return "";

@@ -17,8 +17,13 @@ std::string HttpPercentDecode(std::string_view text, bool plusIsSpace);
 std::string HttpPercentEncode(std::string_view text);
 // Splits "a=1&b=x+y" at "&" into decoded pairs, appended to params in order.
 void HttpParseParams(std::string_view text, THttpNameValueList& params);
+// Request parameter names are matched one way everywhere: the name as sent,
+// percent-decoded ("+" a blank), equal to `name` ignoring ASCII case. The
+// first match wins.
+bool HttpParamNameIs(std::string_view rawName, std::string_view name);
 // The raw (undecoded) value of the first "name=value" part of an "&"-separated
-// parameter text whose name is exactly `name`; empty when there is none.
+// parameter text whose name matches `name` (HttpParamNameIs); empty when
+// there is none.
 std::string HttpRawParam(std::string_view text, std::string_view name);
 // Splits a Cookie header value at ";" into trimmed name/value pairs.
 void HttpParseCookies(std::string_view header, THttpNameValueList& cookies);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "server/path_translation.h"
 
@@ -34,6 +36,13 @@ std::string ZebLogThreadId() {
 }
 
 TZebLogger::TZebLogger() : FRootPath(ExecutableFolder()) {}
+
+TZebLogger::~TZebLogger() {
+  try {
+    FlushRepeats(true);
+  } catch (...) {
+  }
+}
 
 void TZebLogger::SetRootPath(const std::string& Value) { FRootPath = IncludeTrailingPathDelimiter(NormalizePathDelimiters(Value)); }
 
@@ -65,6 +74,8 @@ namespace {
 // Messages carry client text (paths, ids, addresses): one event stays one
 // line, so control characters become blanks and a text is cut at a cap.
 constexpr size_t kMaxLogText = 8192;
+// What a count of repeats keeps of the line's message.
+constexpr size_t kMaxRepeatText = 1024;
 
 void AppendLogText(std::string& Line, const std::string& Text) {
   const size_t Length = std::min(Text.size(), kMaxLogText);
@@ -102,6 +113,54 @@ void TZebLogger::AddLog(const std::string& Category, const std::string& Message)
 void TZebLogger::AddLog(const std::string& Category, const std::string& Message, const std::string& SubFolder) {
   if (!FEnabled) return;
   std::lock_guard<std::mutex> Guard(FLock);
+  const TClock::time_point Now = TClock::now();
+  if (Now >= FNextFlush) FlushRepeatsLocked(Now, false);
+  if (FCoalesce && !PassRepeat(Category, Message, SubFolder, Now)) return;
+  WriteLine(Category, Message, SubFolder);
+}
+
+void TZebLogger::FlushRepeats(bool Force) {
+  std::lock_guard<std::mutex> Guard(FLock);
+  FlushRepeatsLocked(TClock::now(), Force);
+}
+
+bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
+                            TClock::time_point Now) {
+  const std::hash<std::string_view> Hash;
+  std::uint64_t Key = Hash(Message);
+  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
+  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(SubFolder);
+  auto It = FRepeats.find(Key);
+  if (It != FRepeats.end()) {
+    ++It->second.Count;
+    return false;
+  }
+  if (FRepeats.size() < MaxWatchedLines) {
+    // The summary line shows the start of a long message.
+    FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0});
+    FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
+  }
+  return true;
+}
+
+void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
+  FNextFlush = TClock::time_point::max();
+  for (auto It = FRepeats.begin(); It != FRepeats.end();) {
+    TRepeat& Repeat = It->second;
+    if (!Force && Now < Repeat.Since + RepeatWindow) {
+      FNextFlush = std::min(FNextFlush, Repeat.Since + RepeatWindow);
+      ++It;
+      continue;
+    }
+    if (Repeat.Count > 0 && FEnabled)
+      WriteLine(Repeat.Category,
+                Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute",
+                Repeat.SubFolder);
+    It = FRepeats.erase(It);
+  }
+}
+
+void TZebLogger::WriteLine(const std::string& Category, const std::string& Message, const std::string& SubFolder) {
   const std::time_t Now = std::time(nullptr);
   // Each level is created on its own so that a missing root shows up as a lost
   // line rather than a half-made tree somewhere else.

@@ -1,15 +1,28 @@
 #pragma once
 // Daily plain-text log: one line per event, one file per day and module.
 
+#include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace zeb {
 
+// A line that repeats (same category, message and sub-folder) within a
+// minute of its first writing is counted instead of written; when the minute
+// is over, one line "<message> … repeated N times in the last minute" says
+// how often, so that a flood from one cause cannot fill the disk.
 class TZebLogger {
  public:
+  using TClock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds RepeatWindow{60};
+  // Distinct lines watched for repeats at most; beyond them lines are written.
+  static constexpr std::size_t MaxWatchedLines = 1024;
+
   TZebLogger();
+  ~TZebLogger();  // writes the counts of repeats still held back
 
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
@@ -38,6 +51,11 @@ class TZebLogger {
   void AddLog(const std::string& Message);
   void AddLog(const std::string& Category, const std::string& Message);
   void AddLog(const std::string& Category, const std::string& Message, const std::string& SubFolder);
+  // Writes the counts of repeats whose minute is over (all of them with
+  // Force); the server calls it now and then, and at shutdown.
+  void FlushRepeats(bool Force = false);
+  // Turns the coalescing off (every line written) or on.
+  void SetCoalesceRepeats(bool Value) { FCoalesce = Value; }
 
   // root + path (+ module-name folder) (+ node folder), with a trailing "/".
   std::string FullPath() const;
@@ -50,7 +68,21 @@ class TZebLogger {
   static std::string ModuleFolderName(const std::string& ModuleName);
 
  private:
+  struct TRepeat {
+    std::string Category, Message, SubFolder;
+    TClock::time_point Since;
+    long Count = 0;  // lines held back since
+  };
+  // True when the line is to be written now; caller holds FLock.
+  bool PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
+                  TClock::time_point Now);
+  void FlushRepeatsLocked(TClock::time_point Now, bool Force);
+  void WriteLine(const std::string& Category, const std::string& Message, const std::string& SubFolder);
+
   bool FEnabled = true;
+  bool FCoalesce = true;
+  std::unordered_map<std::uint64_t, TRepeat> FRepeats;  // by a hash of the line's texts
+  TClock::time_point FNextFlush = TClock::time_point::max();
   std::string FRootPath;
   std::string FPath = "log/";
   std::string FModuleName;

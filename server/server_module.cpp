@@ -15,6 +15,7 @@
 
 #include "http/compression.h"
 #include "http/flood_list.h"
+#include "http/own_files.h"
 #include "http/server_limits.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
@@ -78,6 +79,7 @@ TZebGUIServerModule::TZebGUIServerModule(TComponent* AOwner)
       [this](const std::exception& E, const std::string& Source) { HandleException(this, &E, false, Source); });
   FServerLimits = std::make_unique<TZebGUIServerLimits>(*FStats, FResources.get(), FServerLock);
   FFloodList = std::make_unique<TZebFloodList>(FServerLock);
+  FOwnFiles = std::make_shared<TZebOwnFiles>();
   FGlobalFileList = std::make_unique<TZebGlobalFileList>(FGlobalListLock);
   FStartTime = std::time(nullptr);
   SetZebServerInstance(this);
@@ -392,15 +394,23 @@ void TZebGUIServerModule::BuildFileServer() {
   Settings.LogPath = Settings.StartPath + GetLogPath();
   Settings.AllowSessionRecording = Options.Contains(soAllowSessionRecording);
   Settings.DontCompressDownloads = Options.Contains(soDontCompressDownloads);
-  // The settings file is never content either, under whatever name.
-  if (!FSettingsFile.empty()) Settings.GuardedFiles.push_back(FSettingsFile);
-  // Whether TLS is on or not, its files are never content.
+  // Whether TLS is on or not, its files are never content; nor are the
+  // settings file and the log.
+  if (!FSettingsFile.empty()) FOwnFiles->AddFile(FSettingsFile);
   for (const std::string* File : {&SSL.SSLOptions.CertFile, &SSL.SSLOptions.KeyFile, &SSL.SSLOptions.RootCertFile})
-    if (!File->empty()) Settings.GuardedFiles.push_back(TranslateFullPath(FStartPath, *File, false));
+    if (!File->empty()) FOwnFiles->AddFile(TranslateFullPath(FStartPath, *File, false));
+  FOwnFiles->AddFile(Settings.ExecutableFile);
+  FOwnFiles->AddFolder(Settings.LogPath);
+  if (FLogger->GetRootPath() + FLogger->GetPath() != Settings.LogPath)
+    FOwnFiles->AddFolder(FLogger->GetRootPath() + FLogger->GetPath());
+  Settings.OwnFiles = FOwnFiles;
   TZebLogger* Log = FLogger.get();
   FFileServer = std::make_unique<TZebFileServer>(
       Settings, FMimeTable, *FCompression, FStats.get(),
       [Log](const std::string& Category, const std::string& Message) { Log->AddLog(Category, Message); });
+  FFileServer->SetFileProvider([this](const std::string& LocalPath, bool Make) {
+    return FSessionLayer && FSessionLayer->ProvideCacheFile(LocalPath, Make);
+  });
 }
 
 // --- listener ---------------------------------------------------------------------------------
@@ -457,13 +467,32 @@ void TZebGUIServerModule::ShutDownWebServer() {
   if (!FWebServer) return;
   AddLog("Stopping HTTP Server.");
   try {
-    FWebServer->Stop();
+    const int Secs = HTTPServerOptions.StopTimeoutSecs;
+    const std::vector<std::string> Abandoned =
+        FWebServer->Stop(std::chrono::milliseconds(Secs > 0 ? int64_t{Secs} * 1000 : 0));
+    if (!Abandoned.empty()) AbandonStop(Secs, Abandoned);
   } catch (const std::exception& E) {
     LogException(nullptr, &E, "ShutDownWebServer");
   }
   FWebServer.reset();
   FActivated = false;
   AddLog("HTTP Server Stopped.");
+}
+
+void TZebGUIServerModule::AbandonStop(int Secs, const std::vector<std::string>& Requests) {
+  AddLog("Stop timed out after " + std::to_string(Secs) + " s: " + std::to_string(Requests.size()) +
+         " request(s) still running are abandoned.");
+  for (const std::string& Request : Requests) AddLog("Abandoned request: " + Request + ".");
+  FLogger->FlushRepeats(true);
+  AddLog("Server Shutdown Forced.");
+  FLogger->AddLog("", kClosingSeparator);
+  // Their threads cannot be joined nor their sessions freed: the process
+  // ends here, without the rest of the orderly steps.
+  if (OnStopAbandoned)
+    OnStopAbandoned(0);
+  else
+    ZebTerminate(0);
+  std::_Exit(0);
 }
 
 bool TZebGUIServerModule::GetActive() const { return FWebServer && FWebServer->Active() && ServesRequests(); }
@@ -527,6 +556,7 @@ void TZebGUIServerModule::Shutdown() {
   } catch (const std::exception& E) {
     AddLog(E.what());
   }
+  FLogger->FlushRepeats(true);
   AddLog("Server Shutdown Completed.");
   FLogger->AddLog("", kClosingSeparator);
 }

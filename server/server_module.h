@@ -41,6 +41,7 @@ class TZebGUIServerStats;
 class TZebGUIServerLimits;
 class TZebGUIServerResources;
 class TZebFloodList;
+class TZebOwnFiles;
 class TZebHTTPCompression;
 class TZebFileServer;
 class TZebThemeManager;
@@ -165,6 +166,11 @@ class TZebGUIServerModule : public TComponent {
   TZebHTTPCommandEvent OnHTTPCommand;
   TZebHTTPDocumentEvent OnHTTPDocument;
   TZebControlPanelLoginEvent OnControlPanelLogin;
+  // An orderly stop that gave up waiting for requests (see
+  // HTTPServerOptions.StopTimeoutSecs) calls this with the exit code after
+  // its log lines, in place of the closing "Terminated" line, just before
+  // the process ends (tests read the log here).
+  std::function<void(int ExitCode)> OnStopAbandoned;
 
   // --- internal state ---------------------------------------------------------
   // Narrows what emptying the global cache removes to session folders.
@@ -223,6 +229,9 @@ class TZebGUIServerModule : public TComponent {
   TZebGUIServerStats& Stats() { return *FStats; }
   TZebGUIServerResources& Resources() { return *FResources; }
   TZebFloodList& FloodList() { return *FFloodList; }
+  // The files the server never serves under any name (settings, log, TLS
+  // files, the executable); whoever adds an own file registers it here.
+  TZebOwnFiles& OwnFiles() { return *FOwnFiles; }
   // True when Id was seen less than its time-out ago (see TZebFloodList).
   bool CheckFloodRecord(const std::string& Id, int64_t TimeoutMs);
   // The reply to an Ajax request of an expired session: the redirect script
@@ -270,6 +279,9 @@ class TZebGUIServerModule : public TComponent {
 
   // --- listener ----------------------------------------------------------------
   void InitWebServer(bool Activate);
+  // Stops the listener: waits at most HTTPServerOptions.StopTimeoutSecs for
+  // requests in progress; beyond it logs them and ends the process
+  // (std::_Exit: their threads can neither be joined nor left behind).
   void ShutDownWebServer();
   // Application command and document hook of the router.
   bool HandleDocument(THttpRequestInfo& ARequest, THttpResponseInfo& AResponse);
@@ -315,6 +327,7 @@ class TZebGUIServerModule : public TComponent {
   friend void InitServerModule(TZebGUIServerModule* AServerModule);
 
   void LogLine(TObject* Sender, const std::string& Src, const std::string& Message);
+  void AbandonStop(int Secs, const std::vector<std::string>& Requests);
   std::string FolderSetting(const std::string& Value, const std::string& Default) const;
   void ReadCommandLine();
   // After the module's own values: the settings file (/config=PATH, else
@@ -382,6 +395,7 @@ class TZebGUIServerModule : public TComponent {
   std::unique_ptr<TZebGUIServerResources> FResources;
   std::unique_ptr<TZebGUIServerLimits> FServerLimits;
   std::unique_ptr<TZebFloodList> FFloodList;
+  std::shared_ptr<TZebOwnFiles> FOwnFiles;
   std::unique_ptr<TZebFileServer> FFileServer;
   std::unique_ptr<TZebThemeManager> FThemeManager;
   std::unique_ptr<TZebWebServer> FWebServer;

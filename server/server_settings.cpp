@@ -47,6 +47,8 @@ const TPublishedClass& TZebHTTPServerOptions::StaticPublished() {
           .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize)
           .Int("MaxEventBodySize", &TZebHTTPServerOptions::MaxEventBodySize)
           .Int("MinBodyRate", &TZebHTTPServerOptions::MinBodyRate)
+          .Int("ListenQueue", &TZebHTTPServerOptions::ListenQueue)
+          .Int("StopTimeoutSecs", &TZebHTTPServerOptions::StopTimeoutSecs)
           .Build();
   return Table;
 }
@@ -80,6 +82,7 @@ const TPublishedClass& TZebConnectionFailureRecovery::StaticPublished() {
                                            .Str("ErrorMessage", &T::ErrorMessage)
                                            .Str("RetryMessage", &T::RetryMessage)
                                            .Color("TextColor", &T::TextColor)
+                                           .Int("ReplyCacheKB", &T::ReplyCacheKB, 0, 16 << 20)
                                            .Int("ShowMaskAfterErrorCount", &T::GetShowMaskAfterErrorCount,
                                                 &T::SetShowMaskAfterErrorCount)
                                            .Build();

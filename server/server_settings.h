@@ -118,6 +118,12 @@ class TZebHTTPServerOptions : public TPersistent {
   // Slowest average rate (bytes per second) at which a request body may
   // arrive, after a 30 second start; a slower client is disconnected.
   int MinBodyRate = 4096;
+  // Connections the system queues before the server accepts them; 0 = the
+  // system's maximum (net.core.somaxconn).
+  int ListenQueue = 0;
+  // An orderly stop waits this long (seconds) for requests in progress;
+  // then it logs what it abandons and the process ends. 0 = no limit.
+  int StopTimeoutSecs = 30;
 };
 
 class TZebServerLogger : public TPersistent {
@@ -131,7 +137,10 @@ class TZebExServerOptions : public TPersistent {
   ZEB_PUBLISHED_CLASS(TZebExServerOptions)
  public:
   bool AllowUIChangeInDataRequest = true;
-  TZebXFrameOptions XFrameOptions = uxoDefault;
+  // Who may show the server's pages in a frame: pages of this server only
+  // (uxoSameOrigin), nobody (uxoDeny), or any site (uxoDefault: no headers,
+  // for embedding the application elsewhere).
+  TZebXFrameOptions XFrameOptions = uxoSameOrigin;
   bool PatchVCL = true;  // stored and read back only
 };
 
@@ -146,6 +155,9 @@ class TZebConnectionFailureRecovery : public TPersistent {
   std::string ErrorMessage = "Connection Error";
   std::string RetryMessage = "Retrying...";
   TColor TextColor = 0xAA5500;
+  // KiB of memory that the replies kept for a resend may take together, in
+  // every session of the server; replies beyond it are kept in files.
+  int ReplyCacheKB = 65536;
   int GetShowMaskAfterErrorCount() const { return FShowMaskAfterErrorCount; }
   void SetShowMaskAfterErrorCount(int Value) { FShowMaskAfterErrorCount = Value < 0 ? 0 : Value; }
 

@@ -49,6 +49,10 @@ class IZebSessionLayer {
   // when nothing was queued (no manager, a blank name, an id that is not
   // one or belongs to a live session).
   virtual bool AddEraseJob(TZebEraseJobKind Kind, const std::string& Name) { return false; }
+  // A file of a live session's cache folder that is made only when the
+  // browser first asks for it (the session's copy of the page icon): makes
+  // it (and the folder) when Make, else only tells whether it would.
+  virtual bool ProvideCacheFile(const std::string& LocalPath, bool Make) { return false; }
 };
 
 using TZebSessionLayerFactory = std::function<std::unique_ptr<IZebSessionLayer>(TZebGUIServerModule& Module)>;

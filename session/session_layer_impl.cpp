@@ -1,7 +1,10 @@
 #include "session/session_layer_impl.h"
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "http/file_request_dispatch.h"
 #include "http/request_routing.h"
@@ -16,6 +19,7 @@
 #include "platform/http_response_info.h"
 #include "platform/http_util.h"
 #include "server/exceptions.h"
+#include "server/path_translation.h"
 #include "server/server_module.h"
 #include "session/base64.h"
 #include "session/library_list.h"
@@ -206,14 +210,15 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
 
   TZebGUISession* Session = nullptr;
   try {
+    TZebGUIServerLimits& Limits = Server.ServerLimits();
+    // The monitor is a session like any other here: no side door.
+    Limits.CheckNewSessionRate(IP);
+    // A full table first gives up a session whose page never called back,
+    // then one of an address that holds clearly more than this one.
+    if (!Monitor && Limits.SessionTableFull() && !Sessions.PurgeShadowSession()) Sessions.PurgeForFairShare(IP);
+    Limits.CheckLimits(Monitor);
     if (!Monitor) {
-      Server.ServerLimits().CheckNewSessionRate(IP);
-      // A full table first gives up a session whose page never called back.
-      if (Server.ServerLimits().SessionTableFull()) Sessions.PurgeShadowSession();
-    }
-    Server.ServerLimits().CheckLimits(Monitor);
-    if (!Monitor) {
-      const TZebSessionRestrict Restrict = Server.ServerLimits().SessionRestrict;
+      const TZebSessionRestrict Restrict = Limits.SessionRestrict;
       if (Restrict == srOnePerIP) {
         if (Server.CheckFloodRecord(IP, 5000))
           throw EZebLimitError("Server Limit Exceeded: One Session Per IP Address.");
@@ -221,7 +226,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
       } else if (Restrict == srOnePerPC) {
         CheckPurgeSession(Request);
       }
-      const int Flood = Server.ServerLimits().AntiFloodPerIP;
+      const int Flood = Limits.AntiFloodPerIP;
       if (Flood > 0 && Server.CheckFloodRecord("NEW_" + IP, Flood))
         throw EZebLimitError("Session flood detected, IP: " + IP);
     }
@@ -233,7 +238,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     if (!MobileClass && MobileWanted && Server.MainFormClass(1) && IsSessionClassType("m")) RedirectPath = "/m";
     if (Server.Options.Contains(soAutoRedirectHttps) && !Secure) SecureRedirect = true;
     if (RedirectPath.empty() && !SecureRedirect) {
-      Session = Sessions.zebCreateUniqueSession(IP, SessionClass);
+      Session = Sessions.zebCreateUniqueSession(IP, SessionClass, Limits.SessionsPerIPLimit());
       Session->SetSecure(Secure);
       Session->SetScriptPath(ScriptName);
       Session->SetAuxPath(Server.GetUrlPath());
@@ -241,7 +246,7 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
       Session->SetServerMonitor(Monitor);
       Server.SessionsCreated.fetch_add(1);
       if (Request.Header("ZEB_STRESS_TEST") == "1") Session->SetStressTest();
-      if (!Monitor && Server.ServerLimits().SessionRestrict == srOnePerIP) Server.CheckFloodRecord(IP, 0);
+      if (!Monitor && Limits.SessionRestrict == srOnePerIP) Server.CheckFloodRecord(IP, 0);
       return Session;
     }
     std::string Query = Request.QueryParams;
@@ -317,6 +322,32 @@ bool TZebSessionLayer::AddEraseJob(TZebEraseJobKind Kind, const std::string& Nam
       return true;
   }
   return false;
+}
+
+bool TZebSessionLayer::ProvideCacheFile(const std::string& LocalPath, bool Make) {
+  // Only "<global cache>/<id of a live session>/favicon.ico", so that a
+  // request can never make a folder of its own choosing.
+  static constexpr std::string_view kIcon = "/favicon.ico";
+  if (!FManager || !FModule.FaviconOptions.Contains(foLocalCache)) return false;
+  const std::string Global = FModule.GetGlobalCachePath();
+  if (LocalPath.size() <= Global.size() + kIcon.size() || LocalPath.compare(0, Global.size(), Global) != 0 ||
+      LocalPath.compare(LocalPath.size() - kIcon.size(), kIcon.size(), kIcon) != 0)
+    return false;
+  const std::string Id = LocalPath.substr(Global.size(), LocalPath.size() - Global.size() - kIcon.size());
+  const std::string Source = Global + "favicon.ico";
+  if (!ZebIsWellFormedSessionId(Id) || !FManager->Sessions().QuerySession(Id) || !FileExists(Source)) return false;
+  if (!Make) return true;
+  // Copied under a name of its own, then renamed: two requests at once both
+  // find a whole file.
+  std::error_code Error;
+  const std::string Folder = Global + Id + "/";
+  std::filesystem::create_directories(Folder, Error);
+  const std::string Part =
+      Folder + "favicon.ico." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".part";
+  if (!std::filesystem::copy_file(Source, Part, std::filesystem::copy_options::overwrite_existing, Error)) return false;
+  std::filesystem::rename(Part, LocalPath, Error);
+  if (Error) std::filesystem::remove(Part, Error);
+  return FileExists(LocalPath);
 }
 
 namespace {

@@ -41,6 +41,7 @@ class TZebSessionLayer : public IZebSessionLayer {
   bool MainModuleClientAddress(TObject* Sender, std::string& ClientAddress) override;
   void RunInSessionContext(TObject* Sender, const std::function<void()>& Action) override;
   bool AddEraseJob(TZebEraseJobKind Kind, const std::string& Name) override;
+  bool ProvideCacheFile(const std::string& LocalPath, bool Make) override;
 
   TZebGUISessionManager* Manager() const { return FManager.get(); }
   // Ends every session with the id in the request's session cookie.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "http/server_limits.h"
 #include "http/server_stats.h"
+#include "platform/http_util.h"
 #include "server/server_module.h"
 #include "session/session_id.h"
 #include "session/session_manager.h"
@@ -82,24 +84,103 @@ void TZebGUISessions::PurgeStaleSessions(bool PurgeAll) {
   FreeRemovedSessions(Stale);
 }
 
-bool TZebGUISessions::PurgeShadowSession() {
+bool TZebGUISessions::PurgeShadowSession(const std::string& OfAddress) {
+  const std::string Key = OfAddress.empty() ? std::string() : HttpClientAddressKey(OfAddress);
   TZebGUISession* Victim = nullptr;
   {
     TZebLock Guard(FLockCS);
     int Index = -1;
+    bool IndexEnded = false;
     for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
       TZebGUISession* Session = FSessionsList[I];
       // Busy and Revisited change only under this lock (GetSession) once a session is listed.
-      if (!Session || Session->FBusy.load() != 0 || Session->FRevisited.load() || Session->ServerMonitor()) continue;
-      if (Index < 0 || Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load()) Index = I;
+      if (!Session || Session->FBusy.load() != 0) continue;
+      // A session being ended only waits for the purge; one whose page never
+      // called back (not a monitor's) is the next best.
+      const bool Ended = Session->Terminated() || Session->Frozen();
+      if (!Ended && (Session->FRevisited.load() || Session->ServerMonitor())) continue;
+      if (!Key.empty() && HttpClientAddressKey(Session->RemoteHost()) != Key) continue;
+      if (Index < 0 || (Ended && !IndexEnded) ||
+          (Ended == IndexEnded && Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load())) {
+        Index = I;
+        IndexEnded = Ended;
+      }
     }
     if (Index < 0) return false;
-    Victim = FSessionsList[Index];
-    Victim->FTerminateReason = trShadowSession;
-    DeleteSession(Index);
+    Victim = TakeForPurge(Index, IndexEnded ? FSessionsList[Index]->FTerminateReason : trShadowSession);
   }
   FreeRemovedSessions({Victim});
   return true;
+}
+
+bool TZebGUISessions::PurgeForFairShare(const std::string& IP) {
+  const std::string NewKey = HttpClientAddressKey(IP);
+  TZebGUISession* Victim = nullptr;
+  std::string Message;
+  {
+    TZebLock Guard(FLockCS);
+    const auto Own = FPerAddress.find(NewKey);
+    const int OwnCount = Own == FPerAddress.end() ? 0 : Own->second;
+    int Index = -1, IndexCount = 0;
+    for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
+      TZebGUISession* Session = FSessionsList[I];
+      // Monitors too: sessions like any other here.
+      if (!Session || Session->FBusy.load() != 0) continue;
+      const auto It = FPerAddress.find(HttpClientAddressKey(Session->RemoteHost()));
+      const int Count = It == FPerAddress.end() ? 0 : It->second;
+      // Only a clear surplus gives way: two addresses never take turns.
+      if (Count < OwnCount + 2) continue;
+      if (Index < 0 || Count > IndexCount ||
+          (Count == IndexCount && Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load())) {
+        Index = I;
+        IndexCount = Count;
+      }
+    }
+    if (Index < 0) return false;
+    Victim = TakeForPurge(Index, trLimitPerIP);
+    Message = "Session table full: session <" + Victim->SessionId() + "> of " + Victim->RemoteHost() + " (" +
+              std::to_string(IndexCount) + " sessions) ended for a new one from " + IP + " (" +
+              std::to_string(OwnCount) + " sessions).";
+  }
+  FreeRemovedSessions({Victim});
+  if (TZebGUIServerModule* Server = FOwner ? FOwner->Server() : nullptr) Server->Logger().AddLog("Sessions", Message);
+  return true;
+}
+
+int TZebGUISessions::AddressSessionCount(const std::string& IP) {
+  TZebLock Guard(FLockCS);
+  const auto It = FPerAddress.find(HttpClientAddressKey(IP));
+  return It == FPerAddress.end() ? 0 : It->second;
+}
+
+void TZebGUISessions::CountAddress(const std::string& Key, int Delta) {
+  auto It = FPerAddress.find(Key);
+  if (Delta > 0) {
+    if (It == FPerAddress.end()) It = FPerAddress.emplace(Key, 0).first;
+    It->second += Delta;
+  } else if (It != FPerAddress.end() && (It->second += Delta) <= 0) {
+    FPerAddress.erase(It);
+  }
+}
+
+bool TZebGUISessions::ReserveAddressSlot(const std::string& Key, int Max) {
+  TZebLock Guard(FLockCS);
+  const auto It = FPerAddress.find(Key);
+  if (Max > 0 && It != FPerAddress.end() && It->second >= Max) return false;
+  CountAddress(Key, 1);
+  return true;
+}
+
+void TZebGUISessions::ReleaseAddressSlot(const std::string& Key) {
+  TZebLock Guard(FLockCS);
+  CountAddress(Key, -1);
+}
+
+TZebGUISession* TZebGUISessions::TakeForPurge(int Index, TZebTerminateReason Reason) {
+  TZebGUISession* Victim = FSessionsList[Index];
+  Victim->FTerminateReason = Reason;
+  DeleteSession(Index);
+  return Victim;
 }
 
 void TZebGUISessions::FreeRemovedSessions(const std::vector<TZebGUISession*>& Sessions) {
@@ -112,6 +193,7 @@ void TZebGUISessions::FreeRemovedSessions(const std::vector<TZebGUISession*>& Se
     } catch (const std::exception& E) {
       FOwner->HandleException(E, "RemoveSession");
     }
+    FFreedCount.fetch_add(1);
   }
 }
 
@@ -138,6 +220,7 @@ void TZebGUISessions::DeleteSession(int Index) {
   if (Session) {
     auto It = FById.find(Session->SessionId());
     if (It != FById.end() && It->second == Session) FById.erase(It);
+    CountAddress(HttpClientAddressKey(Session->RemoteHost()), -1);
   }
   FSessionsList.erase(FSessionsList.begin() + Index);
 }
@@ -148,6 +231,7 @@ void TZebGUISessions::Clear() {
     for (int I = static_cast<int>(FSessionsList.size()) - 1; I >= 0; --I) RemoveSession(I, true);
     FSessionsList.clear();
     FById.clear();
+    FPerAddress.clear();
     FSessionsList.shrink_to_fit();
     FSessionsList.reserve(kInitialCapacity);
   }
@@ -156,30 +240,41 @@ void TZebGUISessions::Clear() {
 }
 
 TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& RemoteIP,
-                                                        TZebSessionClassFactory SessionClass) {
+                                                        TZebSessionClassFactory SessionClass, int MaxPerAddress) {
+  const std::string Key = HttpClientAddressKey(RemoteIP);
+  if (!ReserveAddressSlot(Key, MaxPerAddress) &&
+      !(PurgeShadowSession(RemoteIP) && ReserveAddressSlot(Key, MaxPerAddress)))
+    throw EZebLimitError("Can not create more sessions from IP: " + RemoteIP + " [Max= " +
+                         std::to_string(MaxPerAddress) + ", Current= " + std::to_string(AddressSessionCount(RemoteIP)) +
+                         "]");
   std::string Id;
-  {
-    TZebLock Guard(FIdListCS);
-    do {
-      Id = ZebNewSessionIdCandidate(FIdTag);
-    } while (FSessionIdList.IndexOf(Id) >= 0);
-    FSessionIdList.Add(Id);
-  }
   try {
-    return zebCreateSession(RemoteIP, Id, SessionClass);
+    {
+      TZebLock Guard(FIdListCS);
+      do {
+        Id = ZebNewSessionIdCandidate(FIdTag);
+      } while (FSessionIdList.IndexOf(Id) >= 0);
+      FSessionIdList.Add(Id);
+    }
+    return AddSession(SessionClass(this, RemoteIP, Id), true);
   } catch (...) {
-    RemoveIdFromList(Id);
+    ReleaseAddressSlot(Key);
+    if (!Id.empty()) RemoveIdFromList(Id);
     throw;
   }
 }
 
 TZebGUISession* TZebGUISessions::zebCreateSession(const std::string& RemoteIP, const std::string& SessionID,
                                                   TZebSessionClassFactory SessionClass) {
-  TZebGUISession* Session = SessionClass(this, RemoteIP, SessionID);
+  return AddSession(SessionClass(this, RemoteIP, SessionID), false);
+}
+
+TZebGUISession* TZebGUISessions::AddSession(TZebGUISession* Session, bool SlotReserved) {
   Session->FBusy = 1;
   TZebLock Guard(FLockCS);
   FSessionsList.push_back(Session);
   FById[Session->SessionId()] = Session;
+  if (!SlotReserved) CountAddress(HttpClientAddressKey(Session->RemoteHost()), 1);
   return Session;
 }
 

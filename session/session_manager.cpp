@@ -1,5 +1,7 @@
 #include "session/session_manager.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -20,7 +22,11 @@ void SleepMs(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)
 TZebGUISessionManager::TZebGUISessionManager(TZebGUIServerModule* Owner, int SessionTimeout)
     : FOwner(Owner), FSessionTimeout(SessionTimeout) {
   FSessions = std::make_unique<TZebGUISessions>(this);
-  if (FOwner) FPoolSize = FOwner->ServerLimits().ThreadPoolSize;
+  FReplyBudget = std::make_shared<TZebReplyBudget>();
+  if (FOwner) {
+    FPoolSize = FOwner->ServerLimits().ThreadPoolSize;
+    FReplyBudget->SetLimit(int64_t{FOwner->ConnectionFailureRecovery.ReplyCacheKB} * 1024);
+  }
   TZebGUISessions* Sessions = FSessions.get();
   FCacheEraser = std::make_unique<TZebGUICacheEraser>(
       FOwner, FOwner ? FOwner->GetGlobalCachePath() : std::string(),
@@ -62,6 +68,10 @@ void TZebGUISessionManager::Execute() {
   while (!FTerminated) {
     try {
       FSessions->PurgeStaleSessions(false);
+      // Ended sessions leave free memory all over the allocator's arenas;
+      // without trimming most of it would stay with the process.
+      if (FSessions->TakeFreedCount() > 0) ::malloc_trim(0);
+      if (FOwner) FOwner->Logger().FlushRepeats();
     } catch (const std::exception& E) {
       HandleException(E, "Execute");
     }

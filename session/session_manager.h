@@ -14,6 +14,7 @@
 #include "platform/critical_section.h"
 #include "platform/sync_event.h"
 #include "session/cache_eraser.h"
+#include "session/reply_cache.h"
 #include "session/session_list.h"
 
 namespace zeb {
@@ -34,6 +35,8 @@ class TZebGUISessionManager {
   void Start();
   TZebGUISessions& Sessions() { return *FSessions; }
   TZebGUICacheEraser& CacheEraser() { return *FCacheEraser; }
+  // The memory that the sessions' replies kept for a resend share.
+  const std::shared_ptr<TZebReplyBudget>& ReplyBudget() const { return FReplyBudget; }
   TZebGUIServerModule* Server() const { return FOwner; }
   bool Terminated() const { return FTerminated.load(); }
 
@@ -62,6 +65,7 @@ class TZebGUISessionManager {
 
   std::unique_ptr<TZebGUISessions> FSessions;
   std::unique_ptr<TZebGUICacheEraser> FCacheEraser;
+  std::shared_ptr<TZebReplyBudget> FReplyBudget;
   std::atomic<bool> FDone{true};
   std::atomic<bool> FTerminated{false};
   TZebEvent FPoolEvent{false, false};

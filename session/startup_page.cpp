@@ -134,7 +134,7 @@ TZebStartupServer ZebStartupServerOf(TZebGUIServerModule& Server) {
   if (const TZebFileServer* Files = Server.FileServer()) {
     Values.UrlFileExists = [Files](const std::string& Url) {
       const TZebMappedPath Mapped = Files->MapDocumentPath(AdjustDocumenUrlPath(Url, Files->Settings().UrlPath));
-      return Mapped.Confined && FileExistsOnDisk(Mapped.LocalPath);
+      return Mapped.Confined && Files->FileAvailable(Mapped.LocalPath);
     };
   }
   TZebGUIServerModule* Module = &Server;
@@ -302,15 +302,10 @@ void TZebStartupPage::SetCustomCSS() {
 
 std::string TZebStartupPage::GetAppIcon() {
   if (FSession.GlobalCachePath.empty() || !FileExistsOnDisk(FSession.GlobalCachePath + "favicon.ico")) return "";
+  // The session's own copy: the file server makes it when the browser first
+  // asks for it, so that a session that never does leaves nothing on disk.
   std::string Url = FSession.GlobalCacheURL + "favicon.ico";
-  if (FSession.FaviconLocalCache && !FSession.LocalCachePath.empty()) {
-    std::error_code Error;
-    const std::string Local = FSession.LocalCachePath + "favicon.ico";
-    std::filesystem::create_directories(FSession.LocalCachePath, Error);
-    if (!FileExistsOnDisk(Local))
-      std::filesystem::copy_file(FSession.GlobalCachePath + "favicon.ico", Local, Error);
-    if (FileExistsOnDisk(Local)) Url = FSession.LocalCacheURL + "favicon.ico";
-  }
+  if (FSession.FaviconLocalCache && !FSession.LocalCachePath.empty()) Url = FSession.LocalCacheURL + "favicon.ico";
   // A link the file server cannot answer would only make a failed request.
   if (!UrlExists(Url)) Url = FSession.GlobalCacheURL + "favicon.ico";
   if (!UrlExists(Url)) return "";

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "http/compression_response.h"
+#include "http/server_limits.h"
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
 #include "js/js_encoding.h"
@@ -37,8 +39,6 @@ const char* const TZebGUISession::kIgnoredObjectEvents =
     "blurchange;blur;focus;activeitemchange";
 
 namespace {
-
-constexpr char kFileMarker[] = {'\0'};
 
 void SleepMs(int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
 
@@ -74,9 +74,6 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
     : TExtThread(Owner, SessionId, RemoteIP), FServer(ZebServerInstance()), FSessionList(Owner) {
   if (!FServer) throw std::runtime_error("Server module not available");
   TZebGUIServerModule& S = *FServer;
-  FIgnoredObjectEvents.SetDelimiter(';');
-  FIgnoredObjectEvents.SetStrictDelimiter(true);
-  FIgnoredObjectEvents.SetDelimitedText(kIgnoredObjectEvents);
   FQueryParams.SetDelimiter('&');
   FQueryParams.SetStrictDelimiter(true);
   HTMLQuirksMode = true;
@@ -94,11 +91,8 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
 
   FNameAsId = S.Options.Contains(soControlNameAsId);
   FTerminateMessage = S.ServerMessages.TerminateMessage;
-  FTerminateTemplate = S.ServerMessages.TerminateTemplate;
   FUnavailableErrMsg = S.ServerMessages.UnavailableErrMsg;
   FLoadingMessage = S.ServerMessages.LoadingMessage;
-  FInvalidSessionMessage = S.ServerMessages.InvalidSessionMessage;
-  FExceptionTemplate = S.ServerMessages.ExceptionTemplate;
   FShowObjectErrors = !S.SuppressErrors.Contains(errObjectNotFound);
   FShowAjaxErrors = !S.SuppressErrors.Contains(errAjax);
   FAdvRecovery = S.ConnectionFailureRecovery.Enabled;
@@ -112,12 +106,14 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
   SetThreadScope(this);
   CharSet = S.CharSet;
 
-  const std::string GlobalCache = S.GetGlobalCachePath();
-  if (!ForceDirectories(GlobalCache)) throw std::runtime_error("Can not create folder: " + GlobalCache);
-  FLocalCacheFolder = GlobalCache + SessionId + "/";
-  if (!MakeFolder(FLocalCacheFolder)) throw std::runtime_error("Can not create folder: " + FLocalCacheFolder);
+  // The session's folders are made when something is first put in them.
+  FLocalCacheFolder = S.GetGlobalCachePath() + SessionId + "/";
   FSeqCacheFolder = FLocalCacheFolder + "_SEQ/";
-  if (!MakeFolder(FSeqCacheFolder)) throw std::runtime_error("Can not create folder: " + FSeqCacheFolder);
+  TZebGUISessionManager* M = Manager();
+  FReplies = std::make_unique<TZebReplyCache>(
+      M ? M->ReplyBudget() : nullptr, FSeqCacheFolder,
+      [this] { return MakeCacheFolder() && MakeFolder(FSeqCacheFolder); },
+      [this](const std::string& Line) { FServer->AddLog(Line); });
 
   FStartup.reset(ZebNewStartupValues());
   FAccessLog = SteadyNowMs();
@@ -166,7 +162,7 @@ void TZebGUISession::CleanUp() {
   FCleanupList.clear();
   FRegisteredComponents.clear();
   // Files of the sequence cache go with the session's folder.
-  FRequestQueue.clear();
+  FReplies->Clear();
   if (TZebGUISessionManager* M = Manager()) M->AddPurgedSessionFolder(FSessionId);
   else if (FServer) FServer->Logger();  // no manager: the server empties the cache at shutdown
 }
@@ -189,6 +185,11 @@ int64_t TZebGUISession::SteadyNowMs() {
 }
 
 int64_t TZebGUISession::IdleMs() const { return SteadyNowMs() - FAccessLog.load(); }
+
+const std::shared_ptr<TZebClientDataAccount>& TZebGUISession::ClientDataAccount() {
+  if (!FClientData) FClientData = std::make_shared<TZebClientDataAccount>(FServer ? FServer->ServerLimits().MaxSessionClientData : 0);
+  return FClientData;
+}
 
 bool TZebGUISession::IsStale(int64_t NowMs) const {
   // A session being ended keeps its deadline, whatever its timeout becomes.
@@ -489,6 +490,7 @@ void TZebGUISession::ReleaseRequest() {
 void TZebGUISession::DispatchRequest() {
   THttpResponseInfo& Rs = *FResponse;
   BeginRequest(FExtRequest.get());
+  Response.SetLimit(static_cast<std::size_t>(std::max(0, FServer->ServerLimits().MaxReplySize)));
   try {
     if (BeforeHandleRequest()) {
       const std::string Path = GetPathInfo();
@@ -515,10 +517,12 @@ void TZebGUISession::DispatchRequest() {
     throw;
   }
   AfterHandleRequest();
+  RefuseOversizedReply();
   EndRequest();
   FPreviousWasAjax = FIsAjax;
-  if (!Rs.ContentStream && !Response.empty() && Rs.ResponseNo != 304) Rs.ContentText = Response.str();
-  Response.clear();
+  // The reply's buffers go with the request: an idle session keeps none.
+  std::string Text = Response.release();
+  if (!Rs.ContentStream && !Text.empty() && Rs.ResponseNo != 304) Rs.ContentText = std::move(Text);
 }
 
 void TZebGUISession::ServeProgramFile(const std::string& Path) {
@@ -567,60 +571,15 @@ void TZebGUISession::ServeProgramFile(const std::string& Path) {
   Response = "alert(" + StrToJS("Method: '" + Path + "' not found") + ");";
 }
 
-// --- reply cache --------------------------------------------------------------------------------------
+// --- the session's folder --------------------------------------------------------------------------
 
-bool TZebGUISession::RequestCached(int Id) {
-  for (const auto& Entry : FRequestQueue)
-    if (Entry.first == Id) return true;
-  return false;
+bool TZebGUISession::MakeCacheFolder() {
+  if (FCacheFolderMade.load()) return true;
+  const bool Made = ForceDirectories(FLocalCacheFolder);
+  if (!Made) FServer->AddLog("Can not create folder: " + FLocalCacheFolder);
+  FCacheFolderMade = Made;
+  return Made;
 }
-
-void TZebGUISession::PushRequest(int Id, const std::string& Reply) {
-  if (Id < 0 || RequestCached(Id)) return;
-  if (Reply.size() <= kMaxInMemoryReply) {
-    FRequestQueue.emplace_back(Id, Reply);
-  } else if (SeqPushToFile(Id, Reply)) {
-    FRequestQueue.emplace_back(Id, std::string(kFileMarker, 1));
-  } else {
-    return;
-  }
-  while (FRequestQueue.size() > static_cast<std::size_t>(kMaxCachedReplies)) {
-    const auto Oldest = FRequestQueue.front();
-    FRequestQueue.pop_front();
-    if (Oldest.second.size() == 1 && Oldest.second[0] == '\0') SeqDeleteFile(Oldest.first);
-  }
-}
-
-std::string TZebGUISession::GetRequest(int Id) {
-  for (const auto& Entry : FRequestQueue) {
-    if (Entry.first != Id) continue;
-    if (Entry.second.size() == 1 && Entry.second[0] == '\0') return SeqGetFromFile(Id);
-    return Entry.second;
-  }
-  return "";
-}
-
-// Files are named by the parsed integer only.
-bool TZebGUISession::SeqPushToFile(int Id, const std::string& Reply) {
-  const std::string Name = FSeqCacheFolder + std::to_string(Id);
-  std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
-  if (Out) Out.write(Reply.data(), static_cast<std::streamsize>(Reply.size()));
-  if (!Out) {
-    FServer->AddLog("Error creating SEQ file:" + Name + ", Error:" + std::to_string(errno));
-    return false;
-  }
-  return true;
-}
-
-std::string TZebGUISession::SeqGetFromFile(int Id) {
-  std::ifstream In(FSeqCacheFolder + std::to_string(Id), std::ios::binary);
-  if (!In) return "";
-  std::ostringstream Data;
-  Data << In.rdbuf();
-  return Data.str();
-}
-
-void TZebGUISession::SeqDeleteFile(int Id) { ::unlink((FSeqCacheFolder + std::to_string(Id)).c_str()); }
 
 // --- small operations ------------------------------------------------------------------------------------
 

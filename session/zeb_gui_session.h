@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,7 +25,9 @@
 #include "platform/string_list.h"
 #include "platform/sync_event.h"
 #include "server/session_layer.h"
+#include "session/client_data_account.h"
 #include "session/client_error_report.h"
+#include "session/reply_cache.h"
 #include "session/session_types.h"
 #include "session/theme_props.h"
 
@@ -57,8 +58,7 @@ struct TZebEventRecord {
 class TZebGUISession : public TExtThread, public IZebSession {
  public:
   static constexpr int kMaxPendingRequests = 7;
-  static constexpr int kMaxCachedReplies = 64;
-  static constexpr std::size_t kMaxInMemoryReply = 256;
+  static constexpr int kMaxCachedReplies = static_cast<int>(TZebReplyCache::kMaxReplies);
   static constexpr int kShadowSessionTimeout = 30000;
   static constexpr std::size_t kMaxNameLength = 128;
   // Events one request may carry after its own (see HandleFollowingEvents).
@@ -137,10 +137,14 @@ class TZebGUISession : public TExtThread, public IZebSession {
   int32_t NewId();
 
   // Reply cache of the recovery mode.
-  void PushRequest(int Id, const std::string& Reply);
-  std::string GetRequest(int Id);
-  bool RequestCached(int Id);
-  int CachedReplies() const { return static_cast<int>(FRequestQueue.size()); }
+  void PushRequest(int Id, const std::string& Reply) { FReplies->Push(Id, Reply); }
+  std::string GetRequest(int Id) { return FReplies->Get(Id); }
+  bool RequestCached(int Id) { return FReplies->Contains(Id); }
+  int CachedReplies() const { return FReplies->Count(); }
+  const TZebReplyCache& Replies() const { return *FReplies; }
+  // Makes the session's cache folder (and the folders above it) when it is
+  // not there yet; the session makes it only when something is to be put in it.
+  bool MakeCacheFolder();
 
   // Components of a family (grids find each other through it).
   void RegisterComponent(TComponent* Component, const std::string& Family);
@@ -216,6 +220,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool Revisited() const { return FRevisited.load(); }
   const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
+  // The count of posted field values its controls hold, made on first use
+  // with the server's MaxSessionClientData.
+  const std::shared_ptr<TZebClientDataAccount>& ClientDataAccount();
   TZebStrings& QueryParams() { return FQueryParams; }
   std::string QueryParam(const std::string& Name) const { return FQueryParams.Values(Name); }
   THttpRequestInfo* Request() const { return FRequest; }
@@ -279,6 +286,10 @@ class TZebGUISession : public TExtThread, public IZebSession {
  protected:
   // The part of the base dispatch after BeginRequest.
   void DispatchRequest();
+  // A reply that grew past ServerLimits.MaxReplySize is not sent: it is
+  // replaced by an error (an alert, or an error page for a page request) and
+  // the log says so.
+  void RefuseOversizedReply();
   // The request's parameters, as the handlers read them, from a raw query.
   void LoadQueryParams(const std::string& Raw);
   // The events a request carries after its own: the page collects the events
@@ -304,11 +315,11 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void CleanUp();
   void RunCleanupList();
   void TerminatePage();
+  const TStringList& TerminateTemplate() const;
+  // Events for objects that are gone that are dropped without an error (kIgnoredObjectEvents).
+  static bool IgnoredObjectEvent(const std::string& Event);
   void ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event, bool& Base64);
   void RecordArrival(int Seq);
-  bool SeqPushToFile(int Id, const std::string& Reply);
-  std::string SeqGetFromFile(int Id);
-  void SeqDeleteFile(int Id);
   void LogRecovery(const std::string& Line);
 
   TZebGUIServerModule* FServer;
@@ -317,6 +328,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   // Found by a later request: the browser ran the page (a session without it
   // may be purged early when the table is full).
   std::atomic<bool> FRevisited{false};
+  std::shared_ptr<TZebClientDataAccount> FClientData;
   TZebSessionWorkerThread* FWorker = nullptr;
   TZebEvent FEvent{false, false};
   std::atomic<int64_t> FAccessLog{0};
@@ -340,11 +352,12 @@ class TZebGUISession : public TExtThread, public IZebSession {
   uint32_t FFailedRetryTout = 0;
   uint32_t FSeqWaitTimeout = 15000;
   uint32_t FSeqRecoverFailureTimeout = 22500;
-  // Cached replies (recovery mode), oldest first; a reply kept in a file is
-  // held as the one-character marker "\0".
-  std::deque<std::pair<int32_t, std::string>> FRequestQueue;
+  // Replies kept for a resend (recovery mode).
+  std::unique_ptr<TZebReplyCache> FReplies;
+  // Made when first needed (MakeCacheFolder).
   std::string FLocalCacheFolder;
   std::string FSeqCacheFolder;
+  std::atomic<bool> FCacheFolderMade{false};
   bool FAdvRecovery = false;
   bool FAdvRecoveryLog = false;
   bool FAdvRecoveryDetailedLog = false;
@@ -375,11 +388,11 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebTerminateReason FTerminateReason = trUnknown;
   std::string FTerminateMessage;
   std::string FUserTerminateMessage;
-  TStringList FTerminateTemplate;
+  // The terminate page's template: the main module's (the server's before
+  // there is one), its exception template when the session was not started.
+  bool FExceptionTerminateTemplate = false;
   std::string FLoadingMessage;
   std::string FUnavailableErrMsg;
-  std::string FInvalidSessionMessage;
-  TStringList FExceptionTemplate;
   std::string FScriptPath;
   std::string FAuxPath;
   std::string FURLPath = "/";
@@ -414,7 +427,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
 
   // Event dispatch.
   std::string FLastAjaxEvent;
-  TStringList FIgnoredObjectEvents;
   TStringList FExceptionChain;
   std::string FAlertString;
   bool FSyncMode = false;

@@ -110,9 +110,6 @@ void TZebGUISession::InitApplication() {
   FLoadingMessage = Module->ServerMessages.LoadingMessage;
   FTerminateMessage = Module->ServerMessages.TerminateMessage;
   FUnavailableErrMsg = Module->ServerMessages.UnavailableErrMsg;
-  FInvalidSessionMessage = Module->ServerMessages.InvalidSessionMessage;
-  FTerminateTemplate = Module->ServerMessages.TerminateTemplate;
-  FExceptionTemplate = Module->ServerMessages.ExceptionTemplate;
   if (FServer->ServerLimits().SessionRestrict == srOnePerPC && !FServerMonitor)
     App->Cookies().SetCookie(kSessionCookie, FSessionId, 0, false, false, "/");
   if (!SameText(Module->ExtLocale, "[Auto]")) FLanguage = ReplaceAll(Module->ExtLocale, "_", "-");
@@ -279,7 +276,7 @@ void TZebGUISession::AfterHandleRequest() {
     if (!FRestarted && !FExceptionOccured) {
       const std::string& Message = FUserTerminateMessage.empty() ? FTerminateMessage : FUserTerminateMessage;
       Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, CookieScript,
-                                 FTerminateTemplate.ToVector(), true);
+                                 TerminateTemplate().ToVector(), true);
     }
     TerminateAfterSecs(2, FTerminateReason);
   } else if (!FDataEvent && !FUploadEvent && App) {
@@ -319,6 +316,7 @@ void TZebGUISession::AfterHandleRequest() {
   }
   AutoResumeLayouts();
   PrepareResponse();
+  RefuseOversizedReply();
   if (FRestarted && !FExceptionOccured) {
     const std::string CookieScript = EndCookieScript + (App ? App->Cookies().AjaxText(true) : std::string());
     const std::string Url = FUrlReferer.empty() ? GetURL() : FUrlReferer;
@@ -330,6 +328,21 @@ void TZebGUISession::AfterHandleRequest() {
   }
   if (!Response.empty() && FBase64) Response = "___BASE64___" + ZebBase64Encode(HttpPercentEncode(Response.str()));
   if (FAdvRecovery && FIsAjax) PushRequest(FCurrSeq, Response.str());
+}
+
+void TZebGUISession::RefuseOversizedReply() {
+  if (!Response.Overflowed()) return;
+  const std::size_t Limit = Response.Limit();
+  Response.SetLimit(0);
+  FServer->Logger().AddLog("Session", "Reply to session <" + FSessionId + "> of " + RemoteHost() +
+                                          " refused: larger than " + std::to_string(Limit) +
+                                          " bytes (ServerLimits.MaxReplySize).");
+  const std::string Message = "The reply is larger than the server sends (" + std::to_string(Limit) + " bytes).";
+  if (FIsAjax)
+    Response = "alert(" + StrToJS(Message) + ");";
+  else
+    Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, "",
+                               FServer->ServerMessages.ExceptionTemplate.ToVector(), false);
 }
 
 std::string TZebGUISession::JSPreProcess(const std::string& JS) {

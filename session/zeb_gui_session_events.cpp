@@ -31,7 +31,7 @@ void TZebGUISession::HandleEvent() {
     // never had its main form answers with the error.
     if (!FTerminated && !Module->Terminated) {
       FTerminateMessage = Module->ServerMessages.InvalidSessionMessage + " ( Session is not initialized. )";
-      FTerminateTemplate = Module->ServerMessages.ExceptionTemplate;
+      FExceptionTerminateTemplate = true;
     }
     FTerminated = true;
     return;
@@ -54,7 +54,7 @@ void TZebGUISession::HandleEvent() {
     else
       ResetIdleCounter();
     if (!FindObject(GetQuery("Obj"))) {
-      if (FIgnoredObjectEvents.IndexOf(Event) >= 0 || GetQuery("_a_") == "1") return;
+      if (IgnoredObjectEvent(Event) || GetQuery("_a_") == "1") return;
       const std::string OwnerName = GetQuery("_uo_");
       if (!OwnerName.empty() && !FindObject(OwnerName)) return;
     }
@@ -66,6 +66,22 @@ void TZebGUISession::HandleEvent() {
   if (!FDataEvent && !FUploadEvent && FZebGUIApplication && !FFollowingEvent)
     FZebGUIApplication->SignalBeforeHandled();
   TExtThread::HandleEvent();
+}
+
+bool TZebGUISession::IgnoredObjectEvent(const std::string& Event) {
+  static const TStringList Events = [] {
+    TStringList List;
+    List.SetDelimiter(';');
+    List.SetStrictDelimiter(true);
+    List.SetDelimitedText(kIgnoredObjectEvents);
+    return List;
+  }();
+  return Events.IndexOf(Event) >= 0;
+}
+
+const TStringList& TZebGUISession::TerminateTemplate() const {
+  const TZebServerMessages& Messages = FZebMainModule ? FZebMainModule->ServerMessages : FServer->ServerMessages;
+  return FExceptionTerminateTemplate ? Messages.ExceptionTemplate : Messages.TerminateTemplate;
 }
 
 void TZebGUISession::HandleFollowingEvents() {

@@ -281,15 +281,21 @@ test('without the admin right the trash button only says so', { skip }, async ()
   }
 });
 
-test('the login handler decides: refused keeps the dialog, accepted opens the monitor', { skip }, async () => {
+// A new browser context with the monitor's login dialog open (user admin, password secret).
+async function openLogin() {
   const app = await startMonitorApp({ monitor: '', login: 'admin:secret' });
   const context = await (await getBrowser()).newContext();
   const page = await context.newPage();
+  await page.goto(app.baseUrl + '/server');
+  await loaded(page);
+  await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
+    null, { timeout: 20000 });
+  return { context, page };
+}
+
+test('the login handler decides: refused keeps the dialog, accepted opens the monitor', { skip }, async () => {
+  const { context, page } = await openLogin();
   try {
-    await page.goto(app.baseUrl + '/server');
-    await loaded(page);
-    await page.waitForFunction(() => zebVars._forms.ZebControlLogin && zebVars._forms.ZebControlLogin.ZebButton1.rendered,
-      null, { timeout: 20000 });
     const fill = async (user, password) => {
       await page.evaluate(([u, p]) => {
         const f = zebVars._forms.ZebControlLogin;
@@ -299,9 +305,9 @@ test('the login handler decides: refused keeps the dialog, accepted opens the mo
       await clickBox(page, () => zebVars._forms.ZebControlLogin.ZebButton1.el.dom);
     };
     await fill('admin', 'wrong');
-    // The request is answered and the dialog is still there.
-    await page.waitForFunction(() => !Ext.Ajax.isLoading(), null, { timeout: 10000 });
-    await page.waitForTimeout(300);
+    // The refusal is said, and the dialog is still there.
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
     assert.equal(await page.evaluate(() => !!zebVars._forms.ServerControlPanelForm), false);
     assert.equal(await page.evaluate(() => zebVars._forms.ZebControlLogin.zebSelf_window.isVisible()), true);
     await fill('admin', 'secret');
@@ -309,6 +315,53 @@ test('the login handler decides: refused keeps the dialog, accepted opens the mo
       zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 15000 });
     await page.waitForFunction(() => !zebVars._forms.ZebControlLogin || !zebVars._forms.ZebControlLogin.zebSelf_window ||
       !zebVars._forms.ZebControlLogin.zebSelf_window.isVisible());
+  } finally {
+    await context.close();
+  }
+});
+
+test('the login dialog: the Id field has the focus, Enter logs in, every refusal says so', { skip }, async () => {
+  const { context, page } = await openLogin();
+  try {
+    // The first field takes the keys at once.
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit1.inputEl.dom,
+      null, { timeout: 10000 });
+    const focused = () => page.evaluate(() => {
+      const f = zebVars._forms.ZebControlLogin;
+      return document.activeElement === f.ZebEdit1.inputEl.dom ? 'Id'
+        : document.activeElement === f.ZebEdit2.inputEl.dom ? 'Password' : String(document.activeElement.id);
+    });
+    await page.keyboard.type('admin');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Password');
+    // Enter in the password field sends the dialog; the refusal is shown.
+    await page.keyboard.type('wrong');
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
+    // Enter in the Id field too; each refusal says so, the third with the wait.
+    await page.evaluate(() => zebVars._forms.ZebControlLogin.ZebEdit1.focus());
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit1.inputEl.dom);
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused.');
+    await answer(page, 'OK');
+    await page.evaluate(() => zebVars._forms.ZebControlLogin.ZebEdit2.focus());
+    await page.keyboard.press('Enter');
+    assert.equal(await messageText(page), 'Login refused. Try again in 1 s.');
+    await answer(page, 'OK');
+    assert.equal(await page.evaluate(() => !!zebVars._forms.ServerControlPanelForm), false);
+    // After the pause the right password opens the monitor, by Enter again.
+    await page.waitForTimeout(1100);
+    await page.evaluate(() => {
+      const f = zebVars._forms.ZebControlLogin;
+      f.ZebEdit2.setValue('');
+      f.ZebEdit2.focus();
+    });
+    await page.waitForFunction(() => document.activeElement === zebVars._forms.ZebControlLogin.ZebEdit2.inputEl.dom);
+    await page.keyboard.type('secret');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => zebVars._forms.ServerControlPanelForm &&
+      zebVars._forms.ServerControlPanelForm.ZebStringGrid1.rendered, null, { timeout: 15000 });
   } finally {
     await context.close();
   }

@@ -53,7 +53,7 @@ TEST_F(Memo, TextSplitsIntoLines) {
   EndRequest();
 }
 
-struct TChangeCase {
+struct TMemoChangeCase {
   const char* Name;
   std::function<void(TZebMemo&)> Change;
   std::vector<std::string> Present;  // "@" stands for the memo's name
@@ -61,7 +61,7 @@ struct TChangeCase {
 };
 
 TEST_F(Memo, OneUpdatePerRequest) {
-  const std::vector<TChangeCase> Cases = {
+  const std::vector<TMemoChangeCase> Cases = {
       {"three added lines: one append, each line on a line of its own",
        [](TZebMemo& M) {
          M.Lines().Add("one");
@@ -99,7 +99,7 @@ TEST_F(Memo, OneUpdatePerRequest) {
       {"word wrap off", [](TZebMemo& M) { M.SetWordWrap(false); },
        {"@.setElProp(\"wrap\",\"OFF\",2,null,false,\"inputEl\")"}, {"_sfv_"}},
   };
-  for (const TChangeCase& Case : Cases) {
+  for (const TMemoChangeCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TearDown();
     SetUp();

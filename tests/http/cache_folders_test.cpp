@@ -68,6 +68,12 @@ TEST_F(CacheFoldersTest, NewCacheFileUrl) {
   EXPECT_EQ(url, "/cache/zebserver/AbCdEfGhIj18C4F2A1B/$z$z$z/img/logo.png");
   EXPECT_TRUE(fs::is_directory(Global() + "AbCdEfGhIj18C4F2A1B/$z$z$z/img"));
 
+  // The session's own folder is made with its first file.
+  fs::remove_all(Global() + "AbCdEfGhIj18C4F2A1B");
+  folders.NewCacheFileUrl(false, "png", fileName, false, url, "", "pic", &Session);
+  EXPECT_EQ(fileName, Global() + "AbCdEfGhIj18C4F2A1B/pic.png");
+  EXPECT_TRUE(fs::is_directory(Global() + "AbCdEfGhIj18C4F2A1B"));
+
   folders.NewCacheFileUrl(true, "css", fileName, false, url, "", "", &Session);
   EXPECT_EQ(url.rfind("/cache/zebserver/res/", 0), 0u);
   EXPECT_EQ(fileName.rfind(Global() + "res/", 0), 0u);

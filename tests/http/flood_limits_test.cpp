@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "http/address_backoff.h"
 #include "http/flood_list.h"
 #include "http/server_limits.h"
 #include "http/server_limits_access.h"
@@ -96,6 +97,56 @@ TEST_F(LimitsFixture, Defaults) {
   EXPECT_EQ(limits.MaxGDIObjects, 10000);
   EXPECT_EQ(limits.SessionRestrict, srNone);
   EXPECT_EQ(limits.AntiFloodPerIP, 0);
+}
+
+TEST_F(LimitsFixture, SessionsPerAddressFollowTheTableUnlessSet) {
+  struct TCase {
+    int MaxSessions, PerIP, Expected;
+  } cases[] = {{250, -1, 25}, {1000, -1, 100}, {40, -1, 10}, {4, -1, 4}, {0, -1, 0}, {250, 7, 7}, {250, 0, 0}};
+  for (const TCase& c : cases) {
+    limits.MaxSessions = c.MaxSessions;
+    limits.MaxSessionsPerIP = c.PerIP;
+    EXPECT_EQ(limits.SessionsPerIPLimit(), c.Expected) << c.MaxSessions << " / " << c.PerIP;
+  }
+}
+
+TEST(AddressBackoff, PausesDoubleAfterTheFreeFailuresPerAddress) {
+  std::int64_t now = 1000000;
+  TZebAddressBackoff backoff(3, 60000, [&now] { return now; });
+  // Three failures pass; the third makes the next attempt wait 1 s.
+  for (int i = 1; i <= 3; ++i) {
+    const auto a = backoff.Begin("192.0.2.7");
+    EXPECT_TRUE(a.Allowed);
+    EXPECT_EQ(a.Failures, i);
+    EXPECT_EQ(a.NextWaitMs, i < 3 ? 0 : 1000);
+  }
+  auto held = backoff.Begin("192.0.2.7");
+  EXPECT_FALSE(held.Allowed);
+  EXPECT_EQ(held.WaitMs, 1000);
+  // Another address, and another host of an IPv6 /64 counts as its own.
+  EXPECT_TRUE(backoff.Begin("192.0.2.8").Allowed);
+  for (int i = 0; i < 3; ++i) backoff.Begin("2001:db8::1");
+  EXPECT_FALSE(backoff.Begin("2001:db8::ffff").Allowed);
+  // The pauses double up to the longest.
+  const std::int64_t expected[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000};
+  for (std::int64_t wait : expected) {
+    now += 70000;  // beyond the pause, well within ForgetMs
+    const auto a = backoff.Begin("192.0.2.7");
+    EXPECT_TRUE(a.Allowed);
+    EXPECT_EQ(a.NextWaitMs, wait);
+  }
+  // Attempts made at the same moment count before they end: the second waits.
+  now += 70000;
+  backoff.Succeeded("192.0.2.7");
+  for (int i = 0; i < 2; ++i) backoff.Begin("192.0.2.7");
+  EXPECT_TRUE(backoff.Begin("192.0.2.7").Allowed);
+  EXPECT_FALSE(backoff.Begin("192.0.2.7").Allowed);
+  // A success starts afresh; an address idle for long is forgotten.
+  backoff.Succeeded("192.0.2.7");
+  EXPECT_EQ(backoff.Begin("192.0.2.7").Failures, 1);
+  now += TZebAddressBackoff::ForgetMs + 120000;
+  backoff.Begin("192.0.2.9");  // sweeps
+  EXPECT_EQ(backoff.Count(), 1u);
 }
 
 TEST_F(LimitsFixture, MaxSessionsRefusesWithLimitAndCurrent) {

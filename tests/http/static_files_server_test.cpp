@@ -220,6 +220,54 @@ TEST_F(StaticFilesServerTest, FilesTypedByTheSystemTable) {
   }
 }
 
+// Nothing secret is served under another name: the server's own settings,
+// log, key and certificate files by device and inode wherever they are
+// linked, and secret files (.env, keys) whatever name a link gives them.
+TEST_F(StaticFilesServerTest, SecretsAreRefusedUnderAnyName) {
+  const std::string key = "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END PRIVATE KEY-----\n";
+  std::ofstream(kRuntime + "/zebserver.zfm") << "object ServerModule: TZebGUIServerModule\nend\n";
+  std::ofstream(kRuntime + "/.env") << "DB_PASSWORD=secret\n";
+  std::ofstream(kRuntime + "/cert.pem") << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+  std::ofstream(kRuntime + "/extra.pem") << key;
+  std::ofstream(kRuntime + "/hello.txt") << "hello";
+  // Today's log file exists once the server has logged.
+  std::string logFile;
+  for (const auto& entry : fs::recursive_directory_iterator(kRuntime + "/log"))
+    if (entry.is_regular_file()) logFile = entry.path().string();
+  ASSERT_FALSE(logFile.empty());
+  const struct Case {
+    const char* name;     // beside the executable, a .txt name
+    std::string target;   // what it is another name of ("" : a plain file)
+    bool hardLink;
+    int status;
+  } cases[] = {
+      {"hello-again.txt", kRuntime + "/hello.txt", true, 200},
+      {"settings.txt", kRuntime + "/zebserver.zfm", true, 401},
+      {"env.txt", kRuntime + "/.env", true, 401},
+      {"env-link.txt", kRuntime + "/.env", false, 401},
+      {"certificate.txt", kRuntime + "/cert.pem", true, 401},
+      {"notes.txt", kRuntime + "/extra.pem", true, 401},
+      {"today.txt", logFile, true, 401},
+      {"zebserver.txt", kRuntime + "/zebserver", true, 401},
+  };
+  for (const auto& c : cases) {
+    const std::string link = kRuntime + "/" + c.name;
+    if (c.hardLink)
+      fs::create_hard_link(c.target, link);
+    else
+      fs::create_symlink(c.target, link);
+    const auto r = Server->Get(std::string("/") + c.name);
+    EXPECT_EQ(r.Status, c.status) << c.name;
+    fs::remove(link);
+  }
+  // A private key copied under a harmless name is known by its first line.
+  std::ofstream(kRuntime + "/copied.txt") << key;
+  EXPECT_EQ(Server->Get("/copied.txt").Status, 401);
+  EXPECT_EQ(Server->Get("/hello.txt").Body, "hello");
+  for (const char* name : {"zebserver.zfm", ".env", "cert.pem", "extra.pem", "hello.txt", "copied.txt"})
+    fs::remove(kRuntime + "/" + name);
+}
+
 TEST_F(StaticFilesServerTest, DownloadRangeFromTheCache) {
   // A download written into the global cache, as a session does.
   std::string cacheRoot;

@@ -31,6 +31,22 @@ TEST(JSResponse, MarkersFormedAndBrokenByEditsAreFound) {
   EXPECT_EQ(r.FindDeclaration(name), TJSResponse::npos);
 }
 
+TEST(JSResponse, ReleaseHandsOverTheTextAndStartsAfresh) {
+  const std::string name = GeneratedJSName("2B");
+  const std::string text = std::string(DeclareJS) + name + "=new X({" + ConfigMarker(name) + "});" + std::string(9000, 'y');
+  TJSResponse r;
+  r = text;
+  EXPECT_EQ(r.release(), text);
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(r.str(), "");
+  EXPECT_EQ(r.FindConfigMarker(name), TJSResponse::npos);
+  r += "a;";
+  r.insert(0, "b;");
+  EXPECT_EQ(r.str(), "b;a;");
+  EXPECT_EQ(r.release(), "b;a;");
+  EXPECT_EQ(r.release(), "");
+}
+
 // Random edits on a text of MaxSize bytes at most; big texts are held in several chunks.
 void RandomEdits(unsigned seed, std::size_t MaxSize, int Steps) {
   std::mt19937 random(seed);

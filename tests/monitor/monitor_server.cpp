@@ -62,9 +62,12 @@ std::string TMonitorServer::InMonitor(const std::string& Id,
   });
 }
 
-TPage OpenPage(int Port, const std::string& Path) {
+TPage OpenPage(int Port, const std::string& Path, const std::string& Source) {
   TPage Page;
-  Page.Reply = test::Get(Port, Path, {"User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0"});
+  Page.Reply = test::SendRaw(Port,
+                             "GET " + Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0\r\n\r\n",
+                             Source);
   Page.Id = Page.Reply.Header("session_id");
   return Page;
 }

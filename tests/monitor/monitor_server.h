@@ -35,11 +35,12 @@ class TMonitorServer : public test::TInProcessServer {
   std::string InMonitor(const std::string& Id, const std::function<void(TServerControlPanelForm&)>& Action);
 };
 
-// A first page request; the session id is in Id.
+// A first page request (from Source, an address in 127.0.0.0/8, when given);
+// the session id is in Id.
 struct TPage {
   test::THttpReply Reply;
   std::string Id;
 };
-TPage OpenPage(int Port, const std::string& Path);
+TPage OpenPage(int Port, const std::string& Path, const std::string& Source = "");
 
 }  // namespace zeb::monitortest

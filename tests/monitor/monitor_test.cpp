@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <mutex>
+#include <regex>
 #include <thread>
 
 #include "forms/zeb_main_module.h"
@@ -13,8 +16,10 @@
 #include "monitor/monitor_server.h"
 #include "monitor/server_control_panel_form.h"
 #include "monitor/zeb_control_login.h"
+#include "platform/http_util.h"
 #include "server/server_module.h"
 #include "session/zeb_gui_session.h"
+#include "support/latency_report.h"
 
 namespace zeb::monitortest {
 namespace {
@@ -353,6 +358,108 @@ TEST(MonitorTest, RepeatedRefusalsMakeTheNextAttemptWait) {
   TryLogin(Server, Page.Id, "admin", "secret");
   EXPECT_EQ(Attempts, (std::vector<int>{1, 2, 3, 4}));
   Server.InMonitor(Page.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+}
+
+// The monitor is a session like any other: its address's new-session rate
+// and its share of live sessions hold for it too, so that /server is no
+// side door into the session table.
+TEST(MonitorTest, MonitorSessionsAreNoSideDoor) {
+  TMonitorServer Server;
+  TZebGUIServerLimits& Limits = Server.Module().ServerLimits();
+  Limits.NewSessionsPerIPPerMinute = 5;
+  for (int I = 0; I < 5; ++I) EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.7").Id.empty()) << I;
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Refused{0};
+  std::thread Flood([&] {
+    while (!Stop)
+      if (OpenPage(Server.Port(), "/server", "127.0.0.7")
+              .Reply.Body.find("Too many new sessions from IP: 127.0.0.7") != std::string::npos)
+        ++Refused;
+  });
+  EXPECT_TRUE(test::WaitFor([&] { return Refused > 20; }));
+  // Meanwhile other visitors (each from an address of its own: the rate holds
+  // for every address) get their pages and files.
+  std::vector<double> Pages, Files;
+  std::ofstream(Server.Module().GetFilesFolderPath() + "hello.txt") << "hello";
+  for (int I = 0; I < 10; ++I) {
+    auto Start = test::TLatencyClock::now();
+    const TPage Page = OpenPage(Server.Port(), "/", "127.0.1." + std::to_string(I + 1));
+    Pages.push_back(test::MillisecondsSince(Start));
+    EXPECT_FALSE(Page.Id.empty()) << I;
+    Start = test::TLatencyClock::now();
+    EXPECT_EQ(test::Get(Server.Port(), "/files/hello.txt").Body, "hello");
+    Files.push_back(test::MillisecondsSince(Start));
+  }
+  Stop = true;
+  Flood.join();
+  test::ReportLatencies("monitor_flood_other_address_sessions", Pages);
+  test::ReportLatencies("monitor_flood_other_address_files", Files);
+  EXPECT_LE(Server.SessionCount(), 5 + 10);
+  // Its address's share of live sessions holds for it too.
+  Limits.NewSessionsPerIPPerMinute = 0;
+  Limits.MaxSessionsPerIP = 3;
+  for (int I = 0; I < 3; ++I) EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.8").Id.empty()) << I;
+  EXPECT_NE(OpenPage(Server.Port(), "/server", "127.0.0.8")
+                .Reply.Body.find("Can not create more sessions from IP: 127.0.0.8 [Max= 3, Current= 3]"),
+            std::string::npos);
+  EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.9").Id.empty());
+}
+
+// The login dialog's twins in its page: name -> JS name.
+std::string TwinOf(const std::string& Page, const std::string& Name) {
+  std::smatch Match;
+  if (!std::regex_search(Page, Match, std::regex("_cdo_\\(\"" + Name + "\",(O[0-9A-F]+)"))) return "";
+  return Match[1].str();
+}
+
+// A click on "Login" posted as the browser posts it, with both fields.
+std::string PostLogin(int Port, const TPage& Page, const std::string& Source, int Seq, const std::string& User,
+                      const std::string& Password) {
+  const std::string Button = TwinOf(Page.Reply.Body, "ZebButton1");
+  auto Field = [&](const char* Name, const std::string& Value) {
+    return TwinOf(Page.Reply.Body, Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
+  };
+  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + std::to_string(Seq) +
+                           "&_fp_=" + Field("ZebEdit1", User) + "%26" + Field("ZebEdit2", Password) + "%26_S_ID=" +
+                           Page.Id;
+  return test::SendRaw(Port,
+                       "POST /HandleEvent HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nX-Requested-With: XMLHttpRequest\r\n"
+                       "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body,
+                       Source)
+      .Body;
+}
+
+TEST(MonitorTest, LoginBackoffFollowsTheAddressNotTheSession) {
+  std::vector<std::string> Tried;
+  std::mutex Lock;
+  TMonitorServer Server({.Login = [&](const std::string& User, const std::string& Password, bool& Valid, int) {
+                           std::lock_guard<std::mutex> Guard(Lock);
+                           Tried.push_back(Password);
+                           Valid = User == "admin" && Password == "secret";
+                         }});
+  // Every refusal says so; the third makes the address wait.
+  const auto Start = std::chrono::steady_clock::now();
+  const TPage First = OpenPage(Server.Port(), "/server", "127.0.0.5");
+  ASSERT_FALSE(TwinOf(First.Reply.Body, "ZebButton1").empty()) << First.Reply.Body.substr(0, 2000);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 0, "admin", "one").find("Login refused."), std::string::npos);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 1, "admin", "two").find("Login refused."), std::string::npos);
+  EXPECT_NE(PostLogin(Server.Port(), First, "127.0.0.5", 2, "admin", "three").find("Login refused. Try again in 1 s."),
+            std::string::npos);
+  // A new monitor session of the same address brings no fresh attempts.
+  const TPage Second = OpenPage(Server.Port(), "/server", "127.0.0.5");
+  const std::string Held = PostLogin(Server.Port(), Second, "127.0.0.5", 0, "admin", "secret");
+  if (std::chrono::steady_clock::now() - Start >= std::chrono::seconds(1))
+    GTEST_SKIP() << "the machine took a second over five requests; the pause was over";
+  EXPECT_NE(Held.find("Too many failed logins. Try again in 1 s."), std::string::npos) << Held.substr(0, 500);
+  // Another address is not held back.
+  const TPage Other = OpenPage(Server.Port(), "/server", "127.0.0.6");
+  PostLogin(Server.Port(), Other, "127.0.0.6", 0, "admin", "secret");
+  Server.InMonitor(Other.Id, [](TServerControlPanelForm& F) { EXPECT_EQ(F.ZebPageControl->ActivePage(), F.ZebTabSheetA); });
+  EXPECT_EQ(Tried, (std::vector<std::string>{"one", "two", "three", "secret"}));
+  const std::string Log = Server.LogText();
+  EXPECT_NE(Log.find("Server monitor login refused for 127.0.0.5 (attempt 3)."), std::string::npos);
+  EXPECT_NE(Log.find("Server monitor login from 127.0.0.5 held back after 3 failed attempts."), std::string::npos);
 }
 
 TEST(MonitorFormat, Texts) {

@@ -57,6 +57,45 @@ TEST(Logger, ClientTextStaysOnOneBoundedLine) {
   EXPECT_EQ(Huge.substr(Huge.size() - 3), "...");
 }
 
+// A flood of one line (a refusal per request, say) becomes the line and one
+// count of its repeats; other lines and other causes are written as usual.
+TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
+  test::TTempFolder Folder;
+  TZebLogger Logger;
+  Logger.SetRootPath(Folder.Path());
+  Logger.SetModuleName("m");
+  for (int I = 0; I < 5000; ++I) {
+    Logger.AddLog("127.0.0.2", "Too many new sessions from IP: 127.0.0.2");
+    if (I % 1000 == 0) Logger.AddLog("127.0.0.3", "Too many new sessions from IP: 127.0.0.3");
+  }
+  Logger.AddLog("c", "other");
+  const std::string File = Folder.Path() + "log/A" + Today() + ".log";
+  auto Count = [](const std::string& Text, const std::string& Part) {
+    std::size_t N = 0;
+    for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+    return N;
+  };
+  std::string Text = test::ReadFile(File);
+  EXPECT_EQ(Count(Text, "Too many new sessions from IP: 127.0.0.2"), 1u) << Text;
+  EXPECT_EQ(Count(Text, "[c]:other"), 1u);
+  // The count follows when its minute is over (here: forced, as at shutdown).
+  Logger.FlushRepeats(true);
+  Text = test::ReadFile(File);
+  EXPECT_NE(Text.find("[127.0.0.2]:Too many new sessions from IP: 127.0.0.2 \xE2\x80\xA6 repeated 4999 times in the "
+                      "last minute\n"),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find("[127.0.0.3]:Too many new sessions from IP: 127.0.0.3 \xE2\x80\xA6 repeated 4 times in the "
+                      "last minute\n"),
+            std::string::npos)
+      << Text;
+  EXPECT_EQ(Count(Text, "[c]:other"), 1u);  // written once, nothing to count
+  EXPECT_LT(Text.size(), 1000u);
+  // After the count the line is written again when it comes back.
+  Logger.AddLog("127.0.0.2", "Too many new sessions from IP: 127.0.0.2");
+  EXPECT_EQ(Count(test::ReadFile(File), "Too many new sessions from IP: 127.0.0.2"), 3u);
+}
+
 TEST(Logger, NodeFolderPrefixAndDisabledWriter) {
   test::TTempFolder Folder;
   TZebLogger Logger;

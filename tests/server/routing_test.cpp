@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -242,6 +243,39 @@ TEST_F(Routing, XFrameOptionsOnTheSessionPath) {
   M->Startup();
   M->SetSessionLayer(nullptr);
   EXPECT_EQ(test::Get(M->BoundPort(), "/").Header("X-Frame-Options"), "SAMEORIGIN");
+}
+
+// Pages may be framed by pages of the server only, unless a setting allows
+// any site: on the session path, on error pages and on static HTML files.
+TEST_F(Routing, PagesRefuseForeignFramesUnlessAllowed) {
+  struct TCase {
+    const char* Name;
+    TZebXFrameOptions Option;
+    const char* XFrame;  // "" : no headers
+    const char* Ancestors;
+  };
+  for (const TCase& Case : {TCase{"default", TZebExServerOptions().XFrameOptions, "SAMEORIGIN", "frame-ancestors 'self'"},
+                            TCase{"deny", uxoDeny, "DENY", "frame-ancestors 'none'"},
+                            TCase{"embedding allowed", uxoDefault, "", ""}}) {
+    SCOPED_TRACE(Case.Name);
+    test::TTempFolder CaseFolder;
+    TRoutingModule Module(CaseFolder.Path());
+    Module.ExOptions.XFrameOptions = Case.Option;
+    Module.OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo&, bool&) {
+      if (Rq.Document == "/fail") throw std::runtime_error("failed");
+    };
+    Module.Startup();
+    std::ofstream(CaseFolder.Path() + "files/page.html") << "<p>page</p>";
+    const int Port = Module.BoundPort();
+    for (const char* Target : {"/", "/fail", "/files/page.html"}) {
+      const test::THttpReply Reply = test::Get(Port, Target);
+      EXPECT_EQ(Reply.Header("X-Frame-Options"), Case.XFrame) << Target;
+      EXPECT_EQ(Reply.Header("Content-Security-Policy"), Case.Ancestors) << Target;
+    }
+    // Scripts and other files carry nothing of it.
+    std::ofstream(CaseFolder.Path() + "files/a.js") << "var a;";
+    EXPECT_FALSE(test::Get(Port, "/files/a.js").HasHeader("Content-Security-Policy"));
+  }
 }
 
 // A session layer that knows no session at all.

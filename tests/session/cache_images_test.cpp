@@ -274,6 +274,8 @@ TEST_F(CacheImagesServer, EraseJobsReachTheCacheEraser) {
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(M.GetGlobalCachePath() + Ended); }, 10s));
   TBrowser Browser(Server);
   Browser.Open();
+  // A session makes its folder when it first puts something in it; here it has one.
+  fs::create_directories(M.GetGlobalCachePath() + Browser.Id);
   EXPECT_FALSE(M.AddSessionEraseJob(Browser.Id));
   EXPECT_TRUE(fs::exists(M.GetGlobalCachePath() + Browser.Id));
   for (const char* Bad : {"", "  ", "../../etc", "res"}) EXPECT_FALSE(M.AddSessionEraseJob(Bad)) << Bad;

@@ -20,9 +20,11 @@
 #include "http/server_limits.h"
 #include "http/web_server.h"
 #include "platform/published_properties.h"
+#include "session/support/browser.h"
 #include "session/support/http_client.h"
 #include "session/support/test_app.h"
 #include "session/zeb_gui_session.h"
+#include "support/latency_report.h"
 
 namespace zeb::test {
 namespace {
@@ -30,19 +32,15 @@ namespace {
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
-double MillisecondsSince(TClock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
-}
-
-// Median and 99th percentile of the latencies, printed for the record.
-void ReportLatencies(const char* What, std::vector<double> Ms) {
-  ASSERT_FALSE(Ms.empty());
-  std::sort(Ms.begin(), Ms.end());
-  const double Median = Ms[Ms.size() / 2];
-  const double P99 = Ms[std::min(Ms.size() - 1, Ms.size() * 99 / 100)];
-  std::printf("[ latency  ] %s: %zu requests, median %.1f ms, p99 %.1f ms\n", What, Ms.size(), Median, P99);
-  ::testing::Test::RecordProperty(std::string(What) + "_median_ms", std::to_string(Median));
-  ::testing::Test::RecordProperty(std::string(What) + "_p99_ms", std::to_string(P99));
+// The process's descriptor limit raised to its hard limit; the limit now.
+rlim_t RaiseDescriptorLimit() {
+  rlimit Files{};
+  ::getrlimit(RLIMIT_NOFILE, &Files);
+  if (Files.rlim_cur < Files.rlim_max) {
+    Files.rlim_cur = Files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &Files);
+  }
+  return Files.rlim_cur;
 }
 
 // A server module setting by its published name.
@@ -149,13 +147,7 @@ class TSlowBodies {
 };
 
 TEST_F(HostileClients, SlowBodiesFromOneAddressDoNotShutOutAnother) {
-  rlimit Files{};
-  ::getrlimit(RLIMIT_NOFILE, &Files);
-  if (Files.rlim_cur < Files.rlim_max) {
-    Files.rlim_cur = Files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &Files);
-  }
-  if (Files.rlim_cur < 5000) GTEST_SKIP() << "needs 5000 descriptors, has " << Files.rlim_cur;
+  if (const rlim_t Have = RaiseDescriptorLimit(); Have < 5000) GTEST_SKIP() << "needs 5000 descriptors, has " << Have;
 
   TTestServer Server;
   std::ofstream(Server.Folder() + "hello.txt") << "hello";
@@ -256,6 +248,167 @@ TEST_F(HostileClients, FullTableGivesUpSessionsWhosePageNeverCalledBack) {
   // Another address still gets a session, and the live one goes on.
   EXPECT_FALSE(TPage::Open(Server.Port(), "/", "127.0.0.2").Id.empty());
   EXPECT_NE(Post(Server.Port(), "/HandleEvent", Live.Event("counter", 1)).Body.find("counter(2);"), std::string::npos);
+}
+
+// A browser from Source whose page runs (one event), so that its session is
+// not one that a full table gives up first. Returns its id, empty when refused.
+std::string LiveSession(TTestServer& Server, const std::string& Source, const std::vector<std::string>& Headers = {}) {
+  const TReply Page = HttpGet(Server.Port(), "/", false, Source, Headers);
+  const std::string Id = Page.Header("session_id");
+  if (Id.empty()) return "";
+  const std::string Event = "/HandleEvent?IsEvent=1&Obj=" + RegisteredButtons(Page.Body).at("counter") +
+                            "&Evt=click&_S_ID=" + Id + "&_seq_=0";
+  EXPECT_NE(HttpGet(Server.Port(), Event, true, Source, Headers).Body.find("counter("), std::string::npos);
+  return Id;
+}
+
+// New sessions and static files from another address while an attack runs,
+// timed for the record: every one must be served.
+void TimeOtherAddress(TTestServer& Server, const char* What, const std::string& Source, int Count) {
+  std::vector<double> Sessions, Files;
+  for (int I = 0; I < Count; ++I) {
+    auto Start = TClock::now();
+    const TReply Page = HttpGet(Server.Port(), "/", false, Source);
+    Sessions.push_back(MillisecondsSince(Start));
+    EXPECT_FALSE(Page.Header("session_id").empty()) << What << " request " << I << ": " << Page.Body.substr(0, 300);
+    Start = TClock::now();
+    const TReply File = SendRaw(
+        Server.Port(), "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", Source);
+    Files.push_back(MillisecondsSince(Start));
+    EXPECT_EQ(File.Body, "hello") << What << " request " << I;
+  }
+  ReportLatencies(std::string(What) + "_sessions", Sessions);
+  ReportLatencies(std::string(What) + "_files", Files);
+}
+
+TEST_F(HostileClients, SlowHeadsFromManyAddressesCannotShutOutAnother) {
+  if (const rlim_t Have = RaiseDescriptorLimit(); Have < 2000) GTEST_SKIP() << "needs 2000 descriptors, has " << Have;
+  TTestServer Server;
+  std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  THttpServer& Listener = Server.Module().WebServer()->Server();
+  // Six addresses each open their share of connections with heads that never
+  // end: together more than the whole table.
+  const int PerAddress = Setting(Server, "ServerLimits.MaxConnectionsPerIP");
+  ASSERT_GT(6 * PerAddress, Setting(Server, "ServerLimits.MaxConnections"));
+  std::vector<int> Slow;
+  for (int A = 0; A < 6; ++A)
+    for (int I = 0; I < PerAddress; ++I) {
+      const int Socket = OpenConnection(Server.Port(), "127.0.0." + std::to_string(11 + A));
+      if (Socket < 0) continue;
+      const std::string Head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+      ::send(Socket, Head.data(), Head.size(), MSG_NOSIGNAL);
+      Slow.push_back(Socket);
+      const auto Until = TClock::now() + 2s;
+      while (Slow.size() > Listener.ConnectionCount() + Listener.DisplacedConnections() +
+                               Listener.RefusedConnections() + 40 &&
+             TClock::now() < Until)
+        std::this_thread::sleep_for(1ms);
+    }
+  // A seventh address is served, the longest waiting heads make room.
+  TimeOtherAddress(Server, "slow_heads_six_addresses_other_address", "127.0.0.17", 20);
+  EXPECT_GT(Listener.DisplacedConnections(), 0u);
+  // A flood of connections that open and close at once, from another address.
+  std::atomic<bool> Stop{false};
+  std::atomic<long> Flooded{0};
+  std::thread Flood([&] {
+    while (!Stop) {
+      const int Socket = OpenConnection(Server.Port(), "127.0.0.18");
+      if (Socket >= 0) ::close(Socket);
+      ++Flooded;
+    }
+  });
+  TimeOtherAddress(Server, "connect_close_flood_other_address", "127.0.0.19", 20);
+  Stop = true;
+  Flood.join();
+  std::printf("[ flood    ] %ld connections opened and closed\n", Flooded.load());
+  for (int Socket : Slow) ::close(Socket);
+}
+
+TEST_F(HostileClients, OneAddressHoldsAtMostItsShareOfLiveSessions) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 40; });
+  std::ofstream(Server.Folder() + "hello.txt") << "hello";
+  // A tenth of the table, but at least ten.
+  EXPECT_EQ(Server.Module().ServerLimits().SessionsPerIPLimit(), 10);
+  for (int I = 0; I < 10; ++I) EXPECT_FALSE(LiveSession(Server, "127.0.0.1").empty()) << "session " << I;
+  const TReply Refused = HttpGet(Server.Port(), "/", false, "127.0.0.1");
+  EXPECT_NE(Refused.Body.find("Can not create more sessions from IP: 127.0.0.1 [Max= 10, Current= 10]"),
+            std::string::npos)
+      << Refused.Body.substr(0, 400);
+  EXPECT_TRUE(Refused.Header("session_id").empty());
+  EXPECT_EQ(Server.SessionCount(), 10);
+  // Others are served meanwhile.
+  TimeOtherAddress(Server, "live_sessions_attack_other_address", "127.0.0.2", 10);
+  // A page that never called back gives way to its own address's next one.
+  TTestServer Second([](TZebGUIServerModule& M) { SetPropertyText(M, "ServerLimits.MaxSessionsPerIP", "2"); });
+  EXPECT_FALSE(LiveSession(Second, "127.0.0.1").empty());
+  for (int I = 0; I < 5; ++I) EXPECT_FALSE(HttpGet(Second.Port(), "/").Header("session_id").empty()) << I;
+  EXPECT_EQ(Second.SessionCount(), 2);
+}
+
+TEST_F(HostileClients, NoAddressKeepsAFullTableFromOthers) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Attackers;  // each fills its share with live sessions
+  };
+  for (const TCase& Case : {TCase{"one address", {"127.0.0.3"}},
+                            TCase{"three addresses", {"127.0.0.3", "127.0.0.4", "127.0.0.5"}}}) {
+    SCOPED_TRACE(Case.Name);
+    TTestServer Server([](TZebGUIServerModule& M) {
+      M.ServerLimits().MaxSessions = 12;
+      M.ServerLimits().MaxSessionsPerIP = 0;
+    });
+    for (int I = 0; I < 12; ++I)
+      EXPECT_FALSE(LiveSession(Server, Case.Attackers[I % Case.Attackers.size()]).empty()) << "session " << I;
+    ASSERT_EQ(Server.SessionCount(), 12);
+    // A newcomer takes the place of the least recently used session of the
+    // address that holds the most.
+    EXPECT_FALSE(LiveSession(Server, "127.0.0.6").empty());
+    EXPECT_EQ(Server.SessionCount(), 12);
+    EXPECT_NE(Server.LogText().find("Session table full: session <"), std::string::npos);
+    EXPECT_NE(Server.LogText().find("> of " + Case.Attackers[0]), std::string::npos);
+    // An attacker cannot win the place back: no address holds two more than it.
+    const TReply Again = HttpGet(Server.Port(), "/", false, Case.Attackers[0]);
+    EXPECT_NE(Again.Body.find("Can not create more sessions: [Max= 12"), std::string::npos) << Again.Body.substr(0, 300);
+    // Another newcomer gets in too.
+    EXPECT_FALSE(LiveSession(Server, "127.0.0.7").empty());
+  }
+}
+
+TEST_F(HostileClients, BehindATrustedBalancerSessionsCountPerForwardedClient) {
+  TTestServer Server([](TZebGUIServerModule& M) {
+    M.TrustedProxyList.Add("127.0.0.1");
+    M.ServerLimits().MaxSessionsPerIP = 2;
+  });
+  auto Via = [](const std::string& Client) { return std::vector<std::string>{"X-Forwarded-For: " + Client}; };
+  for (int I = 0; I < 2; ++I) EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("203.0.113.9")).empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.1", Via("203.0.113.9"))
+                .Body.find("Can not create more sessions from IP: 203.0.113.9"),
+            std::string::npos);
+  // Other clients of the same balancer are not held to that client's share.
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("203.0.113.10")).empty());
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("2001:db8::1")).empty());
+  // An IPv6 client counts by its /64 prefix.
+  EXPECT_FALSE(LiveSession(Server, "127.0.0.1", Via("2001:db8::2")).empty());
+  EXPECT_NE(HttpGet(Server.Port(), "/", false, "127.0.0.1", Via("2001:db8::3"))
+                .Body.find("Can not create more sessions from IP: 2001:db8::3"),
+            std::string::npos);
+}
+
+TEST_F(HostileClients, RepliesLargerThanTheLimitAreRefusedAndLogged) {
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxReplySize = 30000; });
+  TBrowser Browser(Server);
+  Browser.Open();
+  EXPECT_NE(Browser.Click("filler", "&len=10000").Body.find("f(\"xxx"), std::string::npos);
+  const TReply Large = Browser.Click("filler", "&len=60000");
+  EXPECT_EQ(Large.Status, 200);
+  EXPECT_EQ(Large.Body.find("xxxxxxxxxx"), std::string::npos);
+  EXPECT_NE(Large.Body.find("alert(\"The reply is larger than the server sends (30000 bytes).\")"), std::string::npos)
+      << Large.Body.substr(0, 300);
+  EXPECT_NE(Server.LogText().find("Reply to session <" + Browser.Id + "> of 127.0.0.1 refused: larger than 30000 "
+                                  "bytes (ServerLimits.MaxReplySize)."),
+            std::string::npos);
+  // The session goes on.
+  EXPECT_NE(Browser.Click("counter").Body.find("counter(1);"), std::string::npos);
 }
 
 TEST_F(HostileClients, LargeEventBodiesAreRefusedAndRequestBuffersReleased) {

@@ -50,14 +50,16 @@ TEST_F(SessionHttp, FirstRequestCreatesSessionAndPage) {
   // Markers never reach the browser.
   EXPECT_EQ(Page.Body.find('\x03'), std::string::npos);
   EXPECT_EQ(Page.Body.find('\x04'), std::string::npos);
-  // The session's cache folder and its sequence cache exist.
+  // The session's cache folder is made only when something is put in it.
   TZebGUISession* Session = Server.FindSession(Browser.Id);
   ASSERT_NE(Session, nullptr);
-  EXPECT_TRUE(std::filesystem::is_directory(Session->SeqCacheFolder()));
-  // Its events reach the handlers.
+  EXPECT_FALSE(std::filesystem::exists(Session->LocalCacheFolder()));
+  // Its events reach the handlers; the reply kept for a resend stays in memory.
   const TReply Reply = Browser.Click("counter");
   EXPECT_EQ(Reply.Status, 200);
   EXPECT_NE(Reply.Body.find("counter(1);"), std::string::npos) << Reply.Body;
+  EXPECT_EQ(Session->CachedReplies(), 1);
+  EXPECT_FALSE(std::filesystem::exists(Session->LocalCacheFolder()));
   EXPECT_FALSE(Reply.HasHeader("session_id"));
   // A Base64-wrapped reply, as the client asks for it.
   const TReply Wrapped = Browser.Click("counter", "&base64=1");
@@ -192,8 +194,11 @@ TEST_F(SessionHttp, SessionFloodAndMaxSessions) {
     EXPECT_NE(Third.Body.find("Can not create more sessions: [Max= 2, Current= 2]"), std::string::npos)
         << Third.Body;
     EXPECT_EQ(Server.SessionCount(), 2);
-    // The server monitor still gets its session.
-    const TReply Monitor = HttpGet(Server.Port(), "/server");
+    // The server monitor still gets its session, from an address that has
+    // not used up its own share of the table (the monitor counts in it).
+    EXPECT_NE(HttpGet(Server.Port(), "/server").Body.find("Can not create more sessions from IP: 127.0.0.1"),
+              std::string::npos);
+    const TReply Monitor = HttpGet(Server.Port(), "/server", false, "127.0.0.2");
     EXPECT_EQ(Monitor.Body.find("Can not create more sessions"), std::string::npos);
     EXPECT_EQ(Server.SessionCount(), 3);
   }
@@ -376,6 +381,37 @@ TEST_F(SessionHttp, TerminatedSessionEndsWithinSecondsAndItsFolderGoes) {
   // The id is free again only once its folder is gone.
   EXPECT_TRUE(WaitUntil([&] { return !Server.Layer().Manager()->Sessions().IdTaken(Browser.Id); }, 5s));
   EXPECT_EQ(HttpGet(Server.Port(), "/?_S_ID=" + Browser.Id).Body.find("Session not found") != std::string::npos, true);
+}
+
+TEST_F(SessionHttp, SessionsIconCopyAndFolderAreMadeWhenTheBrowserAsksForTheIcon) {
+  TTestServer Server;
+  TBrowser Browser(Server);
+  const TReply Page = Browser.Open();
+  TZebGUISession* Session = Server.FindSession(Browser.Id);
+  ASSERT_NE(Session, nullptr);
+  std::smatch Link;
+  ASSERT_TRUE(std::regex_search(Page.Body, Link, std::regex("SHORTCUT ICON\" HREF=\"([^\"]*)\""))) << Page.Body;
+  const std::string Icon = Link[1];
+  EXPECT_TRUE(Icon.ends_with("/" + Browser.Id + "/favicon.ico")) << Icon;
+  EXPECT_FALSE(std::filesystem::exists(Session->LocalCacheFolder()));
+  // Requests that must make nothing: another session's id, another file, a path outside.
+  const std::string Other = "abcdefghij" + ZebSessionTimeStamp();
+  const std::string Base = Icon.substr(0, Icon.size() - Browser.Id.size() - 12);
+  for (const std::string& Target : {Base + Other + "/favicon.ico", Base + Browser.Id + "/other.ico",
+                                    Base + Browser.Id + "/../" + Other + "/favicon.ico", Base + "res/favicon.ico"}) {
+    EXPECT_EQ(HttpGet(Server.Port(), Target).Status, 404) << Target;
+    EXPECT_FALSE(std::filesystem::exists(Server.Module().GetGlobalCachePath() + Other)) << Target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Session->LocalCacheFolder()));
+  // The browser asks for the icon: the session's copy is made then.
+  const TReply Got = HttpGet(Server.Port(), Icon);
+  EXPECT_EQ(Got.Status, 200);
+  std::ifstream Global(Server.Module().GetGlobalCachePath() + "favicon.ico", std::ios::binary);
+  const std::string Expected((std::istreambuf_iterator<char>(Global)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(Expected.empty());
+  EXPECT_EQ(Got.Body, Expected);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Session->LocalCacheFolder() + "favicon.ico"));
+  EXPECT_EQ(HttpGet(Server.Port(), Icon).Body, Expected);
 }
 
 TEST_F(SessionHttp, BusySessionIsNotPurgedUntilReleased) {

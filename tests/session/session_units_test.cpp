@@ -138,22 +138,61 @@ class SessionUnits : public ::testing::Test {
   TZebGUISession* Session = nullptr;
 };
 
-TEST_F(SessionUnits, ReplyCacheKeepsSixtyFourRepliesAndNamesFilesByNumber) {
+TEST_F(SessionUnits, ReplyCacheKeepsSixtyFourRepliesInMemoryWithoutFolders) {
   const std::string Long(300, 'x');
+  TZebReplyBudget& Budget = *Server->Layer().Manager()->ReplyBudget();
+  const int64_t Before = Budget.Used();
   Session->PushRequest(-1, "never");
   Session->PushRequest(0, "short");
   Session->PushRequest(1, Long);
   Session->PushRequest(1, "again");
   EXPECT_EQ(Session->GetRequest(0), "short");
   EXPECT_EQ(Session->GetRequest(1), Long);
-  EXPECT_TRUE(std::filesystem::exists(Session->SeqCacheFolder() + "1"));
   EXPECT_FALSE(Session->RequestCached(-1));
-  for (int Id = 2; Id < 70; ++Id) Session->PushRequest(Id, Long);
+  int64_t Kept = 0;
+  for (int Id = 2; Id < 70; ++Id) {
+    Session->PushRequest(Id, Long + std::to_string(Id));
+    if (Id >= 6) Kept += static_cast<int64_t>(Long.size() + std::to_string(Id).size());
+  }
+  EXPECT_EQ(Session->CachedReplies(), 64);
+  EXPECT_FALSE(Session->RequestCached(5));
+  EXPECT_EQ(Session->GetRequest(6), Long + "6");
+  EXPECT_EQ(Session->GetRequest(69), Long + "69");
+  EXPECT_EQ(Session->GetRequest(1000), "");
+  // Within the server's budget nothing reaches the file system, not even the session's folder.
+  EXPECT_EQ(Session->Replies().FilesKept(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Session->LocalCacheFolder()));
+  EXPECT_EQ(Budget.Used() - Before, Kept);
+}
+
+TEST_F(SessionUnits, ReplyCacheBeyondTheServersBudgetUsesFilesNamedByNumber) {
+  const std::string Long(300, 'x');
+  TZebReplyBudget& Budget = *Server->Layer().Manager()->ReplyBudget();
+  Budget.SetLimit(Budget.Used() + 301);
+  Session->PushRequest(0, Long + "a");  // in memory
+  Session->PushRequest(1, Long + "b");  // would pass the budget: a file
+  EXPECT_EQ(Session->Replies().FilesKept(), 1);
+  EXPECT_TRUE(std::filesystem::exists(Session->SeqCacheFolder() + "1"));
+  EXPECT_FALSE(std::filesystem::exists(Session->SeqCacheFolder() + "0"));
+  EXPECT_EQ(Session->GetRequest(0), Long + "a");
+  EXPECT_EQ(Session->GetRequest(1), Long + "b");
+  for (int Id = 2; Id < 64; ++Id) Session->PushRequest(Id, Long);
+  EXPECT_EQ(Session->Replies().FilesKept(), 63);
+  // The oldest reply makes room: its memory takes the next one.
+  Session->PushRequest(64, Long);
+  EXPECT_FALSE(Session->RequestCached(0));
+  EXPECT_EQ(Session->Replies().FilesKept(), 63);
+  EXPECT_EQ(Session->GetRequest(64), Long);
+  // An old reply in a file goes with its file.
+  Session->PushRequest(65, Long);
   EXPECT_EQ(Session->CachedReplies(), 64);
   EXPECT_FALSE(Session->RequestCached(1));
   EXPECT_FALSE(std::filesystem::exists(Session->SeqCacheFolder() + "1"));
-  EXPECT_EQ(Session->GetRequest(69), Long);
-  EXPECT_EQ(Session->GetRequest(1000), "");
+  EXPECT_TRUE(std::filesystem::exists(Session->SeqCacheFolder() + "65"));
+  EXPECT_EQ(Session->GetRequest(65), Long);
+  // A file that went missing reads as no reply.
+  std::filesystem::remove(Session->SeqCacheFolder() + "65");
+  EXPECT_EQ(Session->GetRequest(65), "");
 }
 
 TEST_F(SessionUnits, LayoutSuspensionWritesOnce) {

@@ -443,7 +443,8 @@ TEST_F(StartupPageTest, AppIcon) {
 
   Global.Write("favicon.ico", "icon");
   EXPECT_EQ(Page().GetAppIcon(), "<link REL=\"SHORTCUT ICON\" HREF=\"/cache/zebserver/SID1/favicon.ico\">");
-  EXPECT_TRUE(fs::exists(Local.Path / "SID1" / "favicon.ico"));
+  // The session's copy is made by the file server when the browser asks for it.
+  EXPECT_FALSE(fs::exists(Local.Path / "SID1"));
   EXPECT_NE(Page().JSStartUp("").find("<meta http-equiv=\"expires\" content=\"-1\">\r\n"
                                       "<link REL=\"SHORTCUT ICON\" HREF=\"/cache/zebserver/SID1/favicon.ico\">\r\n"),
             std::string::npos);
@@ -455,9 +456,14 @@ TEST_F(StartupPageTest, AppIcon) {
   Session.FaviconVisible = false;
   EXPECT_EQ(Page().GetAppIcon(), "");
 
-  // An icon the file server would not answer is not linked.
+  // An icon the file server would not answer is not linked; without the
+  // session's copy the shared one is.
   Session.FaviconLink.clear();
   Session.FaviconVisible = true;
+  Session.FaviconLocalCache = true;
+  Server.UrlFileExists = [](const std::string& Url) { return Url.find("SID1") == std::string::npos; };
+  EXPECT_EQ(Page().GetAppIcon(), "<link REL=\"SHORTCUT ICON\" HREF=\"/cache/zebserver/favicon.ico\">");
+  Session.FaviconLink.clear();
   Server.UrlFileExists = [](const std::string&) { return false; };
   EXPECT_EQ(Page().GetAppIcon(), "");
 }

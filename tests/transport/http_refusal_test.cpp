@@ -89,7 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                      400, "(400)"},
         TRefusalCase{"TwoLengths", "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
                      400, "(400)"},
-        TRefusalCase{"NulInPath", "GET /a%00.js HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"}),
+        TRefusalCase{"NulInPath", "GET /a%00.js HTTP/1.1\r\nHost: h\r\n\r\n", 400, "(400)"},
+        TRefusalCase{"HostWithBlank", "GET / HTTP/1.1\r\nHost: a b\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostWithQuote", "GET / HTTP/1.1\r\nHost: a\"b\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostWithMarkup", "GET / HTTP/1.1\r\nHost: <x>\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostWithPath", "GET / HTTP/1.1\r\nHost: a/b\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostWithLetterPort", "GET / HTTP/1.1\r\nHost: a:8o\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostUnclosedLiteral", "GET / HTTP/1.1\r\nHost: [::1\r\n\r\n", 400, "Invalid Host header (400)"},
+        TRefusalCase{"HostNameAndPort", "GET / HTTP/1.1\r\nHost: www.example-1.org:8077\r\n\r\n", 0, ""},
+        TRefusalCase{"HostIPv6Literal", "GET / HTTP/1.1\r\nHost: [::1]:8077\r\n\r\n", 0, ""},
+        TRefusalCase{"HostIPv4", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, ""},
+        TRefusalCase{"HostEmpty", "GET / HTTP/1.1\r\nHost:\r\n\r\n", 0, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(HttpServerTimeout, IncompleteHeadClosesTheConnection) {

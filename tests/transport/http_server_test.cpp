@@ -368,7 +368,9 @@ TEST(HttpServerConnection, ExceptionInTheHandlerGives500AndTheServerGoesOn) {
   EXPECT_EQ(exceptions[0], "handler failed");
 }
 
-TEST(HttpServerConnection, ConnectionsBeyondTheMaximumAreRefused) {
+// A full table: the kept-alive connection idle the longest makes room for a
+// new one (one busy with a request never does; see the slow-client tests).
+TEST(HttpServerConnection, ConnectionsBeyondTheMaximumTakeTheLongestIdlesPlace) {
   TTestServer server;
   server.Server.MaxConnections = 2;
   uint16_t port = server.Start();
@@ -379,11 +381,17 @@ TEST(HttpServerConnection, ConnectionsBeyondTheMaximumAreRefused) {
     EXPECT_EQ(client->ReadResponse().Status, 200);
   }
   {
-    TTestClient refused(port);
-    EXPECT_TRUE(refused.WaitClosed());
+    TTestClient third(port);
+    third.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_EQ(third.ReadResponse().Status, 200);
   }
-  EXPECT_EQ(server.Server.RefusedConnections(), 1u);
-  EXPECT_TRUE(server.Logged("maximum of 2 connections"));
+  EXPECT_TRUE(a->WaitClosed());
+  EXPECT_EQ(server.Server.RefusedConnections(), 0u);
+  EXPECT_EQ(server.Server.DisplacedConnections(), 1u);
+  EXPECT_TRUE(server.Logged("Connection table full: closed the connection from 127.0.0.1:"));
+  // b, idle for less long, goes on.
+  b->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(b->ReadResponse().Status, 200);
   a.reset();
   // Once a connection has gone, a new one is served.
   bool served = false;

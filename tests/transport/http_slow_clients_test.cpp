@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -14,6 +15,20 @@ namespace {
 
 using test::TTestClient;
 using test::TTestServer;
+
+// Waits until the server holds Count connections (the accept loop runs on its own thread).
+void WaitForConnections(THttpServer& server, size_t count) {
+  for (int i = 0; i < 500 && server.ConnectionCount() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Starts the server with the connection limits; every request is answered "quick".
+uint16_t StartQuick(TTestServer& server, int maxConnections, int maxPerAddress) {
+  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
+  server.Server.MaxConnections = maxConnections;
+  server.Server.MaxConnectionsPerIP = maxPerAddress;
+  return server.Start();
+}
 
 TEST(HttpServerSlowClients, HeadsTricklingInDoNotHoldUpOtherRequests) {
   TTestServer server;
@@ -81,15 +96,11 @@ TEST(HttpServerSlowClients, TricklingBodyIsCutAtItsTotalDeadline) {
 
 TEST(HttpServerSlowClients, OneAddressHoldsAtMostItsShareOfConnections) {
   TTestServer server;
-  server.Server.OnCommandGet = [](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) { r.ContentText = "quick"; };
-  server.Server.MaxConnections = 50;
-  server.Server.MaxConnectionsPerIP = 5;
-  uint16_t port = server.Start();
+  uint16_t port = StartQuick(server, 50, 5);
 
   std::vector<std::unique_ptr<TTestClient>> held;
   for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<TTestClient>(port));
-  for (int i = 0; i < 100 && server.Server.ConnectionCount() < 5; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForConnections(server.Server, 5);
   // The sixth from the same address is closed at once, without an answer.
   TTestClient sixth(port);
   EXPECT_TRUE(sixth.WaitClosed(2000));
@@ -117,6 +128,71 @@ TEST(HttpServerSlowClients, TrustedBalancerIsNotHeldToThePerAddressLimit) {
     client->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
     EXPECT_EQ(client->ReadResponse().Body, "quick");
   }
+}
+
+
+TEST(HttpServerSlowClients, FullTableMakesRoomByClosingTheLongestWaitingConnection) {
+  TTestServer server;
+  uint16_t port = StartQuick(server, 20, 5);
+  // Four addresses each hold their share with heads that never end.
+  std::vector<std::unique_ptr<TTestClient>> slow;
+  for (int a = 2; a <= 5; ++a)
+    for (int i = 0; i < 5; ++i) {
+      slow.push_back(std::make_unique<TTestClient>(port, false, "127.0.0." + std::to_string(a)));
+      slow.back()->Send("GET /slow HTTP/1.1\r\nHost: h\r\n");
+      WaitForConnections(server.Server, slow.size());
+    }
+  ASSERT_EQ(server.Server.ConnectionCount(), 20u);
+  // A fifth address is served: the connection that waited longest (the
+  // first one, from 127.0.0.2) makes room.
+  for (int round = 0; round < 3; ++round) {
+    TTestClient fresh(port, false, "127.0.0.6");
+    fresh.Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_EQ(fresh.ReadResponse(false, 5000).Body, "quick") << "round " << round;
+  }
+  EXPECT_TRUE(slow[0]->WaitClosed(5000));
+  EXPECT_GE(server.Server.DisplacedConnections(), 1u);
+  EXPECT_EQ(server.Server.RefusedConnections(), 0u);
+  EXPECT_TRUE(server.Logged("Connection table full: closed the connection from 127.0.0.2:"));
+}
+
+TEST(HttpServerSlowClients, ConnectionsBusyWithARequestAreNeverDisplaced) {
+  TTestServer server;
+  std::atomic<bool> release{false};
+  std::atomic<int> running{0};
+  server.Server.OnCommandGet = [&](THttpContext&, THttpRequestInfo&, THttpResponseInfo& r) {
+    ++running;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    r.ContentText = "done";
+  };
+  server.Server.MaxConnections = 4;
+  uint16_t port = server.Start();
+  std::vector<std::unique_ptr<TTestClient>> busy;
+  for (int i = 0; i < 4; ++i) {
+    busy.push_back(std::make_unique<TTestClient>(port, false, "127.0.0." + std::to_string(2 + i)));
+    busy.back()->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  }
+  for (int i = 0; i < 500 && running < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(running, 4);
+  TTestClient refused(port, false, "127.0.0.9");
+  EXPECT_TRUE(refused.WaitClosed(5000));
+  EXPECT_EQ(server.Server.RefusedConnections(), 1u);
+  EXPECT_EQ(server.Server.DisplacedConnections(), 0u);
+  release = true;
+  for (auto& client : busy) EXPECT_EQ(client->ReadResponse().Body, "done");
+}
+
+TEST(HttpServerSlowClients, ListenQueueFollowsTheSystemMaximum) {
+  int system = 0;
+  if (std::FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+    if (std::fscanf(file, "%d", &system) != 1) system = 0;
+    std::fclose(file);
+  }
+  if (system > 0) {
+    EXPECT_EQ(THttpServer::SystemListenBacklog(), system);
+  }
+  EXPECT_GT(THttpServer::SystemListenBacklog(), 0);
+  EXPECT_EQ(THttpServer().ListenQueue, 0);  // 0: the system's maximum
 }
 
 }  // namespace

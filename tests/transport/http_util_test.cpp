@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/http_request_info.h"
 #include "platform/http_response_writer.h"
 #include "platform/http_util.h"
 #include "platform/tls_options.h"
@@ -39,6 +40,26 @@ TEST(HttpRawParam, FirstExactNameUndecoded) {
       {"a=1", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpRawParam(c.text, c.name), c.value) << c.text << " / " << c.name;
+}
+
+// Every reader of a request matches parameter names one way: decoded and
+// ignoring ASCII case (the first match wins), as THttpRequestInfo::Param does.
+TEST(HttpRawParam, NamesMatchedAsEveryOtherReaderMatchesThem) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"EVT=click", "Evt", "click"},       {"_SEQ_=1f", "_seq_", "1f"},      {"%45vt=x%20y", "Evt", "x%20y"},
+      {"a+b=1", "a b", "1"},               {"evt=1&Evt=2", "Evt", "1"},      {"%5FS%5FID=abc", "_S_ID", "abc"},
+      {"Ev%74x=1&Evt=2", "Evt", "2"},      {"%zz=1", "%zz", "1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HttpRawParam(c.text, c.name), c.value) << c.text << " / " << c.name;
+    THttpRequestInfo request;
+    HttpParseParams(c.text, request.Params);
+    EXPECT_EQ(request.Param(c.name), HttpPercentDecode(c.value, true)) << c.text;
+  }
 }
 
 TEST(HttpDate, FormatsAndParsesTheThreeForms) {

@@ -44,9 +44,19 @@ struct TClientResponse {
 
 class TTestClient {
 public:
-  explicit TTestClient(uint16_t port, bool tls = false) {
+  // source: the client end's address in 127.0.0.0/8 ("127.0.0.2"); empty: the system's choice.
+  explicit TTestClient(uint16_t port, bool tls = false, const std::string& source = "") {
     FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (FSocket < 0) throw std::runtime_error("socket");
+    if (!source.empty()) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
+      if (::bind(FSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(FSocket);
+        throw std::runtime_error("bind " + source);
+      }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -45,7 +45,7 @@ class THostWebForm : public TZebContainer, public IZebWebForm {
   void AssignFieldValues(const std::string& FieldParams) override;
   void RealignChildren() override;
 
-  std::string LastFieldValues;
+  std::string LastFieldValues;  // the first 4096 characters of the last field block
   int Realigned = 0;
   bool Sealed = false;
   // Runs after the browser reported a new size (the children are aligned).
