@@ -120,6 +120,11 @@ void TZebCustomDateTimePicker::SetDateMode(TZebDateMode Value) {
   UpdateText();
 }
 
+void TZebCustomDateTimePicker::SetShowBlankDate(bool Value) {
+  FShowBlankDate = Value;
+  UpdateText();
+}
+
 void TZebCustomDateTimePicker::SetUseSystemFormats(bool Value) {
   FUseSystemFormats = Value;
   UpdateText();
@@ -159,8 +164,13 @@ void TZebCustomDateTimePicker::UpdateText() {
     Format = FTimeFormat;
   else if (FKind == tZebDateTime || FDateMode == dtmDateTime)
     Format = FDateFormat + " " + FTimeFormat;
-  const bool Blank = FDateTime.Value == 0 && FShowBlankDate && FKind != tZebTime;
-  FText = Blank ? std::string() : FormatDateTime(PickerFormatToDesktop(Format), DateTime(), Settings());
+  FText = ShowsNoDate() ? std::string() : FormatDateTime(PickerFormatToDesktop(Format), DateTime(), Settings());
+}
+
+bool TZebCustomDateTimePicker::ShowsNoDate() const {
+  // A value with no date part (0, or a time that stayed when the date was
+  // cleared) is an empty date, not 30/12/1899.
+  return FKind != tZebTime && FShowBlankDate && DatePart(FDateTime).Value == 0;
 }
 
 void TZebCustomDateTimePicker::InternalSetText(const std::string& Value) {
@@ -179,14 +189,13 @@ void TZebCustomDateTimePicker::InternalSetText(const std::string& Value) {
 }
 
 void TZebCustomDateTimePicker::ComputeTexts() {
-  if (FDateTime.Value != 0 || FKind == tZebTime || !FShowBlankDate) {
-    FDateText = zebDateTimeToString(FDateTime);
-    // The format's ":" stays ":" whatever the settings' time separator.
-    FTimeText = FormatDateTime(PickerFormatToDesktop(EffectiveTimeFormat(), ":"), FDateTime, Settings());
-  } else {
-    FDateText.clear();
+  const bool NoDate = ShowsNoDate();
+  FDateText = NoDate ? std::string() : zebDateTimeToString(FDateTime);
+  // The time field of a date-and-time picker keeps a time without a date.
+  if (NoDate && FDateTime.Value == 0)
     FTimeText.clear();
-  }
+  else  // the format's ":" stays ":" whatever the settings' time separator
+    FTimeText = FormatDateTime(PickerFormatToDesktop(EffectiveTimeFormat(), ":"), FDateTime, Settings());
 }
 
 // --- twins -----------------------------------------------------------------------------------------------------

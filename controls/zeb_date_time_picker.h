@@ -54,7 +54,7 @@ class TZebCustomDateTimePicker : public TZebFormControl {
   TCalDayOfWeek FirstDayOfWeek() const { return FFirstDayOfWeek; }
   void SetFirstDayOfWeek(TCalDayOfWeek Value) { FFirstDayOfWeek = Value; }
   bool ShowBlankDate() const { return FShowBlankDate; }
-  void SetShowBlankDate(bool Value) { FShowBlankDate = Value; }
+  void SetShowBlankDate(bool Value);
   bool UseSystemFormats() const { return FUseSystemFormats; }
   void SetUseSystemFormats(bool Value);
   // 0: no limit. Raises when the limits would cross.
@@ -95,6 +95,8 @@ class TZebCustomDateTimePicker : public TZebFormControl {
   void CreateTwins();
   void ComputeTexts();
   void UpdateText();
+  // The date shows empty: the picker has a date and the value has no date part.
+  bool ShowsNoDate() const;
   const TFormatSettings& Settings() const;
   // A limit as the date field's format shows it, "/" written as it is.
   std::string LimitText(TDateTime Value) const;

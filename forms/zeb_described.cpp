@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "forms/zeb_description_apply.h"
 #include "platform/published_properties.h"
 #include "platform/stored_descriptions.h"
 #include "platform/stored_reader.h"
+#include "server/server_module.h"
 
 namespace zeb {
 
@@ -26,9 +28,21 @@ bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const
     const TStoredObject Tree = ParseStoredText(*Text);
     if (First && Root.Name().empty() && !Tree.Name.empty()) Root.SetName(MakeName ? MakeName(Tree.Name) : Tree.Name);
     First = false;
-    LoadComponentFromTree(Root, Tree);
+    ZebApplyDescription(Root, Class, Tree);
   }
   return true;
+}
+
+std::string ZebSkippedEntryText(const std::string& Class, const std::string& RootName, const TSkippedEntry& Entry) {
+  std::string Text = "Description of " + Class + " (" + RootName + "): object " + Entry.Object;
+  if (!Entry.Property.empty()) Text += ", property " + Entry.Property;
+  return Text + " skipped at line " + std::to_string(Entry.Line) + ": " + Entry.Reason;
+}
+
+void ZebApplyDescription(TComponent& Root, const std::string& Class, const TStoredObject& Tree) {
+  LoadComponentFromTree(Root, Tree, [&](const TSkippedEntry& Entry) {
+    if (TZebGUIServerModule* Server = ZebServerInstance()) Server->AddLog(ZebSkippedEntryText(Class, Root.Name(), Entry));
+  });
 }
 
 void TZebFieldBinder::BindAll(TComponent& Root) {

@@ -41,7 +41,9 @@ std::vector<std::string> ZebDescribedClasses(const TComponent& Component);
 // Applies the descriptions of ZebDescribedClasses in order. The root's name,
 // when it has none yet, is the first description's object name passed through
 // MakeName (for names that must be unique in a session). Returns false when
-// no class of the chain is described. Throws EReadError on a bad description.
+// no class of the chain is described. Properties and objects that cannot be
+// read are left out with a log line (forms/zeb_description_apply.h); a text
+// that cannot be parsed throws EReadError.
 bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName = {});
 
 // Members bound to components of the description by name.

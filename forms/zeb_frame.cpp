@@ -2,6 +2,7 @@
 
 #include "components/zeb_font.h"
 #include "forms/zeb_base_form.h"
+#include "forms/zeb_description_apply.h"
 #include "forms/zeb_form_types.h"
 #include "forms/zeb_js_form_base.h"
 #include "js/js_encoding.h"
@@ -139,7 +140,7 @@ void TZebFrame::CompleteCreation() {
         SetName(Candidate);
       }
       First = false;
-      LoadComponentFromTree(*this, Tree);
+      ZebApplyDescription(*this, Class, Tree);
     }
     FPanel = FindComponentAs<TZebFramePanel>("FramePanel");
     if (!FPanel) {

@@ -188,6 +188,9 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   void SendAlerts();
   std::string FormClientName();
   void SendCustomScript();
+  // After the first show: a Script that differs from the one last sent goes
+  // out at the end of the request.
+  void SendChangedCustomScript();
   // Waits for a dialog answer (synchronous operations): CallBackDone.
   bool WaitForAnswer(const char* Method);
 
@@ -211,6 +214,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FLayoutChanged = false, FFormLayoutChanged = false;
   bool FIsClosing = false;
   bool FScriptChanged = false;
+  std::string FSentScript;  // the custom script as last sent ("" before)
   bool FCloseEvent = false;
   bool FMovable = true;
   bool FModal = false;

@@ -48,6 +48,7 @@ void TZebBaseJSForm::DoHandle() {
     FLayoutChanged = false;
     FFormLayoutChanged = true;
   }
+  SendChangedCustomScript();
   SendAlerts();
 }
 
@@ -118,12 +119,27 @@ void TZebBaseJSForm::PreLoadCompleted() {
   }
 }
 
+namespace {
+
+std::string JoinedScript(const TStringList& Script) {
+  std::string Text;
+  for (int I = 0; I < Script.Count(); ++I) Text += Script[I] + "\n";
+  return Text;
+}
+
+}  // namespace
+
 void TZebBaseJSForm::SendCustomScript() {
   if (!FScriptChanged) return;
   FScriptChanged = false;
-  std::string Text;
-  for (int I = 0; I < FScript->Count(); ++I) Text += (*FScript)[I] + "\n";
-  if (!Trim(Text).empty()) JSCode(Text);
+  FSentScript = JoinedScript(*FScript);
+  if (!Trim(FSentScript).empty()) JSCode(FSentScript);
+}
+
+void TZebBaseJSForm::SendChangedCustomScript() {
+  if (!FFormShown || JoinedScript(*FScript) == FSentScript) return;
+  FScriptChanged = true;
+  SendCustomScript();
 }
 
 }  // namespace zeb

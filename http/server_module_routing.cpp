@@ -1,7 +1,6 @@
 // The router's steps that belong to the server module: application commands
 // and documents, the session path, custom headers and request throttling.
 
-#include "http/router_marks.h"
 #include "http/request_routing.h"
 #include "http/server_limits.h"
 #include "http/server_stats.h"
@@ -15,8 +14,6 @@
 namespace zeb {
 
 namespace {
-
-thread_local bool tlsRouterChoseErrorStatus = false;
 
 bool IsRefusedMethod(const std::string& Method) {
   return Method == "HEAD" || Method == "DELETE" || Method == "PUT" || Method == "TRACE" || Method == "OPTIONS";
@@ -38,15 +35,8 @@ void SetDefaultContentType(THttpResponseInfo& AResponse) {
 
 }  // namespace
 
-bool ZebTakeRouterErrorStatusMark() {
-  const bool Mark = tlsRouterChoseErrorStatus;
-  tlsRouterChoseErrorStatus = false;
-  return Mark;
-}
-
 bool TZebGUIServerModule::HandleDocument(THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   const int Status = AResponse.ResponseNo;
-  tlsRouterChoseErrorStatus = false;
   try {
     if (!ServesRequests()) {
       AResponse.ResponseNo = 503;
@@ -86,10 +76,8 @@ bool TZebGUIServerModule::HandleDocument(THttpRequestInfo& ARequest, THttpRespon
   } catch (const EZebAbort&) {
     throw;  // silent: the response stays as the handler left it
   } catch (...) {
-    if (AResponse.ResponseNo == Status) {
-      AResponse.ResponseNo = 500;
-      tlsRouterChoseErrorStatus = true;
-    }
+    // The guard then answers with the short page that names the error.
+    if (AResponse.ResponseNo == Status) AResponse.ResponseNo = 500;
     throw;
   }
 }

@@ -8,7 +8,6 @@
 #include "http/file_request_dispatch.h"
 #include "http/forwarded_client.h"
 #include "http/request_routing.h"
-#include "http/router_marks.h"
 #include "http/server_limits.h"
 #include "http/server_stats.h"
 #include "http/terminate_page.h"
@@ -241,8 +240,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
       Template = &Module.ServerMessages.InvalidSessionTemplate;
     }
   }
-  const bool RouterChoseStatus = ZebTakeRouterErrorStatusMark();
-  if (AResponse.ResponseNo == 200 || RouterChoseStatus) {
+  if (AResponse.ResponseNo == 200) {
     AResponse.ContentText = HaveRestart
                                 ? Restart
                                 : zebTerminateMsg(E.what(), ZebRestartUrl(ARequest), "", Template->ToVector(), IsAjax);
@@ -263,11 +261,14 @@ void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequ
   }
   if (!Module.OnHTTPCommand) return;
   TInProgressGuard InProgress(*this, ARequest);
+  const int Status = AResponse.ResponseNo;
   try {
     bool Handled = false;
     Module.OnHTTPCommand(ARequest, AResponse, Handled);
   } catch (const EZebAbort&) {
   } catch (const std::exception& E) {
+    // As for the other methods: a raising command answers 500 with the short page.
+    if (AResponse.ResponseNo == Status) AResponse.ResponseNo = 500;
     AnswerException(E, ARequest, AResponse);
   }
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <mutex>
 
+#include "platform/property_skip.h"
 #include "platform/stored_reader.h"
 
 namespace zeb {
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex gResolverMutex;
 TComponentResolver gResolver;
+thread_local const TPropertySkipHandler* tSkipHandler = nullptr;
 
 std::string JoinPath(std::string_view objectPath, std::string_view path) {
   if (objectPath.empty()) return std::string(path);
@@ -247,16 +249,34 @@ std::vector<std::string> PropertyNames(const TPersistent& object) {
   return names;
 }
 
+TPropertySkipScope::TPropertySkipScope(const TPropertySkipHandler* Handler) : FPrevious(tSkipHandler) {
+  tSkipHandler = Handler;
+}
+
+TPropertySkipScope::~TPropertySkipScope() { tSkipHandler = FPrevious; }
+
+const TPropertySkipHandler* CurrentPropertySkipHandler() { return tSkipHandler; }
+
 void ApplyStoredProperties(TPersistent& object, const std::vector<TStoredProperty>& properties, TPropertyContext& context) {
   for (const TStoredProperty& p : properties) {
-    int savedLine = context.Line;
+    const int savedLine = context.Line;
+    const std::string savedPath = context.Path;
     context.Line = p.Line;
     try {
       SetPropertyValue(object, p.Name, p.Value, context);
-    } catch (const EReadError&) {
-      throw;
     } catch (const std::exception& e) {
-      throw EReadError(p.Line, e.what());
+      const auto* read = dynamic_cast<const EReadError*>(&e);
+      const TPropertySkipHandler* skip = tSkipHandler;
+      if (!skip || !*skip) {
+        if (read) throw;
+        throw EReadError(p.Line, e.what());
+      }
+      // Left out; the next property is read as if this one were not there.
+      context.Line = savedLine;
+      context.Path = savedPath;
+      (*skip)(context.ObjectPath, p.Name, read && read->Line() > 0 ? read->Line() : p.Line,
+              read ? read->Reason() : std::string(e.what()));
+      continue;
     }
     context.Line = savedLine;
   }
@@ -440,7 +460,8 @@ void ResolveLater(TPropertyContext& context, std::string name, std::function<voi
     apply(nullptr);
     return;
   }
-  auto resolve = [root = context.Root, name, apply = std::move(apply), path = context.Path, line = context.Line] {
+  auto resolve = [root = context.Root, name, apply = std::move(apply), path = context.Path, line = context.Line,
+                  objectPath = context.ObjectPath] {
     TComponent* found = ResolveComponentReference(root, name);
     try {
       if (!found) throw EPropertyError("Component \"" + name + "\" not found for property \"" + path + "\"");
@@ -448,6 +469,13 @@ void ResolveLater(TPropertyContext& context, std::string name, std::function<voi
     } catch (const EReadError&) {
       throw;
     } catch (const std::exception& e) {
+      // Fix-ups run inside the reader's skip scope too: the reference stays unset.
+      if (const TPropertySkipHandler* skip = tSkipHandler; skip && *skip) {
+        const std::string below = objectPath.empty() || path.size() <= objectPath.size() ? path
+                                                                                          : path.substr(objectPath.size() + 1);
+        (*skip)(objectPath, below, line, e.what());
+        return;
+      }
       if (line > 0) throw EReadError(line, e.what());
       throw;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/class_registry.h"
 #include "platform/component.h"
+#include "platform/property_skip.h"
 #include "platform/published_properties.h"
 #include "platform/string_list.h"
 #include "platform/utf8.h"
@@ -428,14 +429,20 @@ class TParser {
 // Applies one nested object (and its children) below `owner`.
 class TLoader {
  public:
-  explicit TLoader(TComponent& root) : FRoot(root) {
+  explicit TLoader(TComponent& root, const TSkippedHandler* onSkipped = nullptr) : FRoot(root), FOnSkipped(onSkipped) {
     FContext.Root = &root;
     FContext.Fixups = &FFixups;
+    if (FOnSkipped && *FOnSkipped)
+      FPropertySkip = [this](const std::string& objectPath, const std::string& property, int line,
+                             const std::string& reason) { ReportProperty(objectPath, property, line, reason); };
   }
 
   void Load(const TStoredObject& tree) {
     FRoot.SetLoading(true);
     try {
+      // Only the description's own properties and references are skipped;
+      // Loaded() below runs outside the scope.
+      TPropertySkipScope skipScope(FPropertySkip ? &FPropertySkip : nullptr);
       if (FRoot.Name().empty() && !tree.Name.empty()) Guard(tree.Line, [&] { FRoot.SetName(tree.Name); });
       FRoot.SetReading(true);
       FContext.ObjectPath.clear();
@@ -468,16 +475,49 @@ class TLoader {
     }
   }
 
+  // The object path of a reading context starts with the component's name,
+  // except below the root, whose collections give paths like "Columns[0]".
+  void ReportProperty(const std::string& objectPath, const std::string& property, int line, const std::string& reason) {
+    TSkippedEntry entry;
+    const size_t dot = objectPath.find('.');
+    std::string first = objectPath.substr(0, dot);
+    std::string below;
+    if (first.empty() || first.find('[') != std::string::npos) {
+      entry.Object = FRoot.Name();
+      below = objectPath;
+    } else {
+      entry.Object = std::move(first);
+      if (dot != std::string::npos) below = objectPath.substr(dot + 1);
+    }
+    entry.Property = below.empty() ? property : below + "." + property;
+    entry.Line = line;
+    entry.Reason = reason;
+    (*FOnSkipped)(entry);
+  }
+
+  // A nested object that cannot be placed; false when errors throw.
+  bool SkipObject(const TStoredObject& node, const std::string& reason) {
+    if (!FPropertySkip) return false;
+    (*FOnSkipped)(TSkippedEntry{node.Name.empty() ? node.ClassName : node.Name, std::string(), node.Line, reason});
+    return true;
+  }
+
   void LoadChild(TComponent& owner, TComponent& parent, const TStoredObject& node) {
     TComponent* component = nullptr;
     bool created = false;
     if (node.Kind != TStoredObjectKind::Object) component = node.Name.empty() ? nullptr : owner.FindComponent(node.Name);
     if (!component) {
-      if (node.Kind == TStoredObjectKind::Inherited)
-        throw EReadError(node.Line, "Inherited component " + node.Name + " not found in " +
-                                        (owner.Name().empty() ? owner.ClassName() : owner.Name()));
+      if (node.Kind == TStoredObjectKind::Inherited) {
+        const std::string reason = "Inherited component " + node.Name + " not found in " +
+                                   (owner.Name().empty() ? owner.ClassName() : owner.Name());
+        if (SkipObject(node, reason)) return;
+        throw EReadError(node.Line, reason);
+      }
       TComponentFactory factory = FindClass(node.ClassName);
-      if (!factory) throw EReadError(node.Line, "Class " + node.ClassName + " not found");
+      if (!factory) {
+        if (SkipObject(node, "Class " + node.ClassName + " not found")) return;
+        throw EReadError(node.Line, "Class " + node.ClassName + " not found");
+      }
       Guard(node.Line, [&] { component = factory(&owner); });
       if (!component) throw EReadError(node.Line, "Class " + node.ClassName + " could not be created");
       if (component->Owner() != &owner) {
@@ -510,6 +550,8 @@ class TLoader {
   }
 
   TComponent& FRoot;
+  const TSkippedHandler* FOnSkipped;
+  TPropertySkipHandler FPropertySkip;  // empty: errors throw
   TPropertyContext FContext;
   std::vector<std::function<void()>> FFixups;
   std::vector<TComponent*> FLoaded;
@@ -559,6 +601,11 @@ TStoredValue ParseStoredValue(std::string_view text) {
 
 void LoadComponentFromTree(TComponent& root, const TStoredObject& tree) {
   TLoader loader(root);
+  loader.Load(tree);
+}
+
+void LoadComponentFromTree(TComponent& root, const TStoredObject& tree, const TSkippedHandler& OnSkipped) {
+  TLoader loader(root, &OnSkipped);
   loader.Load(tree);
 }
 

@@ -22,6 +22,7 @@
 // `inherited Name: TClass` changes an object that the class's own description
 // already created; `inline Name: TClass` does the same and creates it when absent.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,6 +61,22 @@ TStoredValue ParseStoredValue(std::string_view text);
 // with the line number.
 void LoadComponentFromText(TComponent& root, std::string_view text);
 void LoadComponentFromTree(TComponent& root, const TStoredObject& tree);
+
+// What a lenient read left out: a property that could not be applied
+// (unknown, unreadable value, reference to nothing), or a nested object
+// whose class is unknown (Property empty; its children are left out too).
+struct TSkippedEntry {
+  std::string Object;    // the component's name (the root's name for its own properties)
+  std::string Property;  // below that component: "Caption", "Font.Bogus", "Columns[0].Width"
+  int Line = 0;
+  std::string Reason;
+};
+using TSkippedHandler = std::function<void(const TSkippedEntry&)>;
+
+// The same, but every skippable error goes to OnSkipped and the rest of the
+// description loads. Syntax errors (the text cannot be parsed) and names
+// that clash still throw EReadError.
+void LoadComponentFromTree(TComponent& root, const TStoredObject& tree, const TSkippedHandler& OnSkipped);
 
 // Called for each component named while a description is read (after it got
 // its name and owner, before its properties). Set once at start-up.

@@ -26,6 +26,20 @@ TExitList& Exits() {
   return Instance;
 }
 
+// The log settings of the last server module that went.
+struct TTerminateLog {
+  std::mutex Lock;
+  bool Kept = false;
+  bool Enabled = true;
+  std::string RootPath, Path, ModuleName, ModuleFolderSuffix, FileNamePrefix;
+  bool ModuleNameInPath = true;
+};
+
+TTerminateLog& TerminateLog() {
+  static TTerminateLog Instance;
+  return Instance;
+}
+
 }  // namespace
 
 void ZebAddExitProc(const std::string& Name, TZebExitProc Proc) {
@@ -80,12 +94,40 @@ void ZebDoneApplication(int ExitCode) {
   delete Module;
 }
 
+void ZebKeepTerminateLog(const TZebLogger& Logger) {
+  if (Logger.GetRootPath().empty()) return;  // never set up
+  TTerminateLog& Kept = TerminateLog();
+  std::lock_guard<std::mutex> Guard(Kept.Lock);
+  Kept.Kept = true;
+  Kept.Enabled = Logger.GetEnabled();
+  Kept.RootPath = Logger.GetRootPath();
+  Kept.Path = Logger.GetPath();
+  Kept.ModuleName = Logger.GetModuleName();
+  Kept.ModuleNameInPath = Logger.GetModuleNameInPath();
+  Kept.ModuleFolderSuffix = Logger.GetModuleFolderSuffix();
+  Kept.FileNamePrefix = Logger.GetFileNamePrefix();
+}
+
 void ZebTerminate(int ExitCode) {
   TZebLogger Logger;
-  Logger.SetRootPath(ExecutableFolder());
-  Logger.SetPath("log/");
-  Logger.SetModuleName(ExecutableFileName());
-  Logger.SetModuleNameInPath(true);
+  {
+    TTerminateLog& Kept = TerminateLog();
+    std::lock_guard<std::mutex> Guard(Kept.Lock);
+    if (Kept.Kept) {
+      Logger.SetEnabled(Kept.Enabled);
+      Logger.SetRootPath(Kept.RootPath);
+      Logger.SetPath(Kept.Path);
+      Logger.SetModuleName(Kept.ModuleName);
+      Logger.SetModuleNameInPath(Kept.ModuleNameInPath);
+      Logger.SetModuleFolderSuffix(Kept.ModuleFolderSuffix);
+      Logger.SetFileNamePrefix(Kept.FileNamePrefix);
+    } else {
+      Logger.SetRootPath(ExecutableFolder());
+      Logger.SetPath("log/");
+      Logger.SetModuleName(ExecutableFileName());
+      Logger.SetModuleNameInPath(true);
+    }
+  }
   Logger.AddLog("Terminated", "Exit Code: " + std::to_string(ExitCode));
 }
 

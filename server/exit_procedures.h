@@ -13,6 +13,8 @@
 
 namespace zeb {
 
+class TZebLogger;
+
 using TZebExitProc = std::function<void(int ExitCode)>;
 
 void ZebAddExitProc(const std::string& Name, TZebExitProc Proc);
@@ -29,7 +31,11 @@ void ZebExitGuard(int ExitCode);
 
 // Frees the process-wide server module (orderly shutdown).
 void ZebDoneApplication(int ExitCode);
-// Writes the "Terminated" line through a log writer of its own.
+// Writes the "Terminated" line through a log writer of its own, into the log
+// the server module last kept (its folder, module name and process tag), or
+// beside the executable when no module kept one.
 void ZebTerminate(int ExitCode);
+// Called by a server module as it goes: where ZebTerminate writes.
+void ZebKeepTerminateLog(const TZebLogger& Logger);
 
 }  // namespace zeb

@@ -97,6 +97,8 @@ TZebGUIServerModule::~TZebGUIServerModule() {
   }
   if (ZebServerInstance() == this) SetZebServerInstance(nullptr);
   TServerInstanceSlot::ClearGlobal(this);
+  // The process's last line ("Terminated") goes to this module's log.
+  ZebKeepTerminateLog(*FLogger);
 }
 
 void TZebGUIServerModule::ReadCommandLine() {

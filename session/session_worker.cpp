@@ -95,6 +95,10 @@ bool TZebSessionWorkerThread::ProcessEvent() {
   return false;
 }
 
+void TZebSessionWorkerThread::PauseAfterFailedRound(TZebEvent& Event, uint32_t Ms) {
+  if (Event.WaitFor(Ms) == wrSignaled) Event.SetEvent();
+}
+
 void TZebSessionWorkerThread::Execute() {
   FMyThreadID = GetCurrentThreadId();
   SetZebServerInstance(FOwner->Server());
@@ -102,11 +106,13 @@ void TZebSessionWorkerThread::Execute() {
     FEvent.WaitFor();
     if (FTerminated) break;
     FThrdBusy.fetch_add(1);
+    bool Failed = false;
     try {
       ProcessEvent();
     } catch (const EZebAbort&) {
       // Detached or stopped: the handler unwound silently.
     } catch (const std::exception& E) {
+      Failed = true;
       if (TZebGUISession* Session = FAttachedSession)
         Session->AddException(nullptr, &E, "Unhandled Exception: TZebSessionWorkerThread.Execute()");
       else if (TZebGUIServerModule* Server = FOwner->Server())
@@ -114,6 +120,7 @@ void TZebSessionWorkerThread::Execute() {
     }
     if (!FTerminated) FOwner->ReleaseWorker(this);
     FThrdBusy.fetch_sub(1);
+    if (Failed && !FTerminated) PauseAfterFailedRound(FEvent);
   }
   FDone = true;
 }

@@ -47,6 +47,13 @@ class TZebSessionWorkerThread {
   void DisposeSessionQueue();
   uint32_t ThreadId() const { return FMyThreadID.load(); }
 
+  // After a round that failed the thread rests before the next one, so that
+  // a fault that repeats cannot keep a core busy: it waits on its event for up
+  // to Ms; a new event or the stop ends the rest early, and that signal stays
+  // set for the loop's own wait.
+  static constexpr uint32_t kFailedRoundPauseMs = 1000;
+  static void PauseAfterFailedRound(TZebEvent& Event, uint32_t Ms = kFailedRoundPauseMs);
+
  private:
   friend class TZebGUISessionManager;
   void Execute();

@@ -266,5 +266,68 @@ TEST_F(Picker, ChangeFiresOncePerNewValueAndServerChangesAreSent) {
   EndRequest();
 }
 
+// A value without a date part (0, or the time that stays when the browser
+// clears the date) reads back as an empty date on the server and in the
+// browser, not as 30/12/1899; only ShowBlankDate off shows that date.
+TEST_F(Picker, AClearedDateReadsBackEmpty) {
+  const TDateTime TimeOnly = TimePart(Leap);
+  struct TCase {
+    const char* Name;
+    TZebDateTimeKind Kind;
+    TZebDateMode Mode;
+    bool ShowBlank;
+    TDateTime Value;
+    std::string Text, DateText, TimeText;
+  };
+  const std::vector<TCase> Cases = {
+      {"date, zero", tZebDate, dtmDateOnly, true, TDateTime{0}, "", "", ""},
+      {"date, a time without date", tZebDate, dtmDateOnly, true, TimeOnly, "", "", "13:45:00"},
+      {"date-time mode, zero", tZebDate, dtmDateTime, true, TDateTime{0}, "", "", ""},
+      {"date-time mode, a time without date", tZebDate, dtmDateTime, true, TimeOnly, "", "", "13:45:00"},
+      {"date and time fields, zero", tZebDateTime, dtmDateOnly, true, TDateTime{0}, "", "", ""},
+      {"date and time fields, a time without date", tZebDateTime, dtmDateOnly, true, TimeOnly, "", "", "13:45:00"},
+      {"time, zero", tZebTime, dtmDateOnly, true, TDateTime{0}, "00:00:00", "18991230000000", "00:00:00"},
+      {"no blank date, zero", tZebDate, dtmDateOnly, false, TDateTime{0}, "30/12/1899", "18991230000000", "00:00:00"},
+      {"a date", tZebDate, dtmDateOnly, true, Leap, "29/02/2024", "20240229134500", "13:45:00"},
+      {"a date and time", tZebDateTime, dtmDateOnly, true, Leap, "29/02/2024 13:45:00", "20240229134500", "13:45:00"},
+  };
+  for (const TCase& C : Cases) {
+    TearDown();
+    SetUp();
+    TZebDateTimePicker* P = MakePicker(C.Kind, C.Value);
+    P->SetDateMode(C.Mode);
+    P->SetShowBlankDate(C.ShowBlank);
+    EXPECT_EQ(P->Text(), C.Text) << C.Name;
+    const std::string Reply = EndRequest();
+    EXPECT_EQ(P->DateText(), C.DateText) << C.Name;
+    EXPECT_EQ(P->TimeText(), C.TimeText) << C.Name;
+    if (C.Kind != tZebTime) {
+      EXPECT_TRUE(Has(Literal(Reply, TwinName(P->DateField())), "value:_pd_(\"" + C.DateText + "\")")) << C.Name << Reply;
+    }
+    if (C.Text.empty()) {  // no date; what DateTime() reads holds the time when the picker shows one
+      EXPECT_EQ(P->DateTime().Value, C.Kind == tZebDate && C.Mode == dtmDateOnly ? 0 : C.Value.Value) << C.Name;
+    }
+  }
+  // The browser clears the date of a picker whose value had a time.
+  TearDown();
+  SetUp();
+  TZebDateTimePicker* P = MakePicker(tZebDate, Leap);
+  EndRequest();
+  NextAjaxRequest();
+  P->DoSetRemoteValue(0, "");
+  EXPECT_EQ(P->DateTime().Value, 0);
+  EXPECT_EQ(P->Text(), "");
+  EndRequest();
+  // Set on the server, a date cleared the same way reaches the browser empty.
+  NextAjaxRequest();
+  P->SetDateTime(Leap);
+  EndRequest();
+  NextAjaxRequest();
+  P->SetDateTime(TimeOnly);
+  EXPECT_EQ(P->Text(), "");
+  const std::string Reply = EndRequest();
+  EXPECT_TRUE(Has(Reply, "_sfv_(" + TwinName(P->DateField()) + ",0,_pd_(\"\"));")) << Reply;
+}
+
 }  // namespace
 }  // namespace zeb

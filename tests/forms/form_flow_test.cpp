@@ -9,6 +9,7 @@
 
 #include "forms/support/forms_app.h"
 #include "forms/support/forms_server.h"
+#include "platform/stored_descriptions.h"
 #include "session/zeb_gui_session.h"
 #include "support/node_runner.h"
 
@@ -87,6 +88,48 @@ TEST_F(FormFlow, ModalFormReturnsItsResultToTheCallback) {
   EXPECT_NE(Closed.Body.find(".retfalse.beforeclose=0;"), std::string::npos) << Closed.Body;
   EXPECT_NE(Closed.Body.find(".close();"), std::string::npos) << Closed.Body;
   EXPECT_NE(Closed.Body.find("modal:1:FormsDialog"), std::string::npos) << Closed.Body;
+}
+
+// A description written for another version of a control (a property it no
+// longer has, a value it cannot read, an unknown nested property, a control
+// class that is not registered) still opens the form; each left-out entry is
+// one log line naming the form, the object and the property.
+TEST_F(FormFlow, AFormWithPropertiesItCannotReadLoadsAndLogsThem) {
+  const std::optional<std::string> Original = FindStoredDescription("TFormsDialog");
+  ASSERT_TRUE(Original.has_value());
+  std::string Changed = *Original;
+  const auto Insert = [&](const std::string& After, const std::string& Lines) {
+    const std::size_t At = Changed.find(After);
+    ASSERT_NE(At, std::string::npos) << After;
+    Changed.insert(At + After.size(), Lines);
+  };
+  Insert("BorderStyle = bsDialog\n", "  OldFormFlag = True\n");
+  Insert("Caption = 'OK'\n", "    Left = 'forty'\n    Font.Glow = 3\n");
+  Insert("ModalResult = 2\n  end\n", "  object Gauge1: TNoSuchGauge\n    Progress = 5\n  end\n");
+  RegisterStoredDescription(Changed, "FormsDialog.zfm");
+  struct TRestore {
+    std::string Text;
+    ~TRestore() { RegisterStoredDescription(Text, "FormsDialog.zfm"); }
+  } Restore{*Original};
+
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Opened = B.Click("OpenModal");
+  ASSERT_EQ(Opened.Status, 200);
+  ExpectParses(Opened.Body);
+  EXPECT_NE(Opened.Body.find("modal:true"), std::string::npos) << Opened.Body;
+  ASSERT_FALSE(B.Name("FormsDialog.OkButton").empty()) << Opened.Body;
+  EXPECT_FALSE(B.Name("FormsDialog.CancelButton").empty()) << Opened.Body;
+  EXPECT_NE(Opened.Body.find("\"OK\""), std::string::npos) << Opened.Body;
+  B.Click("FormsDialog.OkButton");
+  EXPECT_TRUE(Logged("modal:1:FormsDialog"));
+
+  const std::string Log = Server->LogText();
+  for (const char* Line : {"Description of TFormsDialog (FormsDialog): object FormsDialog, property OldFormFlag skipped at line 6: Unknown property",
+                           "Description of TFormsDialog (FormsDialog): object OkButton, property Left skipped at line 13: Property \"OkButton.Left\" expects an integer",
+                           "Description of TFormsDialog (FormsDialog): object OkButton, property Font.Glow skipped at line 14: Unknown property",
+                           "Description of TFormsDialog (FormsDialog): object Gauge1 skipped at line 25: Class TNoSuchGauge not found"})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
 }
 
 TEST_F(FormFlow, ClosingTheWindowWithoutAButtonGivesResultNone) {
@@ -447,6 +490,13 @@ TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle)
   const std::string Window = B.Name(B.Names.count("TGuardedForm.window") ? "TGuardedForm.window" : "");
   const test::THttpReply Retitled = B.Click("Retitle");
   EXPECT_NE(Retitled.Body.find(".setTitle(\"Named\");"), std::string::npos) << Retitled.Body;
+  // The script the handler gave the shown form reaches the browser once.
+  const std::string Script = "zebVars.guardedTitle=\"Named\";";
+  EXPECT_NE(Retitled.Body.find(Script), std::string::npos) << Retitled.Body;
+  EXPECT_EQ(Retitled.Body.find(Script), Retitled.Body.rfind(Script)) << Retitled.Body;
+  ExpectParses(Retitled.Body);
+  const test::THttpReply Again = B.Click("Retitle");
+  EXPECT_EQ(Again.Body.find(Script), std::string::npos) << Again.Body;
 }
 
 TEST_F(FormFlow, OnCloseWithCaNoneKeepsTheFormAndResetsTheModalResult) {

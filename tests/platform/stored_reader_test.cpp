@@ -542,6 +542,82 @@ TEST(StoredReader, ErrorsCarryTheLineNumber) {
   }
 }
 
+// A lenient read leaves out what it cannot apply, reports each entry once and
+// loads the rest: the properties before and after the bad one, and the
+// objects after it.
+TEST(StoredReader, LenientReadSkipsWhatItCannotApplyAndLoadsTheRest) {
+  struct Case {
+    const char* inner;  // between the root line (with Title = 'before') and "  Port = 81\nend"
+    const char* object;
+    const char* property;
+    int line;
+    const char* reasonPart;
+  } cases[] = {
+      {"  Nope = 1\n", "M", "Nope", 3, "Unknown property \"Nope\""},
+      {"  SessionTimeout = 'ten'\n", "M", "SessionTimeout", 3, "expects an integer"},
+      {"  SessionTimeout = 99999999999\n", "M", "SessionTimeout", 3, "out of range"},
+      {"  SSL.SSLOptions.Nope = 1\n", "M", "SSL.SSLOptions.Nope", 3, "Unknown property"},
+      {"  SSL.SSLOptions.Method = sslvFoo\n", "M", "SSL.SSLOptions.Method", 3, "Invalid value \"sslvFoo\""},
+      {"  Options = [soAutoPlatformSwitch, bad]\n", "M", "Options", 3, "Invalid set member \"bad\""},
+      {"  BGColor = clNoSuchColour\n", "M", "BGColor", 3, "Invalid colour"},
+      {"  OnBeforeInit = NoSuchMethod\n", "M", "OnBeforeInit", 3, "NoSuchMethod"},
+      {"  Bindings = <\n    item\n      Nope = 1\n      Port = 80\n    end>\n", "M", "Bindings[0].Nope", 5,
+       "Unknown property"},
+      {"  object C1: TChild\n    Left = 'x'\n    Caption = 'kept'\n  end\n", "C1", "Left", 4, "expects an integer"},
+      {"  object C1: TChild\n    Nope.Deeper = 1\n    Caption = 'kept'\n  end\n", "C1", "Nope.Deeper", 4,
+       "Unknown property"},
+      {"  object C1: TChild\n    Next = Nobody\n    Caption = 'kept'\n  end\n", "C1", "Next", 4,
+       "Component \"Nobody\" not found"},
+      {"  object X: TNoSuchClass\n    Caption = 'lost'\n  end\n", "X", "", 3, "Class TNoSuchClass not found"},
+      {"  inherited Missing: TChild\n  end\n", "Missing", "", 3, "Inherited component Missing not found"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("object M: TModule\n  Title = 'before'\n") + c.inner + "  Port = 81\nend";
+    SCOPED_TRACE(text);
+    TModule m;
+    std::vector<TSkippedEntry> skipped;
+    ASSERT_NO_THROW(LoadComponentFromTree(m, ParseStoredText(text), [&](const TSkippedEntry& e) { skipped.push_back(e); }));
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].Object, c.object);
+    EXPECT_EQ(skipped[0].Property, c.property);
+    EXPECT_EQ(skipped[0].Line, c.line);
+    EXPECT_NE(skipped[0].Reason.find(c.reasonPart), std::string::npos) << skipped[0].Reason;
+    EXPECT_EQ(m.Title, "before");
+    EXPECT_EQ(m.Port(), 81);
+    EXPECT_EQ(m.SessionTimeout, 300000);
+    EXPECT_FALSE(m.IsLoading());
+    EXPECT_EQ(m.LoadedOrder.back(), "M");
+    if (auto* child = dynamic_cast<TChild*>(m.FindComponent("C1"))) {
+      EXPECT_EQ(child->Caption, "kept");
+      EXPECT_EQ(child->Next, nullptr);
+    }
+    EXPECT_EQ(m.FindComponent("X"), nullptr);
+    // Strict reading of the same text still refuses it.
+    TModule strict;
+    EXPECT_THROW(LoadComponentFromText(strict, text), EReadError);
+  }
+}
+
+TEST(StoredReader, LenientReadKeepsTheRestOfACollectionAndStillRefusesBrokenText) {
+  TModule m;
+  std::vector<TSkippedEntry> skipped;
+  auto collect = [&](const TSkippedEntry& e) { skipped.push_back(e); };
+  LoadComponentFromTree(m,
+                        ParseStoredText("object M: TModule\n  Bindings = <\n    item\n      Port = 80\n    end\n"
+                                        "    item\n      Port = -1\n      IP = '10.0.0.2'\n    end>\nend"),
+                        collect);
+  ASSERT_EQ(m.Bindings.Count(), 2);
+  EXPECT_EQ(m.Bindings.ItemAs<TBinding>(0).Port, 80);
+  EXPECT_EQ(m.Bindings.ItemAs<TBinding>(1).IP, "10.0.0.2");
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].Property, "Bindings[1].Port");
+  // Text that cannot be parsed is not a property to skip.
+  EXPECT_THROW(ParseStoredText("object M: TModule\n  Title = 'open\nend"), EReadError);
+  // A skip handler does not outlive its read: a later strict read throws.
+  TModule later;
+  EXPECT_THROW(LoadComponentFromText(later, "object M: TModule\n  Nope = 1\nend"), EReadError);
+}
+
 TEST(StoredReader, DeepNestingIsRefusedNotCrashing) {
   std::string text = "object M: TModule\n  BlockedIPList = ";
   for (int i = 0; i < 100000; ++i) text += "(";

@@ -92,6 +92,11 @@ TEST(ServerProcess, AProcessTagGivesTheProcessItsOwnFolders) {
   Server.Signal(SIGTERM);
   EXPECT_EQ(Server.WaitExit(), 0);
   EXPECT_NE(Server.LogText().find("Server Shutdown Completed."), std::string::npos);
+  // The last line too goes to the tagged log.
+  const std::vector<std::string> Entries = LogEntries(Server.LogText());
+  ASSERT_FALSE(Entries.empty());
+  EXPECT_EQ(Entries.back(), "[Terminated]Exit Code: 0");
+  EXPECT_FALSE(std::filesystem::exists(Server.Folder() + "log/zebserver"));
 }
 
 TEST(ServerProcess, ATrustedBalancerNamesTheClientInTheLog) {

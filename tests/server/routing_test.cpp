@@ -121,26 +121,39 @@ TEST_F(Routing, ApplicationDocumentGetsStrictlySplitDecodedParameters) {
   EXPECT_EQ(Params, (std::vector<std::string>{"a=1&2", "b=x y;c=3"}));
 }
 
-TEST_F(Routing, RaisingCommandYieldsTheExceptionPageWithTheEscapedMessage) {
+// An application command or document that raises answers 500 with the short
+// page that names the error (HTML-encoded), for page, Ajax and other methods
+// alike; the error is logged with the client's address.
+TEST_F(Routing, RaisingCommandOrDocumentAnswers500WithTheShortPage) {
   M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo&, bool&) {
+    if (Rq.Document == "/doc") return;
     throw std::runtime_error("Bad input <img src=x onerror=alert(1)> from " + Rq.Param("who"));
   };
+  M->OnHTTPDocument = [](const std::string&, const TStringList&, THttpRequestInfo&, THttpResponseInfo&, bool&) {
+    throw std::runtime_error("document \"failed\" & gone");
+  };
   M->Startup();
-  const test::THttpReply Page = test::Get(M->BoundPort(), "/page?who=%3Cscript%3E&SCRIPT_NAME=/app/");
-  EXPECT_EQ(Page.Status, 500);
-  EXPECT_EQ(Page.Header("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(Page.Body.rfind("<script type=\"text/javascript\">", 0), 0u) << Page.Body;
-  EXPECT_NE(Page.Body.find("An Exception has occured in application:"), std::string::npos);
-  EXPECT_NE(Page.Body.find("Bad input &lt;img src=x onerror=alert(1)&gt; from &lt;script&gt;"), std::string::npos)
-      << Page.Body;
-  EXPECT_NE(Page.Body.find("href=\\\"/app\\\"\\x3ERestart application"), std::string::npos) << Page.Body;
-  EXPECT_EQ(Page.Body.find("<img"), std::string::npos);
+  const int Port = M->BoundPort();
+  const char* Command = "<html> Bad input &lt;img src=x onerror=alert(1)&gt; from &lt;script&gt; </html>";
+  const struct {
+    const char* Name;
+    test::THttpReply Reply;
+    const char* Body;
+  } Cases[] = {
+      {"page", test::Get(Port, "/page?who=%3Cscript%3E&SCRIPT_NAME=/app/"), Command},
+      {"ajax", test::Get(Port, "/page?who=%3Cscript%3E", {"X-Requested-With: XMLHttpRequest"}), Command},
+      {"other method",
+       test::SendRaw(Port, "PUT /page?who=%3Cscript%3E HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+       Command},
+      {"document", test::Get(Port, "/doc"), "<html> document &quot;failed&quot; &amp; gone </html>"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(C.Reply.Status, 500) << C.Name;
+    EXPECT_EQ(C.Reply.Header("Content-Type"), "text/html; charset=utf-8") << C.Name;
+    EXPECT_EQ(C.Reply.Body, C.Body) << C.Name;
+  }
   // Logged with the client's address as category.
   EXPECT_NE(M->Log().find("[127.0.0.1]:runtime_error : Bad input"), std::string::npos) << M->Log();
-
-  // An Ajax request gets the script alone.
-  const test::THttpReply Ajax = test::Get(M->BoundPort(), "/page?who=me", {"X-Requested-With: XMLHttpRequest"});
-  EXPECT_EQ(Ajax.Body.rfind("_clat_();var w=window;", 0), 0u) << Ajax.Body;
 }
 
 TEST_F(Routing, ApplicationCodeCannotEndTheProcessWhileTheServerRuns) {

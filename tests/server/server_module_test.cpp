@@ -275,6 +275,23 @@ TEST(ExitGuard, RefusesToEndTheProcessWhileTheServerRuns) {
   EXPECT_NO_THROW(ZebExitGuard(0));
 }
 
+// The process's last line goes to the log of the module that ran, wherever
+// its folder and process tag put it, not beside the test program.
+TEST(ExitProcedures, TheTerminatedLineGoesToTheLogOfTheModuleThatRan) {
+  test::TTempFolder Folder;
+  {
+    TTestModule M(Folder.Path());
+    M.ProcessTag = "T4";
+    M.Startup();
+    M.SetTerminated(true);
+  }
+  ZebTerminate(7);
+  const std::string Log = test::ReadLogs(Folder.Path() + "log/testserver-T4/");
+  EXPECT_NE(Log.find("[Terminated]:Exit Code: 7"), std::string::npos) << Log;
+  EXPECT_EQ(Log.rfind("[Terminated]:Exit Code: 7"), Log.find("[Terminated]:Exit Code: 7"));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "log/testserver/"));
+}
+
 TEST(MainLoop, RunsPostedTasksLogsTheirErrorsAndEndsWhenTerminated) {
   test::TTempFolder Folder;
   TTestModule M(Folder.Path());

@@ -16,6 +16,7 @@
 #include "session/session_id.h"
 #include "session/session_layer_impl.h"
 #include "session/session_manager.h"
+#include "session/session_worker.h"
 #include "session/session_types.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
@@ -288,6 +289,27 @@ TEST(SessionWorkers, ExhaustedPoolGivesTheErrorToTheWaitingRequest) {
   // With the worker back in the pool, B is served.
   EXPECT_NE(Click(IdB, ButtonsB.at("counter"), 1).Body.find("counter(1);"), std::string::npos);
   AppSettings().SynchronousOps = false;
+}
+
+// A worker whose round failed rests for a second before the next one; an
+// event that arrives before or during the rest is not lost: it ends the rest
+// and stays signalled for the worker's loop.
+TEST(SessionWorkers, TheRestAfterAFailedRoundKeepsTheWakeUp) {
+  EXPECT_EQ(TZebSessionWorkerThread::kFailedRoundPauseMs, 1000u);
+  TZebEvent Before(false, false);
+  Before.SetEvent();
+  TZebSessionWorkerThread::PauseAfterFailedRound(Before);
+  EXPECT_TRUE(Before.IsSignaled());
+
+  TZebEvent During(false, false);
+  std::thread Pusher([&During] { During.SetEvent(); });
+  TZebSessionWorkerThread::PauseAfterFailedRound(During);
+  Pusher.join();
+  EXPECT_TRUE(During.IsSignaled());
+
+  TZebEvent Quiet(false, false);
+  TZebSessionWorkerThread::PauseAfterFailedRound(Quiet, 1);
+  EXPECT_FALSE(Quiet.IsSignaled());
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ void TFormsMainForm::BlockAskingClick(TObject*) {
 }
 
 void TFormsMainForm::RetitleClick(TObject*) {
-  if (Guarded) Guarded->SetCaption("Named");
+  if (!Guarded) return;
+  Guarded->SetCaption("Named");
+  Guarded->Script().SetText("zebVars.guardedTitle=\"Named\";");
 }
 
 void TFormsMainForm::TitleClick(TObject*) {
