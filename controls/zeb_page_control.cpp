@@ -4,6 +4,7 @@
 
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_tab_sheet.h"
+#include "js/js_encoding.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_session.h"
 
@@ -120,7 +121,14 @@ void TZebCustomPageControl::NotifyAjax() {
 
 void TZebCustomPageControl::SendActiveTab() {
   if (!FWebMode || !FTabPanel) return;
-  if (TZebCustomTabSheet* Sheet = ActivePage()) JSCall("setActiveTab", {ItemId(Sheet)}, FTabPanel);
+  TZebCustomTabSheet* Sheet = ActivePage();
+  if (!Sheet) return;
+  // A sheet put into this page control after the render may not have its
+  // tab in the panel yet: activating it would throw and end the whole reply.
+  const std::string Id = StrToJS(ItemId(Sheet));
+  const std::string& Panel = FTabPanel->FJSName;
+  FTabPanel->JSCode("if(" + Panel + ".items.get(" + Id + "))" + Panel + ".setActiveTab(" + Id + ");",
+                    FTabPanel->ClassName());
 }
 
 // --- pages --------------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 // typed value kept, table unchanged); the picker shows and returns values.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchPage, useHostApp, haveHostApp, HOST_APP, replaceText } from './zeb_browser_support.mjs';
+import { carriesEvent, watchPage, useHostApp, haveHostApp, HOST_APP, replaceText } from './zeb_browser_support.mjs';
 
 const rig = useHostApp();
 
@@ -119,7 +119,7 @@ async function editCell(page, grid, row, col, text) {
     return field && field.hasFocus && field.inputEl.dom.id;
   }, grid)).jsonValue();
   await replaceText(page, `#${id}`, text);
-  const answered = page.waitForResponse((r) => r.url().includes('Evt=edit') || (r.request().postData() || '').includes('Evt=edit'));
+  const answered = page.waitForResponse((r) => carriesEvent(r.request(), 'edit'));
   await page.keyboard.press('Enter');
   await answered;
 }
@@ -216,7 +216,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
   await waitPage(page, 1);
 
   // A selected row moves the server's cursor.
-  const selected = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=select'));
+  const selected = page.waitForResponse((r) => carriesEvent(r.request(), 'select'));
   await clickAt(page, await cell(page, 'People', 6, 1));
   await selected;
   await clickControl(page, 'Cursor');
@@ -250,7 +250,7 @@ test('a data-set grid over SQLite pages, sorts, and writes edits back', { skip: 
     return !s.isLoading() && s.getAt(0).get('2') === 37;
   }, null, { timeout: 10000 });
   assert.equal((await cell(page, 'People', 0, 2)).text, '37');
-  const checked = page.waitForResponse((r) => r.url().includes('Evt=click') || (r.request().postData() || '').includes('Evt=click'));
+  const checked = page.waitForResponse((r) => carriesEvent(r.request(), 'click'));
   await clickControl(page, 'Check');
   await checked;
   await out(page, 'stored:Zed|37');

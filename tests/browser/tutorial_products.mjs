@@ -4,7 +4,7 @@
 // boxes, and the database file read and written with the sqlite3 shell (as
 // another program would).
 import { spawnSync } from 'node:child_process';
-import { replaceText } from './zeb_browser_support.mjs';
+import { carriesEvent, replaceText } from './zeb_browser_support.mjs';
 
 export function sqlite(file, sql) {
   const r = spawnSync('sqlite3', ['-cmd', '.timeout 5000', file, sql], { encoding: 'utf8' });
@@ -108,7 +108,7 @@ export async function editCell(page, row, col, text) {
     return field && field.hasFocus && field.inputEl.dom.id;
   })).jsonValue();
   await replaceText(page, `#${id}`, text);
-  const answered = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=edit') || r.url().includes('Evt=edit'));
+  const answered = page.waitForResponse((r) => carriesEvent(r.request(), 'edit'));
   const reloaded = page.waitForResponse((r) => r.url().includes('Evt=data'));
   await page.keyboard.press('Enter');
   await answered;
@@ -118,8 +118,7 @@ export async function editCell(page, row, col, text) {
 
 // A click on a row's button in the action column (the last column).
 export async function clickRowButton(page, row) {
-  const answered = page.waitForResponse((r) => (r.request().postData() || '').includes('Evt=actionclick') ||
-    r.url().includes('Evt=actionclick'));
+  const answered = page.waitForResponse((r) => carriesEvent(r.request(), 'actionclick'));
   await clickBox(page, (r) => {
     const g = zebVars._forms.ProductsForm.Grid;
     const cols = g.getColumns();

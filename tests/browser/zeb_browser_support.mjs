@@ -161,6 +161,17 @@ export function closeServer(server) {
   });
 }
 
+// Whether a request carries the event Name: as its own, or as one of the
+// events that travelled with it (their parameters go encoded in "_b1_", ...).
+export function carriesEvent(request, name) {
+  const pattern = new RegExp(`(^|[?&=])Evt=${name}(&|$)`);
+  return [request.url(), request.postData() || ''].some((text) => {
+    let decoded = text;
+    try { decoded = decodeURIComponent(text); } catch { /* keep it as it came */ }
+    return pattern.test(text) || pattern.test(decoded);
+  });
+}
+
 export function parseParams(body) {
   const out = {};
   for (const part of body.split('&')) {

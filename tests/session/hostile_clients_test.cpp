@@ -313,7 +313,13 @@ TEST_F(HostileClients, SlowHeadsFromManyAddressesCannotShutOutAnother) {
   std::thread Flood([&] {
     while (!Stop) {
       const int Socket = OpenConnection(Server.Port(), "127.0.0.18");
-      if (Socket >= 0) ::close(Socket);
+      if (Socket < 0) continue;
+      // Reset, as a flooding client does: thousands of closes would
+      // otherwise hold as many local ports in TIME_WAIT for a minute, and
+      // the tests running beside this one could not bind their listeners.
+      const linger Abort{1, 0};
+      ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, &Abort, sizeof Abort);
+      ::close(Socket);
       ++Flooded;
     }
   });

@@ -112,6 +112,11 @@ int Connect(int Port, const std::string& SourceAddress) {
   timeval Timeout{30, 0};  // generous: some tests hold requests in slow handlers
   ::setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &Timeout, sizeof Timeout);
   if (!SourceAddress.empty()) {
+    // The port is chosen at connect time, from the range meant for outgoing
+    // connections: a bind alone would take one from the range the servers of
+    // the tests running beside this one bind their listeners in.
+    const int NoPort = 1;
+    ::setsockopt(Socket, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &NoPort, sizeof NoPort);
     sockaddr_in Local{};
     Local.sin_family = AF_INET;
     ::inet_pton(AF_INET, SourceAddress.c_str(), &Local.sin_addr);

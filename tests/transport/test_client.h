@@ -49,6 +49,10 @@ public:
     FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (FSocket < 0) throw std::runtime_error("socket");
     if (!source.empty()) {
+      // The port comes at connect time, from the outgoing range, not from
+      // the range other tests' listeners bind in.
+      const int noPort = 1;
+      ::setsockopt(FSocket, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &noPort, sizeof noPort);
       sockaddr_in local{};
       local.sin_family = AF_INET;
       ::inet_pton(AF_INET, source.c_str(), &local.sin_addr);
