@@ -147,7 +147,6 @@ test('browsers through HAProxy stay with the process of their session; a dead pr
     for (const b of browsers) {
       await app.work(b.page, 2);
       assert.deepEqual(b.problems, [], clusterLog);
-      assert.ok(b.posts.length >= 2);
       // The field values came with them.
       const decoded = (body) => { try { return decodeURIComponent(decodeURIComponent(body)); } catch { return body; } };
       // The page may be laid out before its resize event has left the
@@ -157,6 +156,9 @@ test('browsers through HAProxy stay with the process of their session; a dead pr
         await new Promise((r) => setTimeout(r, 50));
       }
       assert.ok(b.posts.some((body) => decoded(body).includes('ZebEdit1 1 2')), b.posts.join('\n'));
+      // The start and the work after it: events that happen together share a
+      // request, but the work came after the start had been answered.
+      assert.ok(b.posts.length >= 2, b.posts.join('\n'));
       for (const body of b.posts) assert.equal(new URLSearchParams(body).get('_S_ID'), b.sid);
     }
 
