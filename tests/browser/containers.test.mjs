@@ -121,7 +121,8 @@ test('a panel shows its padding, fields their directions and label font', { skip
       const style = (el) => getComputedStyle(el.dom);
       return {
         panel: style(f.Padded.el).paddingLeft,
-        body: style(f.Padded.body).paddingTop,
+        // Ext hands a body padding to the layout's inner element when it has one.
+        body: style(f.Padded.layout.innerCt || f.Padded.body).paddingTop,
         inputs: ['RtlInput', 'RtlBody'].map((n) => style(f[n].inputEl).direction),
         bodies: ['RtlInput', 'RtlBody'].map((n) => style(f[n].bodyEl).direction),
         label: style(f.RtlInput.labelEl).fontWeight,

@@ -278,7 +278,8 @@ TEST_F(FormFlow, AFrameHandsItsSettingsToItsPanel) {
   const std::string Creation = Placed.Body.substr(At, Placed.Body.find(");", At) - At);
   for (const char* Option : {"rtl:true", "padding:\"6\"", "minWidth:200"})
     EXPECT_NE(Creation.find(Option), std::string::npos) << Option << " in " << Creation;
-  EXPECT_NE(Placed.Body.find(Panel + ".setBodyProp(\"background\",\"url(\\\"files/frame-bg.png\\\")\");"),
+  EXPECT_NE(Placed.Body.find(Panel + ".setBodyProp(\"background\",\"url(\\\"/ext-6.2.0/build/classic/theme-classic"
+                                      "/resources/images/shared/glass-bg.gif\\\")\");"),
             std::string::npos)
       << Placed.Body;
   // The other frames keep the defaults.

@@ -175,7 +175,7 @@ void TFormsMainForm::FramesClick(TObject*) {
   FrameC->Constraints().MinWidth = 200;
   FrameC->SetAlignWithMargins(true);
   FrameC->SetMargins(TMargins{5, 6, 7, 8});
-  FrameC->Background().Url = "files/frame-bg.png";
+  FrameC->Background().Url = "/ext-6.2.0/build/classic/theme-classic/resources/images/shared/glass-bg.gif";
   FrameC->SetBounds(10, 370, 260, 60);
   FrameC->SetParentComponent(this);
   SetStatus("frames placed");
