@@ -284,8 +284,8 @@ void TZebFormControl::LoadCompleted() {
   // 3. Data-aware controls report edits.
   if (FDBEditField) FPersistentEvents.Include(evEdited);
   // 4. An input or body whose direction is not the control's.
-  SendDirection(FInputRTL, "inputEl", false);
-  SendDirection(FBodyRTL, "bodyEl", false);
+  if (FInputRTLSet && FInputRTL != IsRightToLeft()) SendDirection(FInputRTL, "inputEl");
+  if (FBodyRTLSet && FBodyRTL != IsRightToLeft()) SendDirection(FBodyRTL, "bodyEl");
   if (Main) {
     // 5. Empty text, drag and drop, selection, change buffer.
     if (!FEmptyText.empty()) JSConfig(Mobile ? "placeholder" : "emptyText", {FEmptyText}, Main);
@@ -349,20 +349,20 @@ void TZebFormControl::SendStateValue() {
     if (TExtObject* T = GetFormControl(I)) JSAssign("stateValue", {GetStateValue()}, T);
 }
 
-void TZebFormControl::SetInputRTL(bool Value) {
-  if (Value == FInputRTL) return;
-  FInputRTL = Value;
-  if (!FIsLoading) SendDirection(Value, "inputEl", true);
+void TZebFormControl::SetInputRTL(bool Value) { SetDirection(FInputRTL, FInputRTLSet, Value, "inputEl"); }
+
+void TZebFormControl::SetBodyRTL(bool Value) { SetDirection(FBodyRTL, FBodyRTLSet, Value, "bodyEl"); }
+
+void TZebFormControl::SetDirection(bool& Field, bool& Set, bool Value, const char* ElName) {
+  // What the element shows now: its own direction once set, else the control's.
+  const bool Shown = Set ? Field : IsRightToLeft();
+  Field = Value;
+  Set = true;
+  if (!FIsLoading && Value != Shown) SendDirection(Value, ElName);
 }
 
-void TZebFormControl::SetBodyRTL(bool Value) {
-  if (Value == FBodyRTL) return;
-  FBodyRTL = Value;
-  if (!FIsLoading) SendDirection(Value, "bodyEl", true);
-}
-
-void TZebFormControl::SendDirection(bool RTL, const char* ElName, bool Always) {
-  if (!FWebMode || (!Always && RTL == IsRightToLeft())) return;
+void TZebFormControl::SendDirection(bool RTL, const char* ElName) {
+  if (!FWebMode) return;
   if (TExtObject* Main = GetJSMainControl()) SetDomStyleProperty("direction", RTL ? "rtl" : "ltr", Main, ElName);
 }
 

@@ -122,8 +122,9 @@ class TZebFormControl : public TZebControl {
   bool ClearButton() const { return FClearButton; }
   void SetClearButton(bool Value) { FClearButton = Value; }
   virtual bool IsClearButtonStored() const { return FClearButton != GetIsMobile(); }
-  // The direction of the input field / of the body when it differs from
-  // the control's (style "direction" of inputEl / bodyEl).
+  // The direction of the input field / of the body once set, when it
+  // differs from the control's (style "direction" of inputEl / bodyEl);
+  // unset they follow the control.
   bool InputRTL() const { return FInputRTL; }
   void SetInputRTL(bool Value);
   bool BodyRTL() const { return FBodyRTL; }
@@ -230,8 +231,9 @@ class TZebFormControl : public TZebControl {
   std::shared_ptr<TZebClientDataAccount> FClientData;
   std::string FFieldLabelSeparator = ":";
   std::unique_ptr<TZebFont> FFieldLabelFont;
-  bool FInputRTL = false, FBodyRTL = false;
-  void SendDirection(bool RTL, const char* ElName, bool Always);
+  bool FInputRTL = false, FBodyRTL = false, FInputRTLSet = false, FBodyRTLSet = false;
+  void SetDirection(bool& Field, bool& Set, bool Value, const char* ElName);
+  void SendDirection(bool RTL, const char* ElName);
   bool FIsKeyEvent = false, FDontUpdateOnKeyEvents = false, FIsLineEditor = false, FSelectOnFocus = false,
        FAllowTextDrop = false, FIsValue = false, FIsChanged = false, FReadOnlyMode = false;
   TNotifyEvent FOnInternalKeyPress;

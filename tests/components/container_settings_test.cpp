@@ -93,7 +93,8 @@ TEST_F(ContainerSettings, DirectionOfTheInputAndTheBody) {
        {"T.setElProp(\"direction\",\"rtl\",3,null,false,\"inputEl\");"}, {"bodyEl"}},
       {"body right to left", false, [](THostEdit& E) { E.SetBodyRTL(true); },
        {"T.setElProp(\"direction\",\"rtl\",3,null,false,\"bodyEl\");"}, {"inputEl"}},
-      {"left to right in a right-to-left control", true, [](THostEdit&) {},
+      {"a right-to-left control, nothing set", true, [](THostEdit&) {}, {}, {"\"direction\""}},
+      {"left to right in a right-to-left control", true, [](THostEdit& E) { E.SetInputRTL(false); E.SetBodyRTL(false); },
        {"T.setElProp(\"direction\",\"ltr\",3,null,false,\"inputEl\");",
         "T.setElProp(\"direction\",\"ltr\",3,null,false,\"bodyEl\");"}, {}},
       {"right to left as the control", true, [](THostEdit& E) { E.SetInputRTL(true); E.SetBodyRTL(true); },
@@ -124,6 +125,10 @@ TEST_F(ContainerSettings, DirectionOfTheInputAndTheBody) {
   NextAjaxRequest();
   E->SetInputRTL(false);
   EXPECT_EQ(EndRequest(), T + ".setElProp(\"direction\",\"ltr\",3,null,false,\"inputEl\");");
+  NextAjaxRequest();
+  E->SetInputRTL(false);
+  E->SetBodyRTL(false);
+  EXPECT_EQ(EndRequest(), "") << "what the elements show already";
 }
 
 TEST_F(ContainerSettings, LabelFontSetsTheRuleAndTheLabelAsItIs) {
