@@ -116,6 +116,8 @@ test('a panel shows its padding, fields their directions and label font', { skip
     await page.goto(app.baseUrl + '/?s=settings');
     await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
       zebVars._forms.HostForm.Flip && zebVars._forms.HostForm.Flip.rendered, null, { timeout: 20000 });
+    // A click on the loading mask reaches no button.
+    await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
     const read = () => page.evaluate(() => {
       const f = zebVars._forms.HostForm;
       const style = (el) => getComputedStyle(el.dom);
