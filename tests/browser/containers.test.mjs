@@ -92,12 +92,12 @@ test('children are where the server aligned them, also after resizing the window
 
 // Padding of a panel, the direction of an input and of a field's body, and a
 // label font, read from the page; "Flip" changes the directions later.
-test('a panel shows its padding, fields their directions and label font', { skip: !haveApp && `no ${APP}` },
+test('a panel shows its padding, fields their directions and label font', { skip },
   async () => {
-    const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
+    const context = await host.browser.newContext({ viewport: { width: 900, height: 600 } });
     const page = await context.newPage();
     const problems = watchPage(page);
-    await page.goto(app.baseUrl + '/?s=settings');
+    await page.goto(host.app.baseUrl + '/?s=settings');
     await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
       zebVars._forms.HostForm.Flip && zebVars._forms.HostForm.Flip.rendered, null, { timeout: 20000 });
     // A click on the loading mask reaches no button.
@@ -128,6 +128,6 @@ test('a panel shows its padding, fields their directions and label font', { skip
     const later = await read();
     assert.deepEqual(later.inputs, ['ltr', 'rtl'], 'an input of its own direction inside a left-to-right body');
     assert.deepEqual(later.bodies, ['ltr', 'ltr']);
-    assert.deepEqual(problems, [], app.log);
+    assert.deepEqual(problems, [], host.app.log);
     await context.close();
   });
