@@ -4,8 +4,28 @@
 
 #include "components/zeb_control.h"
 #include "components/zeb_images.h"
+#include "js/thread_scope.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
 
 namespace zeb {
+
+namespace {
+TZebGUIApplication* CurrentApplication() {
+  TZebGUISession* Session = ZebSession();
+  return Session ? Session->ZebApplication() : nullptr;
+}
+}  // namespace
+
+bool ZebApplicationExecuteAction(TBasicAction* Action) {
+  TZebGUIApplication* App = CurrentApplication();
+  return App && App->ExecuteAction(Action);
+}
+
+bool ZebApplicationUpdateAction(TBasicAction* Action) {
+  TZebGUIApplication* App = CurrentApplication();
+  return App && App->UpdateAction(Action);
+}
 
 // --- controls ------------------------------------------------------------------------------------
 
@@ -30,6 +50,32 @@ bool TZebControlActionLink::IsVisibleLinked() const {
 bool TZebControlActionLink::IsImageIndexLinked() const {
   auto* Indexed = dynamic_cast<const IZebImageIndex*>(FControl);
   return TActionLink::IsImageIndexLinked() && Indexed && Indexed->GetImageIndex() == CustomAction()->ImageIndex();
+}
+
+bool TZebControlActionLink::IsHelpLinked() const {
+  const TCustomAction* A = CustomAction();
+  return TActionLink::IsHelpLinked() && FControl->HelpContext() == A->HelpContext() &&
+         FControl->HelpKeyword() == A->HelpKeyword() && FControl->HelpType() == A->HelpType();
+}
+
+bool TZebControlActionLink::IsPopupMenuLinked() const {
+  return TActionLink::IsPopupMenuLinked() && FControl->PopupMenu() == CustomAction()->PopupMenu();
+}
+
+void TZebControlActionLink::SetHelpContext(int Value) {
+  if (IsHelpLinked()) FControl->SetHelpContext(Value);
+}
+
+void TZebControlActionLink::SetHelpKeyword(const std::string& Value) {
+  if (IsHelpLinked()) FControl->SetHelpKeyword(Value);
+}
+
+void TZebControlActionLink::SetHelpType(THelpType Value) {
+  if (IsHelpLinked()) FControl->SetHelpType(Value);
+}
+
+void TZebControlActionLink::SetPopupMenu(TComponent* Value) {
+  if (IsPopupMenuLinked()) FControl->SetPopupMenu(Value);
 }
 
 bool TZebControlActionLink::IsOnExecuteLinked() const { return !FControl->OnClick; }

@@ -20,6 +20,12 @@ namespace zeb {
 
 class TZebControl;
 
+// Executes / updates an action that nothing else handled through the
+// current session's application object (TZebGUIApplication::OnActionExecute
+// / OnActionUpdate); false when there is none or it did not handle it.
+bool ZebApplicationExecuteAction(TBasicAction* Action);
+bool ZebApplicationUpdateAction(TBasicAction* Action);
+
 // What a button item offers to its action link.
 class IZebActionable {
  public:
@@ -44,6 +50,9 @@ class TZebControlActionLink : public TActionLink {
   bool IsHintLinked() const override;
   bool IsVisibleLinked() const override;
   bool IsImageIndexLinked() const override;
+  // Context, keyword and type together.
+  bool IsHelpLinked() const override;
+  bool IsPopupMenuLinked() const override;
   // The click goes to the action while the control has no OnClick of its own.
   bool IsOnExecuteLinked() const override;
 
@@ -52,6 +61,10 @@ class TZebControlActionLink : public TActionLink {
   void SetHint(const std::string& Value) override;
   void SetVisible(bool Value) override;
   void SetImageIndex(int Value) override;
+  void SetHelpContext(int Value) override;
+  void SetHelpKeyword(const std::string& Value) override;
+  void SetHelpType(THelpType Value) override;
+  void SetPopupMenu(TComponent* Value) override;
 
   // The hint as shown: with ShowShortCuts and an action shortcut, "hint (shortcut)".
   std::string DoShowHint(const std::string& HintStr, bool ShowShortCuts = true) const;
@@ -71,6 +84,7 @@ class TZebCustomButtonActionLink : public TActionLink {
   bool IsCheckedLinked() const override { return false; }
   bool IsEnabledLinked() const override { return false; }
   bool IsHintLinked() const override { return false; }
+  bool IsHelpLinked() const override { return false; }
   bool IsShortCutLinked() const override { return false; }
   bool IsOnExecuteLinked() const override { return false; }
 

@@ -174,7 +174,7 @@ void TZebButtonItems::DoButtonClick(TZebCustomButtonItem* Item) {
   if (Item->HasActionLink()) {
     TComponent* Component = nullptr;
     if (auto* Common = dynamic_cast<IZebCommon*>(FindHostObject())) Component = Common->GetInstance();
-    Item->FActionLink->Execute(Component);
+    if (!Item->FActionLink->Execute(Component)) ZebApplicationExecuteAction(Item->FActionLink->Action());
     return;
   }
   if (OnButtonClick) {

@@ -139,6 +139,9 @@ void TZebContainer::LoadCompleted() {
   DoAlignControls();
   FForceRenderTabs = false;
   WriteLayout();
+  // Padding and body padding of the container's own twin.
+  if (FLayoutConfig)
+    if (TExtObject* Inner = GetContainer()) FLayoutConfig->ApplyToContainer(Inner);
 }
 
 }  // namespace zeb

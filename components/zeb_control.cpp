@@ -64,6 +64,8 @@ TZebControl::TZebControl(TComponent* AOwner)
     if (FZebSession) {
       FCreateId = static_cast<uint32_t>(FZebSession->NewId());
       FJSHelper->SetNameAsId(FZebSession->NameAsId());
+      // A session that says it is mobile gets the twins of the touch toolkit.
+      FJSObjectList->FIsMobile = FZebSession->IsMobile();
       // The form runs its phases again for components made meanwhile.
       FZebSession->SetComponentsAdded(true);
     }

@@ -337,6 +337,17 @@ class TZebControl : public TZebGUIBaseControl,
   bool HasToolButtons() const { return FToolButtons && FToolButtons->Count() > 0; }
   void SetToolButtons(const TZebButtonItems& Value) { ToolButtons().Assign(Value); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Help topic and context menu, followed from a linked action while equal
+  // to the action's (the settings are made on first change).
+  int HelpContext() const { return FHelp ? FHelp->Context : 0; }
+  void SetHelpContext(int Value) { Help().Context = Value; }
+  std::string HelpKeyword() const { return FHelp ? FHelp->Keyword : std::string(); }
+  void SetHelpKeyword(const std::string& Value) { Help().Keyword = Value; }
+  THelpType HelpType() const { return FHelp ? FHelp->Type : htContext; }
+  void SetHelpType(THelpType Value) { Help().Type = Value; }
+  // Not owned: cleared when the menu is freed.
+  TComponent* PopupMenu() const { return FHelp ? FHelp->PopupMenu : nullptr; }
+  void SetPopupMenu(TComponent* Value);
 
   // --- events -------------------------------------------------------------------------------------------
   TZebEventProp<void(TObject*)> OnClick;
@@ -374,6 +385,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void RenderCompleted();
   virtual void BeforeNotifyAjax();
   virtual void NotifyAjax();
+  // T.stateValue = the state text, on the twins that carry it (the default one).
+  virtual void SendStateValue();
   virtual void AfterNotifyAjax();
   virtual void FinalNotifyAjax() {}
   virtual void BeforeAjaxHandled() { BeforeNotifyAjax(); }
@@ -596,6 +609,17 @@ class TZebControl : public TZebGUIBaseControl,
   bool FAlignedByParent = false;
   // Records the anchor origin from the current bounds and the parent's size.
   void UpdateAnchorOrigin();
+  struct THelpSettings {
+    int Context = 0;
+    std::string Keyword;
+    THelpType Type = htContext;
+    TComponent* PopupMenu = nullptr;
+  };
+  std::unique_ptr<THelpSettings> FHelp;
+  THelpSettings& Help() {
+    if (!FHelp) FHelp = std::make_unique<THelpSettings>();
+    return *FHelp;
+  }
 };
 
 }  // namespace zeb

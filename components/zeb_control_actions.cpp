@@ -42,11 +42,20 @@ void TZebControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
 }
 
 void TZebControl::InitiateAction() {
-  if (FActionLink) FActionLink->Update();
+  if (FActionLink && !FActionLink->Update()) ZebApplicationUpdateAction(FActionLink->Action());
+}
+
+void TZebControl::SetPopupMenu(TComponent* Value) {
+  TComponent* Old = PopupMenu();
+  if (Value == Old) return;
+  if (Old) Old->RemoveFreeNotification(this);
+  Help().PopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TZebControl::Notification(TComponent* AComponent, TOperation Operation) {
   TZebGUIBaseControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && FHelp && FHelp->PopupMenu == AComponent) FHelp->PopupMenu = nullptr;
   // A freed action has already left its links.
   if (Operation == opRemove && FActionLink && (!FActionLink->Action() || FActionLink->Action() == AComponent))
     FActionLink.reset();

@@ -78,7 +78,8 @@ void TZebControl::DoClick() {
       const auto Handler = OnClick.Get();
       Handler(this);
     } else if (HasAction()) {
-      if (!FActionLink->Execute(this)) ExecuteAction(FActionLink->Action());
+      TBasicAction* A = FActionLink->Action();
+      if (!FActionLink->Execute(this) && !ExecuteAction(A)) ZebApplicationExecuteAction(A);
     }
   });
   // The form closes with the control's result once its click handler ran.

@@ -199,7 +199,7 @@ void TZebControl::LoadCompleted() {
   }
   // 9. Layout config, state value, special ids.
   if (Twin && FLayoutConfig) FLayoutConfig->ApplyTo(Twin);
-  if (FKeepState && Twin) JSAssign("stateValue", {GetStateValue()}, Twin);
+  if (FKeepState) SendStateValue();
   ApplySpecialIds();
   // 10. Resizable and draggable.
   if (Twin) {
@@ -268,10 +268,12 @@ void TZebControl::NotifyAjax() {
     FTabChanged = false;
     SetJSTabIndex();
   }
-  if (FStateChanged && FKeepState) {
-    if (TExtObject* Twin = GetJSControl()) JSAssign("stateValue", {GetStateValue()}, Twin);
-  }
+  if (FStateChanged && FKeepState) SendStateValue();
   FStateChanged = false;
+}
+
+void TZebControl::SendStateValue() {
+  if (TExtObject* Twin = GetJSControl()) JSAssign("stateValue", {GetStateValue()}, Twin);
 }
 
 }  // namespace zeb

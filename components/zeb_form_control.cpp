@@ -50,6 +50,8 @@ const TPublishedClass& TZebFormControl::StaticPublished() {
           .Bool("AllowTextDrop", &C::AllowTextDrop, &C::SetAllowTextDrop)
           .Bool("ClearButton", &C::ClearButton, &C::SetClearButton)
           .Set("PersistentEvents", &C::PersistentEvents, &C::SetPersistentEvents)
+          .Bool("InputRTL", &C::InputRTL, &C::SetInputRTL)
+          .Bool("BodyRTL", &C::BodyRTL, &C::SetBodyRTL)
           .Event("OnChange", FieldEventGetter(&C::OnChange), FieldEventSetter(&C::OnChange))
           .Event("OnEnter", FieldEventGetter(&C::OnEnter), FieldEventSetter(&C::OnEnter))
           .Event("OnExit", FieldEventGetter(&C::OnExit), FieldEventSetter(&C::OnExit))
@@ -281,6 +283,9 @@ void TZebFormControl::LoadCompleted() {
   TExtObject* Main = GetJSMainControl();
   // 3. Data-aware controls report edits.
   if (FDBEditField) FPersistentEvents.Include(evEdited);
+  // 4. An input or body whose direction is not the control's.
+  if (FInputRTLSet && FInputRTL != IsRightToLeft()) SendDirection(FInputRTL, "inputEl");
+  if (FBodyRTLSet && FBodyRTL != IsRightToLeft()) SendDirection(FBodyRTL, "bodyEl");
   if (Main) {
     // 5. Empty text, drag and drop, selection, change buffer.
     if (!FEmptyText.empty()) JSConfig(Mobile ? "placeholder" : "emptyText", {FEmptyText}, Main);
@@ -331,8 +336,34 @@ void TZebFormControl::ApplyJSLabelFont() {
   if (GetIsMobile())
     SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 0, nullptr, nullptr, "labelElement"});
   else
+  {
+    // The rule for the label from now on, and the label as it is now.
     SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 1, ".x-form-item-label"});
+    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 5, ".x-form-item-label"});
+  }
   FFieldLabelFont->ResetChanged();
+}
+
+void TZebFormControl::SendStateValue() {
+  for (int I = 0; I < GetFormControlCount(); ++I)
+    if (TExtObject* T = GetFormControl(I)) JSAssign("stateValue", {GetStateValue()}, T);
+}
+
+void TZebFormControl::SetInputRTL(bool Value) { SetDirection(FInputRTL, FInputRTLSet, Value, "inputEl"); }
+
+void TZebFormControl::SetBodyRTL(bool Value) { SetDirection(FBodyRTL, FBodyRTLSet, Value, "bodyEl"); }
+
+void TZebFormControl::SetDirection(bool& Field, bool& Set, bool Value, const char* ElName) {
+  // What the element shows now: its own direction once set, else the control's.
+  const bool Shown = Set ? Field : IsRightToLeft();
+  Field = Value;
+  Set = true;
+  if (!FIsLoading && Value != Shown) SendDirection(Value, ElName);
+}
+
+void TZebFormControl::SendDirection(bool RTL, const char* ElName) {
+  if (!FWebMode) return;
+  if (TExtObject* Main = GetJSMainControl()) SetDomStyleProperty("direction", RTL ? "rtl" : "ltr", Main, ElName);
 }
 
 void TZebFormControl::NotifyAjax() {

@@ -122,6 +122,13 @@ class TZebFormControl : public TZebControl {
   bool ClearButton() const { return FClearButton; }
   void SetClearButton(bool Value) { FClearButton = Value; }
   virtual bool IsClearButtonStored() const { return FClearButton != GetIsMobile(); }
+  // The direction of the input field / of the body once set, when it
+  // differs from the control's (style "direction" of inputEl / bodyEl);
+  // unset they follow the control.
+  bool InputRTL() const { return FInputRTL; }
+  void SetInputRTL(bool Value);
+  bool BodyRTL() const { return FBodyRTL; }
+  void SetBodyRTL(bool Value);
   TZebPersistentEvents PersistentEvents() const { return FPersistentEvents; }
   void SetPersistentEvents(TZebPersistentEvents Value);
   // 0, 1 (edited) or 2 (next request); see NotifyAjax.
@@ -149,6 +156,8 @@ class TZebFormControl : public TZebControl {
   void WebCreate() override;
   void BeforeLoadCompleted() override;
   void LoadCompleted() override;
+  // Every input twin keeps the state text.
+  void SendStateValue() override;
   void RenderCompleted() override;
   void NotifyAjax() override;
   bool SetJSHeight(int Height) override;
@@ -222,6 +231,9 @@ class TZebFormControl : public TZebControl {
   std::shared_ptr<TZebClientDataAccount> FClientData;
   std::string FFieldLabelSeparator = ":";
   std::unique_ptr<TZebFont> FFieldLabelFont;
+  bool FInputRTL = false, FBodyRTL = false, FInputRTLSet = false, FBodyRTLSet = false;
+  void SetDirection(bool& Field, bool& Set, bool Value, const char* ElName);
+  void SendDirection(bool RTL, const char* ElName);
   bool FIsKeyEvent = false, FDontUpdateOnKeyEvents = false, FIsLineEditor = false, FSelectOnFocus = false,
        FAllowTextDrop = false, FIsValue = false, FIsChanged = false, FReadOnlyMode = false;
   TNotifyEvent FOnInternalKeyPress;

@@ -122,7 +122,12 @@ void TZebBaseForm::CompleteCreation() {
   FCompleted = true;
   try {
     bool Found = false;
-    if (FDescribed) Found = ZebLoadDescriptions(*this, [this](const std::string& Given) { return MakeFormName(Given); });
+    if (FDescribed) {
+      const TZebGUISession* S = Session();
+      Found = ZebLoadDescriptions(
+          *this, [this](const std::string& Given) { return MakeFormName(Given); },
+          urIsForm | (S && S->IsMobile() ? urIsMobile : 0u));
+    }
     if (!Found && FDescribed && !SameText(ClassName(), "TZebForm") && !SameText(ClassName(), "TZebBaseForm"))
       throw EComponentError("Resource " + ClassName() + " not found");
     FBinder.BindAll(*this);

@@ -18,14 +18,16 @@ std::vector<std::string> ZebDescribedClasses(const TComponent& Component) {
   return Names;
 }
 
-bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName) {
+bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName,
+                         TZebReadOptions Options) {
   const std::vector<std::string> Classes = ZebDescribedClasses(Root);
   if (Classes.empty()) return false;
   bool First = true;
   for (const std::string& Class : Classes) {
     const std::optional<std::string> Text = FindStoredDescription(Class);
     if (!Text) continue;
-    const TStoredObject Tree = ParseStoredText(*Text);
+    TStoredObject Tree = ParseStoredText(*Text);
+    ZebPrepareDescription(Tree, First ? Options : Options | urInherited);
     if (First && Root.Name().empty() && !Tree.Name.empty()) Root.SetName(MakeName ? MakeName(Tree.Name) : Tree.Name);
     First = false;
     ZebApplyDescription(Root, Class, Tree);

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/zeb_read_options.h"
 #include "platform/class_registry.h"
 #include "platform/component.h"
 
@@ -41,10 +42,13 @@ std::vector<std::string> ZebDescribedClasses(const TComponent& Component);
 // Applies the descriptions of ZebDescribedClasses in order. The root's name,
 // when it has none yet, is the first description's object name passed through
 // MakeName (for names that must be unique in a session). Returns false when
-// no class of the chain is described. Properties and objects that cannot be
-// read are left out with a log line (forms/zeb_description_apply.h); a text
-// that cannot be parsed throws EReadError.
-bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName = {});
+// no class of the chain is described. Each description is prepared with
+// Options first (forms/zeb_read_options.h; every description after the first
+// is read with urInherited). Properties and objects that cannot be read are
+// left out with a log line (forms/zeb_description_apply.h); a text that
+// cannot be parsed throws EReadError.
+bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const std::string&)>& MakeName = {},
+                         TZebReadOptions Options = 0);
 
 // Members bound to components of the description by name.
 class TZebFieldBinder {

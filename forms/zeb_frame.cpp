@@ -5,6 +5,7 @@
 #include "forms/zeb_description_apply.h"
 #include "forms/zeb_form_types.h"
 #include "forms/zeb_js_form_base.h"
+#include "forms/zeb_main_module_settings.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
@@ -29,34 +30,6 @@ TComponent* TZebFramePanel::GetComponentsOwner() {
   TZebFrame* F = Frame();
   return F ? static_cast<TComponent*>(F) : TZebCustomContainerPanel::GetComponentsOwner();
 }
-
-namespace {
-
-// The objects of a frame's description sit inside one panel named FramePanel
-// that carries the frame's width, height and colour.
-TStoredObject WithFramePanel(TStoredObject Tree) {
-  for (const TStoredObject& Child : Tree.Children)
-    if (SameText(Child.Name, "FramePanel")) return Tree;
-  TStoredObject Panel;
-  Panel.Kind = TStoredObjectKind::Object;
-  Panel.Name = "FramePanel";
-  Panel.ClassName = "TZebFramePanel";
-  Panel.Line = Tree.Line;
-  for (const TStoredProperty& P : Tree.Properties)
-    if (SameText(P.Name, "Width") || SameText(P.Name, "Height") || SameText(P.Name, "Color") ||
-        SameText(P.Name, "ClientWidth") || SameText(P.Name, "ClientHeight")) {
-      TStoredProperty Copy = P;
-      if (SameText(P.Name, "ClientWidth")) Copy.Name = "Width";
-      if (SameText(P.Name, "ClientHeight")) Copy.Name = "Height";
-      Panel.Properties.push_back(Copy);
-    }
-  Panel.Children = std::move(Tree.Children);
-  Tree.Children.clear();
-  Tree.Children.push_back(std::move(Panel));
-  return Tree;
-}
-
-}  // namespace
 
 const TPublishedClass& TZebFrame::StaticPublished() {
   using C = TZebFrame;
@@ -85,6 +58,11 @@ const TPublishedClass& TZebFrame::StaticPublished() {
           .Bool("ParentAlignmentControl", &C::ParentAlignmentControl, &C::SetParentAlignmentControl)
           .Group("ClientEvents", [](C& F) -> TZebClientEvents& { return F.ClientEvents(); })
           .Group("Font", [](C& F) -> TZebFont& { return F.Font(); })
+          .Group("LayoutConfig", [](C& F) -> TZebLayoutConfig& { return F.LayoutConfig(); })
+          .Group("LayoutAttribs", [](C& F) -> TZebLayoutAttribs& { return F.LayoutAttribs(); })
+          .Group("Constraints", [](C& F) -> TZebSizeConstraints& { return F.Constraints(); })
+          .Group("Background", [](C& F) -> TZebPicture& { return F.Background(); })
+          .Bool("AlignWithMargins", &C::AlignWithMargins, &C::SetAlignWithMargins)
           .Event("OnCreate", &C::OnCreate)
           .Event("OnDestroy", &C::OnDestroy)
           .Event("OnBeforeReady", &C::OnBeforeReady)
@@ -111,6 +89,8 @@ TZebFrame::TZebFrame(TComponent* AOwner) : TControl(AOwner) {
   if (!AOwner) throw EComponentError("Fatal Error: Frame can not be constructed with a nil Owner!");
   if (!FOwnerForm) throw EComponentError("Owner Form not found.");
   FFont = std::make_unique<TZebFont>(true);
+  if (const TZebGUISession* Session = FOwnerForm->Session()) FMobile = Session->IsMobile();
+  if (FMobile) FLayout = "vbox";
 }
 
 TZebFrame::~TZebFrame() {
@@ -131,7 +111,9 @@ void TZebFrame::CompleteCreation() {
     for (const std::string& Class : Classes) {
       const std::optional<std::string> Text = FindStoredDescription(Class);
       if (!Text) continue;
-      TStoredObject Tree = WithFramePanel(ParseStoredText(*Text));
+      TStoredObject Tree = ParseStoredText(*Text);
+      const TZebReadOptions Options = urIsFrame | urCreateRegion | (Mobile() ? urIsMobile : 0u);
+      ZebPrepareDescription(Tree, First ? Options : Options | urInherited);
       if (First && Name().empty() && !Tree.Name.empty()) {
         // Several frames of one class on one owner get their own names.
         std::string Candidate = Tree.Name;
@@ -169,10 +151,18 @@ void TZebFrame::HandOverToPanel() {
   FPanel->SetBorderStyle(ubsNone);
   FPanel->SetTabStop(FTabStop);
   FPanel->SetTabOrder(FTabOrder);
+  FPanel->SetParentBiDiMode(FParentRTL);
+  FPanel->SetBiDiMode(FRTL ? bdRightToLeft : bdLeftToRight);
   FPanel->SetParentAlignmentControl(FParentAlignmentControl);
   if (!FParentAlignmentControl) FPanel->SetAlignmentControl(FAlignmentControl);
+  FPanel->SetMargins(FMargins);
+  FPanel->SetAlignWithMargins(FAlignWithMargins);
   FPanel->SetEnabled(FEnabled);
   FPanel->SetLayout(FLayout);
+  FPanel->LayoutAttribs().Assign(FLayoutAttribs);
+  FPanel->LayoutConfig().Assign(FLayoutConfig);
+  FPanel->Constraints() = FConstraints;
+  FPanel->SetPadding(FPadding);
   ZebCopyClientEvents(FPanel->ClientEvents(), FClientEvents);
   if (OnAjaxEvent) FPanel->OnAjaxEvent = OnAjaxEvent;
   if (FAutoScroll) FPanel->SetAutoScroll(true);
@@ -214,6 +204,39 @@ void TZebFrame::Notification(TComponent* Component, TOperation Operation) {
 }
 
 TZebFont& TZebFrame::Font() { return FPanel ? FPanel->Font() : *FFont; }
+
+TZebLayoutConfig& TZebFrame::LayoutConfig() { return FPanel ? FPanel->LayoutConfig() : FLayoutConfig; }
+TZebLayoutAttribs& TZebFrame::LayoutAttribs() { return FPanel ? FPanel->LayoutAttribs() : FLayoutAttribs; }
+TZebSizeConstraints& TZebFrame::Constraints() { return FPanel ? FPanel->Constraints() : FConstraints; }
+TMargins TZebFrame::Margins() const { return FPanel ? FPanel->Margins() : FMargins; }
+void TZebFrame::SetMargins(TMargins Value) {
+  FMargins = Value;
+  if (FPanel) FPanel->SetMargins(Value);
+}
+bool TZebFrame::AlignWithMargins() const { return FPanel ? FPanel->AlignWithMargins() : FAlignWithMargins; }
+void TZebFrame::SetAlignWithMargins(bool Value) {
+  FAlignWithMargins = Value;
+  if (FPanel) FPanel->SetAlignWithMargins(Value);
+}
+TPadding TZebFrame::Padding() const { return FPanel ? FPanel->Padding() : FPadding; }
+void TZebFrame::SetPadding(TPadding Value) {
+  FPadding = Value;
+  if (FPanel) FPanel->SetPadding(Value);
+}
+TZebPicture& TZebFrame::Background() {
+  if (!FBackground) FBackground = std::make_unique<TZebPicture>();
+  return *FBackground;
+}
+
+void TZebFrame::SetRTL(bool Value) {
+  FRTL = Value;
+  if (FPanel) FPanel->SetBiDiMode(Value ? bdRightToLeft : bdLeftToRight);
+}
+
+void TZebFrame::SetParentRTL(bool Value) {
+  FParentRTL = Value;
+  if (FPanel) FPanel->SetParentBiDiMode(Value);
+}
 
 // --- placing --------------------------------------------------------------------------------------------
 
@@ -374,6 +397,16 @@ void TZebFrame::DoLoadCompleted(bool NoAjax) {
     }
     FPanel->DoLoadCompleted(NoAjax);
     RunSafely(OnReady, "OnReady");
+    if (FBackground && !FBackground->Empty() && PanelTwin) {
+      const std::string Url = FBackground->ImageUrl();
+      // The panel is a plain container (no setBodyStyle): its body or element.
+      if (!Url.empty()) FPanel->JSCall("setBodyProp", {"background", "url(" + StrToJS(Url) + ")"}, PanelTwin);
+      // The picture now lives in the cache; its URL stays for a later read.
+      if (!Url.empty() && !FBackground->Picture.Empty()) {
+        FBackground->Url = Url;
+        FBackground->Picture = TZebGraphic();
+      }
+    }
   } catch (...) {
     FLoading = false;
     throw;

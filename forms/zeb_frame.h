@@ -27,6 +27,8 @@
 #include "components/zeb_client_events.h"
 #include "components/zeb_container.h"
 #include "components/zeb_interfaces.h"
+#include "components/zeb_layout_config.h"
+#include "components/zeb_size_constraints.h"
 #include "forms/zeb_described.h"
 #include "platform/control.h"
 
@@ -36,6 +38,7 @@ class TZebBaseForm;
 class TZebBaseJSForm;
 class TZebFont;
 class TZebFrame;
+class TZebPicture;
 
 // The inner panel of a frame: a plain container whose phases drive the
 // components the frame owns.
@@ -94,9 +97,9 @@ class TZebFrame : public TControl,
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool Value);
   bool RTL() const { return FRTL; }
-  void SetRTL(bool Value) { FRTL = Value; }
+  void SetRTL(bool Value);
   bool ParentRTL() const { return FParentRTL; }
-  void SetParentRTL(bool Value) { FParentRTL = Value; }
+  void SetParentRTL(bool Value);
   // The parent's direction with ParentRTL, else the frame's own.
   bool EffectiveRTL() const;
   TZebAlignmentControl AlignmentControl() const;
@@ -105,6 +108,21 @@ class TZebFrame : public TControl,
   void SetParentAlignmentControl(bool Value);
   TZebClientEvents& ClientEvents() { return FClientEvents; }
   TZebFont& Font();
+  // The panel's settings once it exists, the frame's own until then (handed
+  // over with the panel).
+  TZebLayoutConfig& LayoutConfig();
+  TZebLayoutAttribs& LayoutAttribs();
+  TZebSizeConstraints& Constraints();
+  TMargins Margins() const;
+  void SetMargins(TMargins Value);
+  bool AlignWithMargins() const;
+  void SetAlignWithMargins(bool Value);
+  TPadding Padding() const;
+  void SetPadding(TPadding Value);
+  // A picture shown behind the frame's controls (set once the frame loads).
+  TZebPicture& Background();
+  // The owner form's session is a mobile one.
+  bool Mobile() const { return FMobile; }
   void ShowMask(const std::string& Message);
   void HideMask();
 
@@ -154,6 +172,15 @@ class TZebFrame : public TControl,
   bool FCompleted = false;
   bool FDestroyDone = false;
   std::unique_ptr<TZebFont> FFont;
+  bool FMobile = false;
+  // Kept until the panel exists (nullptr owner: they write nothing themselves).
+  TZebLayoutConfig FLayoutConfig{nullptr};
+  TZebLayoutAttribs FLayoutAttribs{nullptr};
+  TZebSizeConstraints FConstraints;
+  TMargins FMargins;
+  bool FAlignWithMargins = false;
+  TPadding FPadding;
+  std::unique_ptr<TZebPicture> FBackground;
 };
 
 }  // namespace zeb

@@ -102,6 +102,10 @@ const TPublishedClass& TCustomAction::StaticPublished() {
                                            .Int("ImageIndex", &A::ImageIndex, &A::SetImageIndex)
                                            .Int("ShortCut", &A::ShortCut, &A::SetShortCut, 0, 0xFFFF)
                                            .Bool("Visible", &A::Visible, &A::SetVisible)
+                                           .Int("HelpContext", &A::HelpContext, &A::SetHelpContext)
+                                           .Str("HelpKeyword", &A::HelpKeyword, &A::SetHelpKeyword)
+                                           .Enum("HelpType", &A::HelpType, &A::SetHelpType)
+                                           .Component("PopupMenu", &A::PopupMenu, &A::SetPopupMenu)
                                            .Build();
   return Table;
 }
@@ -125,6 +129,25 @@ void TCustomAction::SetHint(const std::string& Value) { Store(FHint, Value, &TAc
 void TCustomAction::SetImageIndex(int Value) { Store(FImageIndex, Value, &TActionLink::SetImageIndex); }
 void TCustomAction::SetShortCut(TShortCut Value) { Store(FShortCut, Value, &TActionLink::SetShortCut); }
 void TCustomAction::SetVisible(bool Value) { Store(FVisible, Value, &TActionLink::SetVisible); }
+void TCustomAction::SetHelpContext(int Value) { Store(FHelpContext, Value, &TActionLink::SetHelpContext); }
+void TCustomAction::SetHelpKeyword(const std::string& Value) {
+  Store(FHelpKeyword, Value, &TActionLink::SetHelpKeyword);
+}
+void TCustomAction::SetHelpType(THelpType Value) { Store(FHelpType, Value, &TActionLink::SetHelpType); }
+
+void TCustomAction::SetPopupMenu(TComponent* Value) {
+  if (Value == FPopupMenu) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  Store(FPopupMenu, Value, &TActionLink::SetPopupMenu);
+  if (FPopupMenu) FPopupMenu->FreeNotification(this);
+}
+
+void TCustomAction::Notification(TComponent* AComponent, TOperation Operation) {
+  TContainedAction::Notification(AComponent, Operation);
+  // The menu is going: no notification to take back.
+  if (Operation == opRemove && AComponent == FPopupMenu)
+    Store(FPopupMenu, static_cast<TComponent*>(nullptr), &TActionLink::SetPopupMenu);
+}
 
 const TPublishedClass& TAction::StaticPublished() {
   static const TPublishedClass Table =

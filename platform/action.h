@@ -24,6 +24,10 @@ namespace zeb {
 
 class TActionLink;
 class TBasicActionLink;
+
+// How a help request names its topic.
+enum THelpType { htKeyword, htContext };
+ZEB_ENUM_NAMES(THelpType, "htKeyword", "htContext")
 class TCustomActionList;
 
 class TBasicAction : public TComponent {
@@ -103,6 +107,19 @@ class TCustomAction : public TContainedAction {
   void SetShortCut(TShortCut Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // Help topic: a context number or a keyword, as HelpType says.
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value);
+  const std::string& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const std::string& Value);
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value);
+  // The context menu that clients show (not owned; cleared when it goes).
+  TComponent* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TComponent* Value);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   // Tells the links (Tell: their setter), stores the value, reports the change.
@@ -116,6 +133,10 @@ class TCustomAction : public TContainedAction {
   int FImageIndex = -1;
   TShortCut FShortCut = 0;
   bool FVisible = true;
+  int FHelpContext = 0;
+  std::string FHelpKeyword;
+  THelpType FHelpType = htContext;
+  TComponent* FPopupMenu = nullptr;
 };
 
 // The action of stored descriptions and application code.

@@ -56,6 +56,9 @@ class TActionLink : public TBasicActionLink {
   virtual bool IsImageIndexLinked() const { return CustomAction() != nullptr; }
   virtual bool IsShortCutLinked() const { return CustomAction() != nullptr; }
   virtual bool IsVisibleLinked() const { return CustomAction() != nullptr; }
+  // Help context, keyword and type count as one.
+  virtual bool IsHelpLinked() const { return CustomAction() != nullptr; }
+  virtual bool IsPopupMenuLinked() const { return CustomAction() != nullptr; }
 
   // The action's new values, before it stores them (base: ignored).
   virtual void SetCaption(const std::string& Value) {}
@@ -65,6 +68,10 @@ class TActionLink : public TBasicActionLink {
   virtual void SetImageIndex(int Value) {}
   virtual void SetShortCut(TShortCut Value) {}
   virtual void SetVisible(bool Value) {}
+  virtual void SetHelpContext(int Value) {}
+  virtual void SetHelpKeyword(const std::string& Value) {}
+  virtual void SetHelpType(THelpType Value) {}
+  virtual void SetPopupMenu(TComponent* Value) {}
 };
 
 }  // namespace zeb

@@ -103,6 +103,22 @@ TZebGUIApplication::TZebGUIApplication(TZebGUISession* Session, const std::strin
   FParameters.SetDelimiter('&');
 }
 
+bool TZebGUIApplication::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !OnActionExecute) return false;
+  const auto Handler = OnActionExecute;  // the handler may replace itself
+  bool Handled = false;
+  Handler(Action, Handled);
+  return Handled;
+}
+
+bool TZebGUIApplication::UpdateAction(TBasicAction* Action) {
+  if (!Action || !OnActionUpdate) return false;
+  const auto Handler = OnActionUpdate;
+  bool Handled = false;
+  Handler(Action, Handled);
+  return Handled;
+}
+
 TZebGUIApplication::~TZebGUIApplication() {
   // Forms and the main module go first, while the application is whole.
   DestroyComponents();

@@ -15,6 +15,7 @@
 
 namespace zeb {
 
+class TBasicAction;
 class TZebGUISession;
 class TZebMainModuleBase;
 class TZebFormBase;
@@ -90,6 +91,15 @@ class TZebGUIApplication : public TComponent {
   void SignalHandled();
   // Runs Hook on every form of the main module's list that is still in it.
   void ForEachForm(const std::function<void(TZebFormBase*)>& Hook);
+
+  // The last stop of an action that nothing else handled (no OnExecute /
+  // OnUpdate of its own, no data-aware control took it): the handler sets
+  // Handled when it did. The calls return whether it did.
+  //   App->OnActionExecute = [](TBasicAction* A, bool& Handled) { ... Handled = true; };
+  std::function<void(TBasicAction* Action, bool& Handled)> OnActionExecute;
+  std::function<void(TBasicAction* Action, bool& Handled)> OnActionUpdate;
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
 
  private:
   TZebGUISession* FZebSession;

@@ -89,3 +89,45 @@ test('children are where the server aligned them, also after resizing the window
     assert.deepEqual(problems, [], host.app.log);
     await context.close();
   });
+
+// Padding of a panel, the direction of an input and of a field's body, and a
+// label font, read from the page; "Flip" changes the directions later.
+test('a panel shows its padding, fields their directions and label font', { skip },
+  async () => {
+    const context = await host.browser.newContext({ viewport: { width: 900, height: 600 } });
+    const page = await context.newPage();
+    const problems = watchPage(page);
+    await page.goto(host.app.baseUrl + '/?s=settings');
+    await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
+      zebVars._forms.HostForm.Flip && zebVars._forms.HostForm.Flip.rendered, null, { timeout: 20000 });
+    // A click on the loading mask reaches no button.
+    await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
+    const read = () => page.evaluate(() => {
+      const f = zebVars._forms.HostForm;
+      const style = (el) => getComputedStyle(el.dom);
+      return {
+        panel: style(f.Padded.el).paddingLeft,
+        // Ext hands a body padding to the layout's inner element when it has one.
+        body: style(f.Padded.layout.innerCt || f.Padded.body).paddingTop,
+        inputs: ['RtlInput', 'RtlBody'].map((n) => style(f[n].inputEl).direction),
+        bodies: ['RtlInput', 'RtlBody'].map((n) => style(f[n].bodyEl).direction),
+        label: style(f.RtlInput.labelEl).fontWeight,
+        plainLabel: style(f.RtlBody.labelEl).fontWeight,
+      };
+    });
+    const got = await read();
+    assert.equal(got.panel, '12px');
+    assert.equal(got.body, '9px');
+    assert.deepEqual(got.inputs, ['rtl', 'rtl'], 'the body\'s direction reaches its input too');
+    assert.deepEqual(got.bodies, ['ltr', 'rtl']);
+    assert.equal(got.label, '700');
+    assert.notEqual(got.plainLabel, '700');
+    const r = await page.evaluate(() => zebVars._forms.HostForm.Flip.el.dom.getBoundingClientRect().toJSON());
+    await page.mouse.click(r.left + r.width / 2, r.top + r.height / 2);
+    await page.waitForFunction(() => getComputedStyle(zebVars._forms.HostForm.RtlInput.inputEl.dom).direction === 'ltr');
+    const later = await read();
+    assert.deepEqual(later.inputs, ['ltr', 'rtl'], 'an input of its own direction inside a left-to-right body');
+    assert.deepEqual(later.bodies, ['ltr', 'ltr']);
+    assert.deepEqual(problems, [], host.app.log);
+    await context.close();
+  });

@@ -258,6 +258,16 @@ test('a frame placed twice shows two panels whose controls report their own even
       form: a.form === zebVars._forms.FormsMainForm.zebSelf };
   });
   assert.deepEqual(panels, { different: true, aInside: true, bInside: true, dx: 290, width: 260, height: 60, form: true });
+  // The third frame's panel shows the frame's background and padding.
+  await waitRendered(page, 'FrameC', 'FrameButton');
+  const third = await page.evaluate(() => {
+    const p = zebVars._forms.FrameC.FramePanel;
+    const padded = (p.layout && p.layout.innerCt) || p.el;
+    return { background: getComputedStyle((p.body || p.el).dom).backgroundImage,
+      padding: [getComputedStyle(p.el.dom).paddingLeft, getComputedStyle(padded.dom).paddingLeft] };
+  });
+  assert.match(third.background, /glass-bg\.gif/);
+  assert.ok(third.padding.includes('6px'), `padding ${third.padding}`);
   await click(page, 'FrameB', 'FrameButton');
   await page.waitForFunction(() => zebVars._forms.FrameB.FrameLabel.el.dom.textContent === 'FrameB clicked 1');
   assert.equal(await page.evaluate(() => zebVars._forms.FrameA.FrameLabel.el.dom.textContent), 'idle');

@@ -45,6 +45,18 @@ TEST_F(ToolButtonsServer, ClicksReachTheActionOrTheSharedHandler) {
     EXPECT_EQ(Click(B, Tool0, Other).find(Log + ".update("), std::string::npos) << Other;
 }
 
+TEST_F(ToolButtonsServer, AnActionWithoutAHandlerReachesTheApplicationObject) {
+  THostBrowser B(*Server);
+  const std::string Page = B.Open("actions").Body;
+  const std::string Orphan = B.Names.at("OrphanButton"), Log = B.Names.at("Log");
+  EXPECT_NE(Page.find("text:\"Orphan\""), std::string::npos) << Page;
+  EXPECT_NE(B.Event(Orphan, "click", "&this=" + Orphan).Body.find(Log + ".update(\"application executed OrphanAction\");"),
+            std::string::npos);
+  // An action with a handler of its own does not reach the application.
+  const std::string Save = B.Names.at("SaveButton");
+  EXPECT_EQ(B.Event(Save, "click", "&this=" + Save).Body.find("application executed"), std::string::npos);
+}
+
 TEST_F(ToolButtonsServer, AButtonFollowsItsActionAcrossRequests) {
   THostBrowser B(*Server);
   const std::string Page = B.Open("actions").Body;

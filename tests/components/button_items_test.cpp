@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
+#include <vector>
 
 #include "components/support/host_form_test.h"
 #include "components/support/host_events.h"
@@ -352,6 +354,37 @@ TEST_F(ButtonItems, ImageIndexFollowsOnlyWhereTheControlHasOne) {
   auto* Plain = Make<THostButton>("Plain");
   Plain->SetAction(&Act);
   EXPECT_FALSE(Plain->ActionLink()->IsImageIndexLinked());
+}
+
+TEST_F(ButtonItems, HelpAndPopupMenuFollowTheActionWhileEqual) {
+  TAction Act(Form);
+  auto* Menu = new TComponent(Form);
+  auto* B = Make<THostButton>("Button1");
+  B->SetAction(&Act);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Context;
+    const char* Keyword;
+    THelpType Type;
+  };
+  const std::vector<Step> Steps = {
+      {"context", [&] { Act.SetHelpContext(42); }, 42, "", htContext},
+      {"keyword and type", [&] { Act.SetHelpType(htKeyword); Act.SetHelpKeyword("saving"); }, 42, "saving", htKeyword},
+      {"the control's own context", [&] { B->SetHelpContext(7); }, 7, "saving", htKeyword},
+      {"not followed any more", [&] { Act.SetHelpKeyword("other"); Act.SetHelpContext(43); }, 7, "saving", htKeyword},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ(B->HelpContext(), S.Context) << S.What;
+    EXPECT_EQ(B->HelpKeyword(), S.Keyword) << S.What;
+    EXPECT_EQ(B->HelpType(), S.Type) << S.What;
+  }
+  Act.SetPopupMenu(Menu);
+  EXPECT_EQ(B->PopupMenu(), Menu);
+  delete Menu;
+  EXPECT_EQ(Act.PopupMenu(), nullptr) << "a freed menu leaves the action";
+  EXPECT_EQ(B->PopupMenu(), nullptr) << "and the control";
 }
 
 TEST_F(ButtonItems, ActionsLoadedWithTheFormKeepTheControlsOwnValues) {

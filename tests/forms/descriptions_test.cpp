@@ -10,6 +10,7 @@
 #include "forms/support/forms_app.h"
 #include "forms/zeb_described.h"
 #include "forms/zeb_form.h"
+#include "forms/zeb_read_options.h"
 #include "platform/stored_descriptions.h"
 #include "platform/stored_reader.h"
 #include "support/http_test_client.h"
@@ -140,6 +141,75 @@ TEST(StoredDescriptions, AncestorsFirstThenTheClassItself) {
   EXPECT_FALSE(ZebLoadDescriptions(Plain));
   UnregisterStoredDescription("TDescBase");
   UnregisterStoredDescription("TDescDerived");
+}
+
+TEST(ReadOptions, NoColourOfItsOwnInEveryObject) {
+  TStoredObject Tree = ParseStoredText(
+      "object MainForm: TMainForm\n"
+      "  Color = clBtnFace\n"
+      "  object Panel1: TZebPanel\n"
+      "    Color = CLBTNFACE\n"
+      "    Font.Color = clBtnFace\n"
+      "    object Edit1: TZebEdit\n"
+      "      Color = clWindow\n"
+      "    end\n"
+      "  end\n"
+      "  object Grid1: TZebStringGrid\n"
+      "    Columns = <\n"
+      "      item\n"
+      "        Color = clBtnFace\n"
+      "      end>\n"
+      "    Caption = 'clBtnFace'\n"
+      "  end\n"
+      "end\n");
+  ZebPrepareDescription(Tree, urIsForm);
+  auto IsMinusOne = [](const TStoredValue& V) { return V.Kind == TValueKind::Integer && V.Integer == -1; };
+  EXPECT_TRUE(IsMinusOne(Tree.Properties[0].Value));
+  const TStoredObject& Panel = Tree.Children[0];
+  EXPECT_TRUE(IsMinusOne(Panel.Properties[0].Value)) << "any case";
+  EXPECT_TRUE(IsMinusOne(Panel.Properties[1].Value)) << "nested properties too";
+  EXPECT_EQ(Panel.Children[0].Properties[0].Value.Text, "clWindow") << "other colours stay";
+  const TStoredObject& Grid = Tree.Children[1];
+  EXPECT_TRUE(IsMinusOne(Grid.Properties[0].Value.CollectionItems[0].Properties[0].Value)) << "collection items";
+  EXPECT_EQ(Grid.Properties[1].Value.Kind, TValueKind::String) << "a text is no colour";
+  EXPECT_EQ(Tree.Children.size(), 2u) << "no panel without urCreateRegion";
+}
+
+TEST(ReadOptions, ARegionPanelHoldsTheRootsChildren) {
+  const char* Text =
+      "object Frame1: TFrame1\n"
+      "  ClientWidth = 300\n"
+      "  ClientHeight = 120\n"
+      "  Color = clBtnFace\n"
+      "  Tag = 3\n"
+      "  object Button1: TZebButton\n"
+      "  end\n"
+      "  object Label1: TZebLabel\n"
+      "  end\n"
+      "end\n";
+  struct Case {
+    TZebReadOptions Options;
+    TStoredObjectKind Kind;
+  };
+  for (const Case& C : {Case{urIsFrame | urCreateRegion, TStoredObjectKind::Object},
+                        Case{urIsFrame | urCreateRegion | urInherited, TStoredObjectKind::Inherited}}) {
+    TStoredObject Tree = ParseStoredText(Text);
+    ZebPrepareDescription(Tree, C.Options);
+    ASSERT_EQ(Tree.Children.size(), 1u);
+    const TStoredObject& Panel = Tree.Children[0];
+    EXPECT_EQ(Panel.Name, "FramePanel");
+    EXPECT_EQ(Panel.Kind, C.Kind) << "a derived description changes the ancestor's panel";
+    ASSERT_EQ(Panel.Children.size(), 2u);
+    EXPECT_EQ(Panel.Children[0].Name, "Button1");
+    std::vector<std::string> Names;
+    for (const TStoredProperty& P : Panel.Properties) Names.push_back(P.Name);
+    EXPECT_EQ(Names, (std::vector<std::string>{"Width", "Height", "Color"}));
+    EXPECT_EQ(Panel.Properties[2].Value.Integer, -1);
+  }
+  // A description that has its panel already is left as it is.
+  TStoredObject Tree = ParseStoredText("object F: TF\n  object FramePanel: TZebFramePanel\n  end\n  object X: TY\n  end\nend\n");
+  ZebPrepareDescription(Tree, urIsFrame | urCreateRegion);
+  EXPECT_EQ(Tree.Children.size(), 2u);
 }
 
 TEST(FormOwner, MustBeTheSessionsApplicationObject) {

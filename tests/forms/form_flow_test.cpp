@@ -266,6 +266,27 @@ TEST_F(FormFlow, AFramePlacedTwiceKeepsItsControlsApart) {
   EXPECT_EQ(TakeFormsLog(), (std::vector<std::string>{"frame:FrameA:1", "frame:FrameA:2"}));
 }
 
+TEST_F(FormFlow, AFrameHandsItsSettingsToItsPanel) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  const std::string Panel = B.Name("FrameC.FramePanel");
+  ASSERT_FALSE(Panel.empty()) << Placed.Body;
+  const std::size_t At = Placed.Body.find(Panel + "=new ");
+  ASSERT_NE(At, std::string::npos) << Placed.Body;
+  const std::string Creation = Placed.Body.substr(At, Placed.Body.find(");", At) - At);
+  for (const char* Option : {"rtl:true", "padding:\"6\"", "minWidth:200"})
+    EXPECT_NE(Creation.find(Option), std::string::npos) << Option << " in " << Creation;
+  EXPECT_NE(Placed.Body.find(Panel + ".setBodyProp(\"background\",\"url(\\\"/ext-6.2.0/build/classic/theme-classic"
+                                      "/resources/images/shared/glass-bg.gif\\\")\");"),
+            std::string::npos)
+      << Placed.Body;
+  // The other frames keep the defaults.
+  const std::string A = B.Name("FrameA.FramePanel");
+  EXPECT_EQ(Placed.Body.find(A + ".setBodyProp("), std::string::npos);
+}
+
 TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -1,8 +1,11 @@
 #include "components/support/host_events.h"
 
 #include "components/zeb_button_items.h"
+#include "js/thread_scope.h"
 #include "platform/action_list.h"
 #include "server/registration.h"
+#include "session/zeb_gui_application.h"
+#include "session/zeb_gui_session.h"
 
 namespace zeb::host {
 
@@ -97,6 +100,18 @@ void ActionsScenario(THostForm& Form) {
     Save->SetCaption("Saved");
     Save->SetEnabled(false);
   };
+  // An action without a handler of its own: the application object takes it.
+  auto* Orphan = new TAction(&Form);
+  Orphan->SetName("OrphanAction");
+  Orphan->SetCaption("Orphan");
+  auto* OrphanButton = Place<THostButton>(Form, "OrphanButton", 20, 200, 140, 30);
+  OrphanButton->SetAction(Orphan);
+  if (TZebGUISession* Session = ZebSession())
+    if (TZebGUIApplication* App = Session->ZebApplication())
+      App->OnActionExecute = [Note](TBasicAction* A, bool& Handled) {
+        Note("application executed " + A->Name());
+        Handled = true;
+      };
   auto* HideAll = Place<THostButton>(Form, "HideAll", 290, 120, 100, 30, "Hide");
   HideAll->OnClick = [Save, Refresh](TObject*) {
     Save->SetVisible(false);

@@ -5,6 +5,7 @@
 #include "components/support/host_app.h"
 #include "components/support/host_containers.h"
 #include "components/support/host_events.h"
+#include "components/zeb_font.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_session.h"
 
@@ -111,12 +112,40 @@ void AlignScenario(THostForm& Form) {
   Report();
 }
 
+// Settings that reach a container's own twin and a value control's parts:
+// padding and body padding of a panel, the direction of an input and of a
+// field's body, a label font; "Flip" turns the directions round later.
+void SettingsScenario(THostForm& Form) {
+  auto* Padded = PlaceOnForm<THostPanel>(Form, "Padded", 20, 20, 300, 120);
+  Padded->LayoutConfig().SetPadding("12");
+  Padded->LayoutConfig().SetBodyPadding("9");
+  auto* Inner = new THostBox(&Form);
+  Inner->SetName("Inner");
+  Inner->SetParent(Padded);
+  Inner->SetBounds(0, 0, 60, 30);
+  auto* Rtl = PlaceOnForm<THostEdit>(Form, "RtlInput", 20, 160, 300, 24);
+  Rtl->SetFieldLabel("Input");
+  Rtl->SetInputRTL(true);
+  Rtl->FieldLabelFont().SetStyle(TFontStyles{fsBold});
+  auto* Body = PlaceOnForm<THostEdit>(Form, "RtlBody", 20, 200, 300, 24);
+  Body->SetFieldLabel("Body");
+  Body->SetBodyRTL(true);
+  auto* Flip = PlaceOnForm<THostButton>(Form, "Flip", 20, 240, 100, 30);
+  Flip->SetCaption("Flip");
+  Flip->OnClick = [Rtl, Body](TObject*) {
+    Rtl->SetInputRTL(false);
+    Body->SetBodyRTL(false);
+    Body->SetInputRTL(true);
+  };
+}
+
 }  // namespace
 
 void RegisterBuiltInScenarios() {
   static const bool Done = [] {
     SetHostScenario("controls", ControlsScenario);
     SetHostScenario("align", AlignScenario);
+    SetHostScenario("settings", SettingsScenario);
     RegisterEventScenarios();
     return true;
   }();

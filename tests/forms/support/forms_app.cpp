@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "forms/zeb_form_create.h"
+#include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
 #include "platform/class_registry.h"
 #include "js/thread_scope.h"
@@ -165,6 +166,18 @@ void TFormsMainForm::FramesClick(TObject*) {
   FrameB->SetName("FrameB");
   FrameB->SetBounds(300, 300, 260, 60);
   FrameB->SetParentComponent(this);
+  // A third one hands its own settings to its panel.
+  auto* FrameC = ZebCreate<TTestFrame>(this);
+  FrameC->SetName("FrameC");
+  FrameC->SetParentRTL(false);
+  FrameC->SetRTL(true);
+  FrameC->LayoutConfig().SetPadding("6");
+  FrameC->Constraints().MinWidth = 200;
+  FrameC->SetAlignWithMargins(true);
+  FrameC->SetMargins(TMargins{5, 6, 7, 8});
+  FrameC->Background().Url = "/ext-6.2.0/build/classic/theme-classic/resources/images/shared/glass-bg.gif";
+  FrameC->SetBounds(10, 370, 260, 60);
+  FrameC->SetParentComponent(this);
   SetStatus("frames placed");
 }
 
