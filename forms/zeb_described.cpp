@@ -23,9 +23,9 @@ bool ZebLoadDescriptions(TComponent& Root, const std::function<std::string(const
   if (Classes.empty()) return false;
   bool First = true;
   for (const std::string& Class : Classes) {
-    const std::optional<std::string> Text = FindStoredDescription(Class);
-    if (!Text) continue;
-    const TStoredObject Tree = ParseStoredText(*Text);
+    const std::shared_ptr<const TStoredObject> Found = FindStoredDescriptionTree(Class);
+    if (!Found) continue;
+    const TStoredObject& Tree = *Found;
     if (First && Root.Name().empty() && !Tree.Name.empty()) Root.SetName(MakeName ? MakeName(Tree.Name) : Tree.Name);
     First = false;
     ZebApplyDescription(Root, Class, Tree);
@@ -53,6 +53,8 @@ void TZebFieldBinder::BindAll(TComponent& Root) {
                                         ", not the class its member expects"
                                   : "Component " + B.Name + " not found in " + Root.ClassName());
   }
+  // Each object completes once: what was bound is not looked up again.
+  std::vector<TBinding>().swap(FBindings);
 }
 
 }  // namespace zeb
