@@ -89,7 +89,7 @@ bool RegisterStoredDescription(std::string_view Text, std::string_view Origin) {
 
 void RegisterStoredDescriptionAs(std::string_view ClassName, std::string_view Text, std::string_view Origin) {
   std::lock_guard<std::mutex> Guard(Lock());
-  Table()[std::string(ClassName)] = TEntry{std::string(Text), std::string(Origin)};
+  Table()[std::string(ClassName)] = TEntry{std::string(Text), std::string(Origin), nullptr};
 }
 
 void UnregisterStoredDescription(std::string_view ClassName) {
