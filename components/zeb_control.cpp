@@ -83,7 +83,8 @@ void TZebControl::CompleteCreation() {
   InitComponent();
   if (FWebMode) {
     if (FJSObjectList->GetDefaultJSClassName().empty()) {
-      if (!FGenericJSClassName.empty()) FJSObjectList->SetDefaultJSClassName(FGenericJSClassName);
+      if (const std::string& Generic = RareOrDefault().GenericJSClassName; !Generic.empty())
+        FJSObjectList->SetDefaultJSClassName(Generic);
     } else if (FJSObjectList->FDefaultJSControlAutoCreate) {
       FJSObjectList->JSCreate(JSControlBaseClass(), "@");
     }
@@ -93,6 +94,20 @@ void TZebControl::CompleteCreation() {
 }
 
 // --- settings objects, made when first asked for ----------------------------------------------------
+
+const TZebControl::TRareTexts& TZebControl::RareOrDefault() const {
+  static const TRareTexts None;
+  return FRare ? *FRare : None;
+}
+
+TZebControl::TRareTexts& TZebControl::Rare() {
+  if (!FRare) FRare = std::make_unique<TRareTexts>();
+  return *FRare;
+}
+
+void TZebControl::SetRare(std::string TRareTexts::*Field, const std::string& Value) {
+  if (FRare || !Value.empty()) Rare().*Field = Value;
+}
 
 TZebMask& TZebControl::ScreenMask() {
   if (!FScreenMask) FScreenMask = std::make_unique<TZebMask>(this, this);

@@ -260,12 +260,12 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void SetModal(bool Value) { FModal = Value; }
   bool AlwaysOnTop() const { return FAlwaysOnTop; }
   void SetAlwaysOnTop(bool Value) { FAlwaysOnTop = Value; }
-  const std::string& AlwaysOnTopPriority() const { return FAlwaysOnTopPriority; }
-  void SetAlwaysOnTopPriority(const std::string& Value) { FAlwaysOnTopPriority = Value; }
-  const std::string& JSCls() const { return FJSCls; }
-  void SetJSCls(const std::string& Value) { FJSCls = Value; }
-  const std::string& UI() const { return FUI; }
-  void SetUI(const std::string& Value) { FUI = Value; }
+  const std::string& AlwaysOnTopPriority() const { return RareOrDefault().AlwaysOnTopPriority; }
+  void SetAlwaysOnTopPriority(const std::string& Value) { SetRare(&TRareTexts::AlwaysOnTopPriority, Value); }
+  const std::string& JSCls() const { return RareOrDefault().JSCls; }
+  void SetJSCls(const std::string& Value) { SetRare(&TRareTexts::JSCls, Value); }
+  const std::string& UI() const { return RareOrDefault().UI; }
+  void SetUI(const std::string& Value) { SetRare(&TRareTexts::UI, Value); }
   bool KeepState() const { return FKeepState; }
   void SetKeepState(bool Value) { FKeepState = Value; }
   virtual void SetStateValue(const std::string& Value);
@@ -551,7 +551,6 @@ class TZebControl : public TZebGUIBaseControl,
   TExtComponent* FJSMainControl = nullptr;
   TZebFormBase* FOwnerForm = nullptr;
   TRect FFirstRect = ZebNullRect;
-  std::string FJSCls, FJSBodyCls;
   // Pending "style" / "fieldStyle" entries per twin: "\1name\2value\3;" each.
   std::unique_ptr<std::vector<std::pair<TExtObject*, std::string>>> FStyle, FFieldStyle;
   TPoint FZebPadding;
@@ -568,10 +567,8 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebButtonItems> FToolButtons;
   bool FParentRTL = true;
   bool FIsFrame = false, FAlignDirty = false, FBoundsChanged = true, FRefreshSize = false, FRefreshPos = false;
-  std::string FShowAnimation, FHideAnimation;
-  std::string FUI, FIconCls;
+  std::string FIconCls;
   int16_t FCursor = 0;
-  std::string FGenericJSClassName;
   bool FDontInsertJSControl = false;
   TZebBorderStyle FRenderedBorder = ubsDefault;
   TZebBorderStyle FBorderStyle = ubsDefault;
@@ -585,17 +582,19 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebResizable> FResizable;
   std::unique_ptr<TZebDraggable> FDraggable;
   bool FIconClsChanged = false;
-  std::string FAlwaysOnTopPriority;
   std::unique_ptr<std::vector<std::pair<std::string, std::string>>> FExtIconCls;
   bool FFloating = false, FModal = false;
   TZebGUISession* FZebSession = nullptr;
   bool FTrackChangeValue = true, FNoBodyColor = false, FApplyStyleToField = false, FApplyColorToBody = false,
        FApplyColorToElement = false;
   TFontRenderMethod FFontRenderMethod = frStyle;
-  std::string FCSSBodySelector, FInnerElement, FCSSSelector;
+  // Elements and selectors a subclass names for its styles (texts of the class, never freed).
+  const char* FCSSBodySelector = "";
+  const char* FInnerElement = "";
+  const char* FCSSSelector = "";
   TBevelKind FDefaultBevel = bkNone;
   bool FHasCustomClicks = false, FGenericCursor = false, FAutoDestroy = false;
-  std::string FCursorEl;
+  const char* FCursorEl = "";
   std::unique_ptr<TZebMask> FScreenMask;
   bool FCreationDone = false;
   // The client events were attached (with the twins' creation), also when
@@ -620,6 +619,16 @@ class TZebControl : public TZebGUIBaseControl,
     if (!FHelp) FHelp = std::make_unique<THelpSettings>();
     return *FHelp;
   }
+  // Texts few controls set, made when the first is set: a control that sets
+  // none keeps none.
+  struct TRareTexts {
+    std::string JSCls, JSBodyCls, ShowAnimation, HideAnimation, UI, GenericJSClassName, AlwaysOnTopPriority;
+  };
+  const TRareTexts& RareOrDefault() const;
+  TRareTexts& Rare();
+  // An empty value makes nothing.
+  void SetRare(std::string TRareTexts::*Field, const std::string& Value);
+  std::unique_ptr<TRareTexts> FRare;
 };
 
 }  // namespace zeb

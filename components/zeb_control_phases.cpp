@@ -155,10 +155,10 @@ void TZebControl::LoadCompleted() {
     if (FFloating) JSConfig("floating", {true}, Twin);
     if (FModal) JSConfig("modal", {true}, Twin);
     if (FAlwaysOnTop) {
-      if (FAlwaysOnTopPriority.empty())
+      if (const std::string& Priority = RareOrDefault().AlwaysOnTopPriority; Priority.empty())
         JSConfig("alwaysOnTop", {true}, Twin);
       else
-        JSConfig("alwaysOnTop", {FAlwaysOnTopPriority}, Twin);
+        JSConfig("alwaysOnTop", {Priority}, Twin);
     }
     if (FFloating && FVisible) JSCall("show", {}, Twin);
   }
@@ -184,7 +184,8 @@ void TZebControl::LoadCompleted() {
     }
   }
   // 7. ui.
-  if (!FUI.empty() && Main) JSConfig("ui", {FUI}, Main);
+  const TRareTexts& Texts = RareOrDefault();
+  if (!Texts.UI.empty() && Main) JSConfig("ui", {Texts.UI}, Main);
   // 8. Manual destruction, hidden, mask, disabled, cls, animations.
   if (FDestroyManual)
     for (int I = 0; I < FJSObjectList->Count(); ++I)
@@ -192,10 +193,10 @@ void TZebControl::LoadCompleted() {
   if (!FVisible && Twin) JSConfig("hidden", {true}, Twin);
   if (FScreenMask) FScreenMask->InitMask();
   if (!FEnabled && Main) JSConfig("disabled", {true}, Main);
-  if (!FJSCls.empty() && Twin) JSConfig("cls", {FJSCls}, Twin);
+  if (!Texts.JSCls.empty() && Twin) JSConfig("cls", {Texts.JSCls}, Twin);
   if (GetIsMobile() && Twin) {
-    if (!FShowAnimation.empty()) JSConfig("showAnimation", {FShowAnimation}, Twin);
-    if (!FHideAnimation.empty()) JSConfig("hideAnimation", {FHideAnimation}, Twin);
+    if (!Texts.ShowAnimation.empty()) JSConfig("showAnimation", {Texts.ShowAnimation}, Twin);
+    if (!Texts.HideAnimation.empty()) JSConfig("hideAnimation", {Texts.HideAnimation}, Twin);
   }
   // 9. Layout config, state value, special ids.
   if (Twin && FLayoutConfig) FLayoutConfig->ApplyTo(Twin);

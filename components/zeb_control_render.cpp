@@ -190,7 +190,7 @@ void TZebControl::SetJSColor(TColor Color, TExtObject* Twin) {
         JSConfig("bodyStyle", {"background-color:" + Web}, T);
       else
         JSCall("setBodyProp", {"background-color", Web}, T);
-    } else if (!FCSSBodySelector.empty()) {
+    } else if (*FCSSBodySelector) {
       SetElProp(T, {"background-color", Web, 1, FCSSBodySelector});
     } else if (Open) {
       AddStyle("background-color", Web, T);
@@ -237,15 +237,15 @@ void TZebControl::InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, 
           JSCall("setFieldStyle", {FJSHelper->JSObject(Json)}, T);
         break;
       case frInnerElement:
-        if (Json.empty() || FInnerElement.empty()) break;
-        if (!FCSSSelector.empty())
+        if (Json.empty() || !*FInnerElement) break;
+        if (*FCSSSelector)
           SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 5, FCSSSelector, false, FInnerElement});
         else
           SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 0, "", false, FInnerElement});
         break;
       case frCSSChild:
       case frCSSAllChildren:
-        if (Json.empty() || FCSSSelector.empty()) break;
+        if (Json.empty() || !*FCSSSelector) break;
         SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 1, FCSSSelector});
         SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 5, FCSSSelector});
         break;

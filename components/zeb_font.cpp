@@ -66,9 +66,7 @@ int FontHeight2Size(int Height) { return -MulDiv(Height, 72, 96); }
 
 // --- TZebJSFont ------------------------------------------------------------------------------
 
-TZebJSFont::TZebJSFont(TZebFont* OwnerFont) : FOwnerFont(OwnerFont) {
-  if (OwnerFont) FPrevFont = std::make_unique<TZebJSFont>(nullptr);
-}
+TZebJSFont::TZebJSFont(TZebFont* OwnerFont) : FOwnerFont(OwnerFont) {}
 
 TZebJSFont::~TZebJSFont() = default;
 
@@ -203,7 +201,12 @@ bool TZebFont::GetColorChanged() const { return !FWebMode || FJSFont->FColorChan
 void TZebFont::ResetChanged() {
   FJSFont->FFontChanged = false;
   FJSFont->FColorChanged = false;
-  if (FJSFont->FPrevFont) FJSFont->FPrevFont->CopyValues(*FJSFont);
+  // Only the style of what the browser shows is compared with (a style
+  // removed must be written back); while it is the default, no copy is kept.
+  TZebJSFont& F = *FJSFont;
+  if (!F.FOwnerFont || (!F.FPrevFont && F.FStyle == 0)) return;
+  if (!F.FPrevFont) F.FPrevFont = std::make_unique<TZebJSFont>(nullptr);
+  F.FPrevFont->CopyValues(F);
 }
 
 bool TZebFont::GetIsFontDefault() const {

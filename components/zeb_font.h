@@ -69,6 +69,7 @@ class TZebJSFont {
 
   // Copies the values (not the flags) of Source.
   void CopyValues(const TZebJSFont& Source);
+  // What the browser shows; nullptr while its style is the default.
   TZebJSFont* PrevFont() { return FPrevFont.get(); }
 
  private:

@@ -233,7 +233,7 @@ void TZebCustomPanel::LoadCompleted() {
     if (!GetIsMobile()) {
       JSConfig("bodyBorder", {false}, Main);
       WriteIcon();
-      if (!FJSBodyCls.empty()) JSConfig("bodyCls", {FJSBodyCls}, Main);
+      if (const std::string& Body = BodyCls(); !Body.empty()) JSConfig("bodyCls", {Body}, Main);
     }
     if (FShowCaption) JSConfig("html", {CaptionHtml()}, Main);
     WriteHeader();

@@ -64,8 +64,8 @@ class TZebCustomPanel : public TZebCustomContainerPanel, public IZebImageHolder,
   void SetImageIndex(int Value) override;
   // A picture (or URL) behind the body; created on first use.
   TZebPicture& Background();
-  const std::string& BodyCls() const { return FJSBodyCls; }
-  void SetBodyCls(const std::string& Value) { FJSBodyCls = Value; }
+  const std::string& BodyCls() const { return RareOrDefault().JSBodyCls; }
+  void SetBodyCls(const std::string& Value) { SetRare(&TRareTexts::JSBodyCls, Value); }
   // The caption's alignment in the body.
   void SetAlignment(TAlignment Value) override;
 

@@ -34,7 +34,7 @@ TZebCustomTabSheet::TZebCustomTabSheet(TComponent* AOwner) : TZebCustomPanel(AOw
   // The tab panel places and sizes its pages.
   FIgnorePosition = FIgnoreWidth = FIgnoreHeight = true;
   SetAnchors({akLeft, akTop, akRight, akBottom});
-  FJSBodyCls = "x-zeb-tabsheet";
+  SetRare(&TRareTexts::JSBodyCls, "x-zeb-tabsheet");
 }
 
 TZebCustomTabSheet::~TZebCustomTabSheet() {

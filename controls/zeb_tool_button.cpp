@@ -82,7 +82,10 @@ void TZebCustomToolButton::CreateTwin() {
   FTwinMade = true;
   ConfigJSClasses(false);
   const std::string Class = ZebToolButtonClass(FStyle);
-  if (Class.empty()) FJSObjectList->SetDefaultJSClassName(FGenericJSClassName.empty() ? "Ext.Component" : FGenericJSClassName);
+  if (Class.empty()) {
+    const std::string& Generic = RareOrDefault().GenericJSClassName;
+    FJSObjectList->SetDefaultJSClassName(Generic.empty() ? "Ext.Component" : Generic);
+  }
   TExtObject* Main = FJSObjectList->JSCreate(FStyle == tbsContainer ? ExtFactory<TExtContainer> : ExtFactory<TExtComponent>, "@");
   if (!Main) return;
   if (FStyle == tbsDropDown && FDropdownMenu && FDropdownMenu->MenuControl())

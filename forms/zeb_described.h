@@ -60,8 +60,9 @@ class TZebFieldBinder {
                            return Field != nullptr;
                          }});
   }
-  // Fills every bound member from Root's owned components; throws
-  // EComponentError naming the first one that is missing or of another class.
+  // Fills every bound member from Root's owned components and forgets the
+  // bindings; throws EComponentError naming the first one that is missing or
+  // of another class.
   void BindAll(TComponent& Root);
 
  private:

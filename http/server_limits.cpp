@@ -51,10 +51,8 @@ bool TZebGUIServerLimits::CheckWaitRequest(const std::function<bool()>& stop) co
 }
 
 void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
-  if (FResources) {
-    FResources->GetMemoryUsed();
-    FResources->GetProcessMemoryUsed();
-  }
+  // Memory and handles are read for the monitor's peaks (not limits).
+  if (FResources) FResources->SamplePeaks();
   {
     TZebLock guard(FServerLock);
     const std::int32_t active = FStats.ActiveSessions();
@@ -66,7 +64,6 @@ void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
     const std::int32_t gdiObjects = FResources ? FResources->GetGDIObjects() : 0;
     if (MaxGDIObjects > 0 && gdiObjects >= MaxGDIObjects) throw EZebLimitError("GDI Object overrun");
   }
-  if (FResources) FResources->GetHandles();
 }
 
 void TZebGUIServerLimits::CheckNewSessionRate(const std::string& address) {

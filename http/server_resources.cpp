@@ -7,6 +7,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -146,6 +147,19 @@ std::uint64_t TZebGUIServerResources::GetProcessMemoryUsed() {
 std::uint64_t TZebGUIServerResources::GetPeakProcessMemory() const {
   std::lock_guard<std::mutex> guard(FLock);
   return FPeakProcessMemory;
+}
+
+void TZebGUIServerResources::SamplePeaks() {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count() +
+                           1;  // never 0, which stands for "never read"
+  std::int64_t last = FLastPeakSampleMs.load();
+  if (last != 0 && now - last < PeakSampleIntervalMs) return;
+  if (!FLastPeakSampleMs.compare_exchange_strong(last, now)) return;
+  GetMemoryUsed();
+  GetProcessMemoryUsed();
+  GetHandles();
 }
 
 std::int32_t TZebGUIServerResources::GetGDIObjects() { return 0; }

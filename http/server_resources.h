@@ -66,6 +66,13 @@ class TZebGUIServerResources {
   std::int32_t GetPeakGDIObjects() const { return FPeakGDIObjects.load(); }
   std::int32_t GetPeakUSERObjects() const { return FPeakUSERObjects.load(); }
   std::int32_t GetPeakHandles() const { return FPeakHandles.load(); }
+  // Reads memory and handles for their peaks, at most once per
+  // PeakSampleIntervalMs (the first call always reads): the allocator's
+  // totals walk its whole heap under its locks and the process's status and
+  // descriptor table cost a pass through /proc each, too much for every new
+  // session. Calls in between, and calls while another thread reads, return at once.
+  static constexpr std::int64_t PeakSampleIntervalMs = 100;
+  void SamplePeaks();
 
   TZebThreadTimer* Timer() { return FTimer.get(); }
 
@@ -79,6 +86,8 @@ class TZebGUIServerResources {
   std::atomic<std::int32_t> FPeakGDIObjects{0};
   std::atomic<std::int32_t> FPeakUSERObjects{0};
   std::atomic<std::int32_t> FPeakHandles{0};
+  // When SamplePeaks last read (steady clock, ms; 0: never).
+  std::atomic<std::int64_t> FLastPeakSampleMs{0};
   std::unique_ptr<TZebThreadTimer> FTimer;  // last: its thread uses the members above
 };
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/stored_reader.h"
 
 namespace zeb {
 
@@ -15,6 +16,8 @@ namespace {
 struct TEntry {
   std::string Text;
   std::string Origin;
+  // The text read, made when first asked for.
+  std::shared_ptr<const TStoredObject> Tree;
 };
 
 struct TNoCaseLess {
@@ -86,7 +89,7 @@ bool RegisterStoredDescription(std::string_view Text, std::string_view Origin) {
 
 void RegisterStoredDescriptionAs(std::string_view ClassName, std::string_view Text, std::string_view Origin) {
   std::lock_guard<std::mutex> Guard(Lock());
-  Table()[std::string(ClassName)] = TEntry{std::string(Text), std::string(Origin)};
+  Table()[std::string(ClassName)] = TEntry{std::string(Text), std::string(Origin), nullptr};
 }
 
 void UnregisterStoredDescription(std::string_view ClassName) {
@@ -100,6 +103,14 @@ std::optional<std::string> FindStoredDescription(std::string_view ClassName) {
   auto It = Table().find(ClassName);
   if (It == Table().end()) return std::nullopt;
   return It->second.Text;
+}
+
+std::shared_ptr<const TStoredObject> FindStoredDescriptionTree(std::string_view ClassName) {
+  std::lock_guard<std::mutex> Guard(Lock());
+  auto It = Table().find(ClassName);
+  if (It == Table().end()) return nullptr;
+  if (!It->second.Tree) It->second.Tree = std::make_shared<const TStoredObject>(ParseStoredText(It->second.Text));
+  return It->second.Tree;
 }
 
 bool HasStoredDescription(std::string_view ClassName) {

@@ -9,12 +9,15 @@
 // same class replaces the earlier one. Lookups are case-insensitive and
 // thread-safe.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zeb {
+
+struct TStoredObject;
 
 // The class name on the root object line; empty when there is none.
 std::string StoredDescriptionClassName(std::string_view Text);
@@ -27,6 +30,10 @@ void RegisterStoredDescriptionAs(std::string_view ClassName, std::string_view Te
 void UnregisterStoredDescription(std::string_view ClassName);
 
 std::optional<std::string> FindStoredDescription(std::string_view ClassName);
+// The description read into its tree, once per registration (every object
+// of the class shares it; nobody changes it); nullptr when the class has
+// none. A text that cannot be read throws EReadError, at every call.
+std::shared_ptr<const TStoredObject> FindStoredDescriptionTree(std::string_view ClassName);
 bool HasStoredDescription(std::string_view ClassName);
 // Where the description came from ("" when unknown or absent).
 std::string StoredDescriptionOrigin(std::string_view ClassName);

@@ -236,7 +236,7 @@ void TZebGUISessions::Clear() {
     FSessionsList.reserve(kInitialCapacity);
   }
   TZebLock Guard(FIdListCS);
-  FSessionIdList.Clear();
+  FSessionIds.clear();
 }
 
 TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& RemoteIP,
@@ -253,8 +253,7 @@ TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& Remot
       TZebLock Guard(FIdListCS);
       do {
         Id = ZebNewSessionIdCandidate(FIdTag);
-      } while (FSessionIdList.IndexOf(Id) >= 0);
-      FSessionIdList.Add(Id);
+      } while (!FSessionIds.insert(LowerCase(Id)).second);
     }
     return AddSession(SessionClass(this, RemoteIP, Id), true);
   } catch (...) {
@@ -280,13 +279,12 @@ TZebGUISession* TZebGUISessions::AddSession(TZebGUISession* Session, bool SlotRe
 
 void TZebGUISessions::RemoveIdFromList(const std::string& Id) {
   TZebLock Guard(FIdListCS);
-  const int Index = FSessionIdList.IndexOf(Id);
-  if (Index >= 0) FSessionIdList.Delete(Index);
+  FSessionIds.erase(LowerCase(Id));
 }
 
 bool TZebGUISessions::IdTaken(const std::string& Id) {
   TZebLock Guard(FIdListCS);
-  return FSessionIdList.IndexOf(Id) >= 0;
+  return FSessionIds.count(LowerCase(Id)) != 0;
 }
 
 int TZebGUISessions::Count() {

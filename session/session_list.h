@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/critical_section.h"
@@ -105,7 +106,9 @@ class TZebGUISessions {
 
   std::vector<TZebGUISession*> FPurgedSessions;
   TZebGUISessionManager* FOwner;
-  TStringList FSessionIdList;
+  // Ids taken (sessions made, folders not yet gone), by their lower-case
+  // text: two ids that differ only in case count as one.
+  std::unordered_set<std::string> FSessionIds;
   std::string FIdTag;
   std::vector<TZebGUISession*> FSessionsList;
   // The same sessions by exact id, so that a lookup does not walk the list.

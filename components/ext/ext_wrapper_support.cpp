@@ -1,5 +1,6 @@
 #include "components/ext/ext_wrapper_support.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "js/ext_session.h"
@@ -7,48 +8,78 @@
 
 namespace zeb {
 
-const TJSValue* TExtPropertyStore::Find(uint16_t Id) const {
+const TExtPropertyStore::TScalar* TExtPropertyStore::FindScalar(uint16_t Id) const {
   if (!FValues) return nullptr;
-  for (const auto& [Key, Value] : *FValues)
+  for (const TScalar& Entry : FValues->Scalars)
+    if (Entry.Id == Id) return &Entry;
+  return nullptr;
+}
+
+const TJSValue* TExtPropertyStore::FindOther(uint16_t Id) const {
+  if (!FValues) return nullptr;
+  for (const auto& [Key, Value] : FValues->Others)
     if (Key == Id) return &Value;
   return nullptr;
 }
 
 void TExtPropertyStore::Set(uint16_t Id, TJSValue Value) {
-  if (!FValues) FValues = std::make_unique<std::vector<std::pair<uint16_t, TJSValue>>>();
-  for (auto& [Key, Old] : *FValues)
-    if (Key == Id) {
-      Old = std::move(Value);
-      return;
-    }
-  FValues->emplace_back(Id, std::move(Value));
+  if (!FValues) FValues = std::make_unique<TValues>();
+  TScalar Entry{};
+  Entry.Id = Id;
+  Entry.Tag = Value.tag();
+  bool Scalar = true;
+  switch (Value.tag()) {
+    case TJSValue::Tag::Integer:
+    case TJSValue::Tag::Int64: Entry.Integer = Value.AsInteger(); break;
+    case TJSValue::Tag::Boolean: Entry.Boolean = Value.AsBoolean(); break;
+    case TJSValue::Tag::Extended: Entry.Float = Value.AsFloat(); break;
+    case TJSValue::Tag::Object: Entry.Object = Value.AsObject(); break;
+    default: Scalar = false;
+  }
+  // A property holds one value: the one of the other kind goes.
+  auto& Scalars = FValues->Scalars;
+  auto& Others = FValues->Others;
+  auto OldScalar = std::find_if(Scalars.begin(), Scalars.end(), [Id](const TScalar& E) { return E.Id == Id; });
+  auto OldOther = std::find_if(Others.begin(), Others.end(), [Id](const auto& E) { return E.first == Id; });
+  if (Scalar) {
+    if (OldOther != Others.end()) Others.erase(OldOther);
+    if (OldScalar != Scalars.end())
+      *OldScalar = Entry;
+    else
+      Scalars.push_back(Entry);
+  } else {
+    if (OldScalar != Scalars.end()) Scalars.erase(OldScalar);
+    if (OldOther != Others.end())
+      OldOther->second = std::move(Value);
+    else
+      Others.emplace_back(Id, std::move(Value));
+  }
 }
 
 bool TExtPropertyStore::GetBool(uint16_t Id, bool Default) const {
-  const TJSValue* V = Find(Id);
-  return V && V->tag() == TJSValue::Tag::Boolean ? V->AsBoolean() : Default;
+  const TScalar* V = FindScalar(Id);
+  return V && V->Tag == TJSValue::Tag::Boolean ? V->Boolean : Default;
 }
 
 int TExtPropertyStore::GetInt(uint16_t Id, int Default) const {
-  const TJSValue* V = Find(Id);
-  return V && (V->tag() == TJSValue::Tag::Integer || V->tag() == TJSValue::Tag::Int64)
-             ? static_cast<int>(V->AsInteger())
-             : Default;
+  const TScalar* V = FindScalar(Id);
+  return V && (V->Tag == TJSValue::Tag::Integer || V->Tag == TJSValue::Tag::Int64) ? static_cast<int>(V->Integer)
+                                                                                     : Default;
 }
 
 double TExtPropertyStore::GetDouble(uint16_t Id, double Default) const {
-  const TJSValue* V = Find(Id);
-  return V && V->tag() == TJSValue::Tag::Extended ? V->AsFloat() : Default;
+  const TScalar* V = FindScalar(Id);
+  return V && V->Tag == TJSValue::Tag::Extended ? V->Float : Default;
 }
 
 std::string TExtPropertyStore::GetString(uint16_t Id, const char* Default) const {
-  const TJSValue* V = Find(Id);
+  const TJSValue* V = FindOther(Id);
   return V && V->tag() == TJSValue::Tag::String ? V->AsString() : std::string(Default);
 }
 
 TExtObject* TExtPropertyStore::GetObject(uint16_t Id) const {
-  const TJSValue* V = Find(Id);
-  return V && V->tag() == TJSValue::Tag::Object ? V->AsObject() : nullptr;
+  const TScalar* V = FindScalar(Id);
+  return V && V->Tag == TJSValue::Tag::Object ? V->Object : nullptr;
 }
 
 TExtSubObjects::~TExtSubObjects() {

@@ -18,10 +18,11 @@
 
 namespace zeb {
 
-// The property values set on one wrapper, by property number.
+// The property values set on one wrapper, by property number. Numbers,
+// flags and objects (most values: bounds, sizes, switches) are kept in small
+// entries of their own; other values as they were given.
 class TExtPropertyStore {
  public:
-  const TJSValue* Find(uint16_t Id) const;
   void Set(uint16_t Id, TJSValue Value);
   bool GetBool(uint16_t Id, bool Default) const;
   int GetInt(uint16_t Id, int Default) const;
@@ -30,7 +31,23 @@ class TExtPropertyStore {
   TExtObject* GetObject(uint16_t Id) const;
 
  private:
-  std::unique_ptr<std::vector<std::pair<uint16_t, TJSValue>>> FValues;
+  struct TScalar {
+    uint16_t Id;
+    TJSValue::Tag Tag;
+    union {
+      long long Integer;
+      bool Boolean;
+      double Float;
+      TExtObject* Object;
+    };
+  };
+  struct TValues {
+    std::vector<TScalar> Scalars;
+    std::vector<std::pair<uint16_t, TJSValue>> Others;
+  };
+  const TScalar* FindScalar(uint16_t Id) const;
+  const TJSValue* FindOther(uint16_t Id) const;
+  std::unique_ptr<TValues> FValues;
 };
 
 // Sub-objects of a wrapper (a member such as "listeners", an array such as

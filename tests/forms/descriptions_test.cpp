@@ -44,6 +44,24 @@ TEST(StoredDescriptions, RegistryIsCaseInsensitiveAndALaterOneWins) {
   EXPECT_FALSE(FindStoredDescription("TDescTestA").has_value());
 }
 
+TEST(StoredDescriptions, TreeReadOncePerRegistration) {
+  ASSERT_TRUE(RegisterStoredDescription("object A: TDescTestT\n  Tag = 1\nend"));
+  const auto First = FindStoredDescriptionTree("tdesctestt");
+  ASSERT_TRUE(First);
+  EXPECT_EQ(First->Name, "A");
+  EXPECT_EQ(FindStoredDescriptionTree("TDescTestT"), First);  // shared, not read again
+  ASSERT_TRUE(RegisterStoredDescription("object B: TDescTestT\nend"));
+  const auto Second = FindStoredDescriptionTree("TDescTestT");
+  ASSERT_TRUE(Second);
+  EXPECT_EQ(Second->Name, "B");
+  EXPECT_EQ(First->Name, "A");  // a tree in use stays as it was
+  RegisterStoredDescriptionAs("TDescTestT", "object C: TDescTestT\n  Caption = 'open\nend");
+  EXPECT_THROW(FindStoredDescriptionTree("TDescTestT"), EReadError);
+  EXPECT_THROW(FindStoredDescriptionTree("TDescTestT"), EReadError);
+  UnregisterStoredDescription("TDescTestT");
+  EXPECT_EQ(FindStoredDescriptionTree("TDescTestT"), nullptr);
+}
+
 TEST(StoredDescriptions, FolderReadAtStartUp) {
   test::TTempFolder Folder;
   auto Write = [&](const std::string& Name, const std::string& Text) {

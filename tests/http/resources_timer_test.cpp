@@ -61,6 +61,15 @@ TEST(ProcessResources, ReadingsFromTheSystem) {
   EXPECT_EQ(resources.GetPeakHandles(), before + 1);
 }
 
+TEST(ProcessResources, FirstPeakSampleReadsMemoryAndHandles) {
+  TZebGUIServerResources resources(false);
+  EXPECT_EQ(resources.GetPeakMemory(), 0u);
+  resources.SamplePeaks();
+  EXPECT_GT(resources.GetPeakMemory(), 0u);
+  EXPECT_GT(resources.GetPeakProcessMemory(), 0u);
+  EXPECT_GT(resources.GetPeakHandles(), 0);
+}
+
 TEST(ThreadTimer, FiresWhileEnabledAndRunsThreadStartFirst) {
   std::atomic<int> fired{0};
   std::atomic<bool> started{false};
