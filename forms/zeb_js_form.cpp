@@ -148,12 +148,16 @@ void TZebJSForm::SendIcon(bool Refresh) {
     IconUrl = Cls.empty() ? GetImageList()->ImageUrl(Index) : std::string();
   }
   FSentIcon = IconInputs();
+  // The title has an icon element only once it showed an icon: clearing one
+  // that never was would fail in the browser.
+  const bool Shown = FIconShown;
+  FIconShown = !Cls.empty() || !IconUrl.empty();
   if (!Cls.empty()) {
+    if (Shown) JSProperty("icon", std::string(), FJSWindow, "setIcon");
     JSProperty("iconCls", Cls, FJSWindow, "setIconCls");
     return;
   }
-  // Nothing to show: a first show sends nothing, a change takes the icon away.
-  if (IconUrl.empty() && !Refresh) return;
+  if (IconUrl.empty() && !Shown) return;
   JSProperty("icon", IconUrl, FJSWindow, "setIcon");
   JSProperty("iconCls", std::string(IconUrl.empty() ? "" : "x-zeb-icon-contain"), FJSWindow, "setIconCls");
 }

@@ -120,6 +120,7 @@ class TZebJSForm : public TZebBaseJSForm, public IZebImageHolder {
   std::unique_ptr<TZebIcon> FIconData;
   // What the window last received as its icon (0: nothing yet).
   std::size_t FSentIcon = 0;
+  bool FIconShown = false;
   TZebImageListRef FImages{this};
   bool FRTL = false;
   TZebSizeConstraints FWindowConstraints;
