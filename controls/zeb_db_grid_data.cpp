@@ -1,7 +1,8 @@
 // TZebDBGrid: data requests (rows of a page as JSON) and sorting.
 
 #include <algorithm>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "controls/zeb_db_grid.h"
 #include "controls/zeb_grid_values.h"
@@ -20,6 +21,32 @@ constexpr std::size_t kMaxSortText = 4096;
 constexpr int kMaxSorters = 8;
 
 std::string Q(const std::string& Text) { return "\"" + Text + "\""; }
+
+bool IsJsonSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
+
+// The value of `"Key" : "value"` in one flat object, when it is made of at most
+// MaxLen characters for which Allowed holds and at least MinLen of them; the
+// first occurrence that has that form counts.
+std::optional<std::string_view> QuotedMember(std::string_view Object, std::string_view Key,
+                                             int (*Allowed)(int), std::size_t MinLen, std::size_t MaxLen) {
+  const std::string Quoted = "\"" + std::string(Key) + "\"";
+  for (std::size_t At = Object.find(Quoted); At != std::string_view::npos; At = Object.find(Quoted, At + 1)) {
+    std::size_t I = At + Quoted.size();
+    while (I < Object.size() && IsJsonSpace(Object[I])) ++I;
+    if (I >= Object.size() || Object[I] != ':') continue;
+    ++I;
+    while (I < Object.size() && IsJsonSpace(Object[I])) ++I;
+    if (I >= Object.size() || Object[I] != '"') continue;
+    const std::size_t Begin = ++I;
+    while (I < Object.size() && I - Begin < MaxLen && Allowed(static_cast<unsigned char>(Object[I]))) ++I;
+    if (I >= Object.size() || Object[I] != '"' || I - Begin < MinLen) continue;
+    return Object.substr(Begin, I - Begin);
+  }
+  return std::nullopt;
+}
+
+int IsLowerLetter(int C) { return C >= 'a' && C <= 'z'; }
+int IsDecimalDigit(int C) { return C >= '0' && C <= '9'; }
 
 // Disables the data set's links and keeps the grid from following its own
 // cursor moves; undone also when producing fails.
@@ -176,20 +203,23 @@ void TZebDBGrid::ApplySort(const std::string& SortText) {
   if (SortText == FLastSort) return;
   FLastSort = SortText;
   if (SortText.size() > kMaxSortText) return;
-  // Each sorter object: its column id and direction; nothing else is read.
-  static const std::regex Sorter(R"(\{[^{}]*\})");
-  static const std::regex Property(R"re("property"\s*:\s*"(\d{1,9})")re");
-  static const std::regex Direction(R"re("direction"\s*:\s*"([a-z]{0,8})")re");
+  // Each sorter object (braces with no braces inside): its column id and
+  // direction; nothing else is read.
   std::vector<std::pair<TZebDBGridColumn*, bool>> Order;
-  for (std::sregex_iterator It(SortText.begin(), SortText.end(), Sorter), End; It != End; ++It) {
+  const std::string_view Text(SortText);
+  for (std::size_t Open = Text.find('{'); Open != std::string_view::npos; Open = Text.find('{', Open + 1)) {
     if (static_cast<int>(Order.size()) >= kMaxSorters) break;
-    const std::string Object = It->str();
-    std::smatch P, D;
-    if (!std::regex_search(Object, P, Property)) continue;
-    TZebDBGridColumn* Column = ShownColumns().FindById(std::stoi(P[1].str()));
+    const std::size_t Close = Text.find_first_of("{}", Open + 1);
+    if (Close == std::string_view::npos) break;
+    if (Text[Close] == '{') continue;
+    const std::string_view Object = Text.substr(Open, Close - Open + 1);
+    Open = Close;
+    const auto Property = QuotedMember(Object, "property", IsDecimalDigit, 1, 9);
+    if (!Property) continue;
+    TZebDBGridColumn* Column = ShownColumns().FindById(std::stoi(std::string(*Property)));
     if (!Column || !Column->Sortable || Column->ActionColumn.Enabled) continue;
-    const bool Ascending = std::regex_search(Object, D, Direction) && D[1].str() == "asc";
-    Order.emplace_back(Column, Ascending);
+    const auto Direction = QuotedMember(Object, "direction", IsLowerLetter, 0, 8);
+    Order.emplace_back(Column, Direction && *Direction == "asc");
   }
   TDataSet* DS = DataSet();
   TQuietMoves Quiet(nullptr, FQuiet);

@@ -3,28 +3,12 @@
 // client-aligned panel. Every box shows the bounds the server computed; the
 // page must show each box exactly there (within 1 px), also after the window
 // is resized twice.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const host = useHostApp();
+const skip = !haveHostApp && `no ${HOST_APP}`;
 
 const BOXES = ['Header', 'Footer', 'LeftBar', 'RightBar', 'AnchorRB', 'Centered',
   'InnerTop', 'InnerLeft', 'InnerRight', 'InnerStretch', 'InnerCorner'];
@@ -88,11 +72,11 @@ function check(got, width, height) {
 }
 
 test('children are where the server aligned them, also after resizing the window',
-  { skip: !haveApp && `no ${APP}` }, async () => {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  { skip }, async () => {
+    const context = await host.browser.newContext({ viewport: { width: 1000, height: 700 } });
     const page = await context.newPage();
     const problems = watchPage(page);
-    await page.goto(app.baseUrl + '/?s=align');
+    await page.goto(host.app.baseUrl + '/?s=align');
     await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
       zebVars._forms.HostForm.InnerCorner && zebVars._forms.HostForm.InnerCorner.rendered, null, { timeout: 20000 });
     for (const [w, h] of [[1000, 700], [760, 520], [1280, 600]]) {
@@ -102,6 +86,6 @@ test('children are where the server aligned them, also after resizing the window
       assert.deepEqual(got.AnchorRB.server, [700 + w - 800, 500 + h - 600, 50, 40]);
       assert.deepEqual(got.InnerStretch.server.slice(2), [300 + (w - 180) - 620, 200 + (h - 76) - 524]);
     }
-    assert.deepEqual(problems, [], app.log);
+    assert.deepEqual(problems, [], host.app.log);
     await context.close();
   });

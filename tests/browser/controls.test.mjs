@@ -2,28 +2,12 @@
 // a real browser, shown by the control host ("/?s=statics"): places and sizes
 // within 1 px, captions, colours, the panel's title and collapsing, an
 // image's natural and stretched size, clicks that reach the server.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const host = useHostApp();
+const skip = !haveHostApp && `no ${HOST_APP}`;
 
 const near = (a, b, tolerance = 1) => Math.abs(a - b) <= tolerance;
 
@@ -43,12 +27,12 @@ async function click(page, name) {
   await page.mouse.click(r.left + r.width / 2, r.top + r.height / 2);
 }
 
-test('labels, buttons, panel, group box and images show what the server set', { skip: !haveApp && `no ${APP}` },
+test('labels, buttons, panel, group box and images show what the server set', { skip },
   async () => {
-    const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
+    const context = await host.browser.newContext({ viewport: { width: 900, height: 600 } });
     const page = await context.newPage();
     const problems = watchPage(page);
-    await page.goto(app.baseUrl + '/?s=statics');
+    await page.goto(host.app.baseUrl + '/?s=statics');
     await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
       zebVars._forms.HostForm.Clicker && zebVars._forms.HostForm.Clicker.rendered, null, { timeout: 20000 });
     await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
@@ -181,6 +165,6 @@ test('labels, buttons, panel, group box and images show what the server set', { 
       return [m.ldMask, m.maskMsg, m.targetObj === f.Panel1];
     }), [true, 'Working...', true]);
 
-    assert.deepEqual(problems, [], app.log);
+    assert.deepEqual(problems, [], host.app.log);
     await context.close();
   });

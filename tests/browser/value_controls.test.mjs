@@ -4,28 +4,12 @@
 // reaches the server with the next event; server changes show in the page;
 // selection, drop-down and query events reach the server; a hand-posted
 // hostile value comes back as text, never as code.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, replaceText, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { watchPage, replaceText, useHostApp, haveHostApp, HOST_APP } from './zeb_browser_support.mjs';
 
-const BUILD_DIR = path.dirname(RUNTIME_DIR);
-const APP = process.env.ZEB_HOST_APP || path.join(BUILD_DIR, 'tests', 'components_host_app');
-const haveApp = fs.existsSync(APP) && fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`));
-
-let browser, app;
-
-before(async () => {
-  if (!haveApp) return;
-  app = await startAppServer(APP);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
+const host = useHostApp();
+const skip = !haveHostApp && `no ${HOST_APP}`;
 
 const near = (a, b, tolerance = 1) => Math.abs(a - b) <= tolerance;
 
@@ -93,17 +77,17 @@ function bounds(text) {
 }
 
 async function openPage() {
-  const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
+  const context = await host.browser.newContext({ viewport: { width: 900, height: 700 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  await page.goto(app.baseUrl + '/?s=values');
+  await page.goto(host.app.baseUrl + '/?s=values');
   await page.waitForFunction(() => window.zebVars && zebVars._forms && zebVars._forms.HostForm &&
     zebVars._forms.HostForm.Log && zebVars._forms.HostForm.Log.rendered, null, { timeout: 20000 });
   await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));
   return { context, page, problems };
 }
 
-test('value controls show their stored bounds, values and Ext state', { skip: !haveApp && `no ${APP}` }, async () => {
+test('value controls show their stored bounds, values and Ext state', { skip }, async () => {
   const { context, page, problems } = await openPage();
   const server = await report(page);
 
@@ -154,11 +138,11 @@ test('value controls show their stored bounds, values and Ext state', { skip: !h
   assert.equal(pairs.raw, 'two');
   assert.equal(String(pairs.value), '1', 'the value is the item id');
   assert.equal(pairs.editable, false);
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], host.app.log);
   await context.close();
 });
 
-test('typed, ticked and chosen values reach the server; server changes show', { skip: !haveApp && `no ${APP}` },
+test('typed, ticked and chosen values reach the server; server changes show', { skip },
   async () => {
     const { context, page, problems } = await openPage();
     await type(page, 'ZebEdit1', 'typed "text" <b>');
@@ -222,11 +206,11 @@ test('typed, ticked and chosen values reach the server; server changes show', { 
     assert.equal(again.combo, 'Selami|2');
     assert.equal(again.pairs, 'three|1');
     assert.equal(again.check, 'false');
-    assert.deepEqual(problems, [], app.log);
+    assert.deepEqual(problems, [], host.app.log);
     await context.close();
   });
 
-test('a remote query lists what the server finds', { skip: !haveApp && `no ${APP}` }, async () => {
+test('a remote query lists what the server finds', { skip }, async () => {
   const { context, page, problems } = await openPage();
   assert.deepEqual((await look(page, 'RemoteCombo')).items, [], 'the store starts empty');
   await type(page, 'RemoteCombo', 'li');
@@ -246,11 +230,11 @@ test('a remote query lists what the server finds', { skip: !haveApp && `no ${APP
   });
   await page.mouse.click(item.x, item.y);
   assert.equal((await look(page, 'RemoteCombo')).raw, 'Veli');
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], host.app.log);
   await context.close();
 });
 
-test('hand-posted hostile field values come back as text', { skip: !haveApp && `no ${APP}` }, async () => {
+test('hand-posted hostile field values come back as text', { skip }, async () => {
   const { context, page, problems } = await openPage();
   const hostile = '</script><img src=x onerror="window.__pwned=1">\u2028"\'\\';
   // The Echo button's click, with field values made by hand: marks of the
@@ -272,6 +256,6 @@ test('hand-posted hostile field values come back as text', { skip: !haveApp && `
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   assert.equal(await page.evaluate(() => document.querySelectorAll('img[src="x"]').length), 0);
   assert.equal((await look(page, 'ReadOnlyEdit')).value, 'fixed');
-  assert.deepEqual(problems, [], app.log);
+  assert.deepEqual(problems, [], host.app.log);
   await context.close();
 });

@@ -184,6 +184,11 @@ TEST_F(DBGrid, SortTextsOrderTheDataSetByKnownColumnsOnly) {
       {R"([{"property":")" + Id1 + R"(","direction":"asc"}])", "name1"},
       {R"([{"property":"999","direction":"desc"}])", "name1"},                 // no such column: append order
       {R"([{"property":"n\" DESC--","direction":"desc"}])", "name1"},         // not an id
+      {R"([ { "property" : ")" + Id1 + R"(" ,"direction":	"desc" } ])", "name30"},  // spaces
+      {R"([{"property":"1234567890","direction":"desc"}])", "name1"},           // ten digits: no id
+      {R"([{"property":"x","property":")" + Id1 + R"(","direction":"desc"}])", "name30"},  // the id-shaped one
+      {R"([{"property":")" + Id1 + R"(","direction":"desc"}, {"property":"x"}])", "name30"},   // unknown: skipped
+      {R"([{"a":{"property":")" + Id1 + R"(","direction":"desc"}}])", "name30"},                // inner object
       {R"([{"property":")" + Id1 + R"(","direction":"desc"},{"property":")" + Id1 + R"(","direction":"asc"}])",
        "name30"},
   };
