@@ -273,6 +273,7 @@ class TZebControl : public TZebGUIBaseControl,
   // The settings objects below are made when first asked for: a control that
   // never uses them keeps none.
   TZebMask& ScreenMask();
+  bool HasScreenMask() const { return FScreenMask != nullptr; }
   TZebClientEvents& ClientEvents();
   // A control that closes its form with this result when clicked (0: none);
   // a non-zero value makes the control report its clicks.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "components/zeb_container.h"
+#include "controls/zeb_image_list.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -49,12 +50,53 @@ const TPublishedClass& TZebBasicGrid::StaticPublished() {
                                            .Enum("TabKeyBehavior", &C::TabKeyBehavior, &C::SetTabKeyBehavior)
                                            .Int("CellCursor", &C::CellCursor, &C::SetCellCursor)
                                            .Event("OnSelectCell", &C::OnSelectCell)
+                                           .Component("Images", &C::Images, &C::SetImages)
+                                           .Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex)
+                                           .Event("OnBodyClick", [](const C& G) { return G.OnBodyClick.Get(); },
+                                                  [](C& G, TNotifyEvent H) { G.OnBodyClick = std::move(H); })
+                                           .Event("OnBodyDblClick", [](const C& G) { return G.OnBodyDblClick.Get(); },
+                                                  [](C& G, TNotifyEvent H) { G.OnBodyDblClick = std::move(H); })
                                            .Build();
   return Table;
 }
 
-TZebBasicGrid::TZebBasicGrid(TComponent* AOwner) : TZebFormControl(AOwner) {
+TZebBasicGrid::TZebBasicGrid(TComponent* AOwner)
+    : TZebFormControl(AOwner),
+      OnBodyClick(this, [](TZebControl* S, bool) { static_cast<TZebBasicGrid*>(S)->WireBodyEvents(); }),
+      OnBodyDblClick(this, [](TZebControl* S, bool) { static_cast<TZebBasicGrid*>(S)->WireBodyEvents(); }) {
   FFeatures = {gfEditor, gfSelectionModel, gfKeyNavigation};
+}
+
+void TZebBasicGrid::SetImages(TComponent* Value) {
+  if (Value && !dynamic_cast<IZebImageList*>(Value))
+    throw EComponentError("\"" + Value->Name() + "\" is not an image list");
+  if (Value == FImages.Get()) return;
+  FImages.Set(Value);
+  if (FWebMode && !FIsLoading && FCreationDone) WriteIcon(GetJSControl());
+}
+
+void TZebBasicGrid::SetImageIndex(int Value) {
+  Value = Value < -1 ? -1 : Value;
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  if (FWebMode && !FIsLoading && FCreationDone) WriteIcon(GetJSControl());
+}
+
+void TZebBasicGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TZebFormControl::Notification(AComponent, Operation);
+  FImages.Notify(AComponent, Operation);
+}
+
+void TZebBasicGrid::WriteIcon(TExtObject* Main) {
+  IZebImageList* List = GetImageList();
+  if (!Main || !List || FImageIndex < 0) return;
+  const std::string Cls = List->ImageIconCls(FImageIndex);
+  if (!Cls.empty())
+    JSProperty("iconCls", Cls, Main, "setIconCls");
+  else if (auto* Native = dynamic_cast<TZebCustomImageList*>(List))
+    JSProperty("icon", Native->GetImageDefaultUrl(FImageIndex), Main, "setIcon");
+  else
+    JSProperty("icon", List->ImageUrl(FImageIndex), Main, "setIcon");
 }
 
 TZebBasicGrid::~TZebBasicGrid() = default;
@@ -132,6 +174,36 @@ void TZebBasicGrid::WireGridEvents() {
                           "_src_(" + H + ",null,null,false,P1);");
 }
 
+// The view's clicks outside the rows, which the grid panel relays.
+void TZebBasicGrid::WireBodyEvents() {
+  TExtObject* Main = GetJSControl();
+  if (!FWebMode || FIsLoading || !FCreationDone || !Main) return;
+  const auto Click = TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnBodyClick);
+  const auto DblClick = TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnBodyDblClick);
+  if (OnBodyClick)
+    JSAddEvent("containerclick", {"this", "%0.nm"}, Main, Click);
+  else
+    JSRemoveEvent("containerclick", Main, Click);
+  if (OnBodyDblClick)
+    JSAddEvent("containerdblclick", {"this", "%0.nm"}, Main, DblClick);
+  else
+    JSRemoveEvent("containerdblclick", Main, DblClick);
+}
+
+void TZebBasicGrid::H_JSOnBodyClick(TExtObject*, const std::string&, TZebStrings&) {
+  if (OnBodyClick) {
+    const auto Handler = OnBodyClick.Get();
+    Handler(this);
+  }
+}
+
+void TZebBasicGrid::H_JSOnBodyDblClick(TExtObject*, const std::string&, TZebStrings&) {
+  if (OnBodyDblClick) {
+    const auto Handler = OnBodyDblClick.Get();
+    Handler(this);
+  }
+}
+
 void TZebBasicGrid::InternalSetOnClick(bool Assigned) {
   TExtObject* Main = GetJSControl();
   if (!Main || !FHidden) return;
@@ -189,13 +261,18 @@ void TZebBasicGrid::LoadCompleted() {
   if (FFeatures.Contains(gfSelectionModel)) ConfigSelection(Main);
   if (!KeyNavigation() || !FFeatures.Contains(gfKeyNavigation))
     for (TExtObject* Model : {FCellModel, FRowModel, FCheckboxModel}) JSConfig("enableKeyNav", {false}, Model);
+  WriteIcon(Main);
+  if (OnBodyClick) JSAddEvent("containerclick", {"this", "%0.nm"}, Main, TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnBodyClick));
+  if (OnBodyDblClick)
+    JSAddEvent("containerdblclick", {"this", "%0.nm"}, Main, TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnBodyDblClick));
 }
 
 void TZebBasicGrid::ConfigEditor(TExtObject* Main) {
   if (UseRowEditor()) {
     JSConfigPlugin("Ext.grid.plugin.RowEditing",
                    {"pluginId", "zebGridEditor", "isRowEditor", true, "cancelBtnText", "Cancel", "saveBtnText",
-                    "Confirm", "clicksToEdit", FClicksToEdit},
+                    "Confirm", "clicksToEdit", FClicksToEdit, "listeners",
+                    JSStatement("{beforeedit:function(editor,context){return (!context.grid.rdonly)}}")},
                    Main);
   } else {
     JSConfigPlugin("Ext.grid.plugin.CellEditing", {"pluginId", "zebGridEditor", "clicksToEdit", FClicksToEdit}, Main);

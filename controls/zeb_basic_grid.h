@@ -20,7 +20,9 @@
 #include <string>
 
 #include "components/zeb_form_control.h"
+#include "components/zeb_images.h"
 #include "controls/zeb_grid_js_columns.h"
+#include "controls/zeb_image_list_ref.h"
 
 namespace zeb {
 
@@ -33,7 +35,7 @@ ZEB_ENUM_NAMES(TZebTabKeyBehavior, "tkNextCell", "tkNextRow", "tkNextComponent")
 // OnSelectCell: the cell about to become current; CanSelect false refuses it.
 using TSelectCellEvent = void(TObject* Sender, int ACol, int ARow, bool& CanSelect);
 
-class TZebBasicGrid : public TZebFormControl {
+class TZebBasicGrid : public TZebFormControl, public IZebImageHolder {
   ZEB_PUBLISHED_CLASS(TZebBasicGrid)
  public:
   explicit TZebBasicGrid(TComponent* AOwner);
@@ -58,6 +60,14 @@ class TZebBasicGrid : public TZebFormControl {
   void SetTabKeyBehavior(TZebTabKeyBehavior Value) { FTabKeyBehavior = Value; }
   int CellCursor() const { return FCellCursor; }
   void SetCellCursor(int Value) { FCellCursor = Value; }
+  // The header's icon: ImageIndex of Images (a framework image list), also
+  // the image list of the action buttons' ImageIndex.
+  TComponent* Images() const { return FImages.Get(); }
+  void SetImages(TComponent* Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  IZebImageList* GetImageList() override { return FImages.Images(); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The current cell (column, row) as the browser last reported it.
   int Col() const { return FCol; }
   int Row() const { return FRow; }
@@ -79,6 +89,9 @@ class TZebBasicGrid : public TZebFormControl {
   void DoSetRemoteValue(int Index, const std::string& Value) override;
 
   std::function<TSelectCellEvent> OnSelectCell;
+  // A click or double click on the grid's body outside its rows.
+  TZebEventProp<void(TObject*)> OnBodyClick;
+  TZebEventProp<void(TObject*)> OnBodyDblClick;
 
  protected:
   void ConfigJSClasses(bool First) override;
@@ -139,6 +152,10 @@ class TZebBasicGrid : public TZebFormControl {
 
  private:
   void WireGridEvents();
+  void WireBodyEvents();
+  void WriteIcon(TExtObject* Main);
+  void H_JSOnBodyClick(TExtObject*, const std::string&, TZebStrings&);
+  void H_JSOnBodyDblClick(TExtObject*, const std::string&, TZebStrings&);
   void ConfigEditor(TExtObject* Main);
   void ConfigSelection(TExtObject* Main);
   int FClicksToEdit = 2;
@@ -150,6 +167,8 @@ class TZebBasicGrid : public TZebFormControl {
   bool FPreventWrap = false;
   TZebTabKeyBehavior FTabKeyBehavior = tkNextCell;
   int FCellCursor = 0;
+  TZebImageListRef FImages{this};
+  int FImageIndex = -1;
 };
 
 // "left", "right" or "center".

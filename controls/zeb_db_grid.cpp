@@ -3,8 +3,12 @@
 
 #include "controls/zeb_db_grid.h"
 
-#include <algorithm>
+#include "controls/zeb_image_list.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "components/zeb_browser_values.h"
 #include "components/zeb_js_utils.h"
 #include "components/zeb_web_color.h"
 #include "js/ext_session.h"
@@ -156,6 +160,8 @@ void TZebDBGrid::ConfigStore() {
                 Main);
   JSConfig("bodyBorder", {true}, Main);
   JSConfig("border", {true}, Main);
+  FJSHelper->JSAddEvent("columnmove", {"oldDataIndex", "%1.dataIndex", "oldIndex", "%2", "newIndex", "%3"}, nullptr, Main,
+                        TZebEventHandler::Of(this, &TZebDBGrid::H_JSOnColumnMove), "if(!P1.dataIndex)return;");
 }
 
 void TZebDBGrid::LoadCompleted() {
@@ -206,6 +212,23 @@ void TZebDBGrid::JSEventHandler(const std::string& EventName, TZebStrings& Param
 
 void TZebDBGrid::H_JSOnStoreLoad(TExtObject*, const std::string&, TZebStrings&) { FDirty = false; }
 
+// The user dragged a column to another place: the columns take that order,
+// so that a later rebuild shows them as the user left them. Columns under
+// group headers move within their group only, which the flat index does
+// not describe: their order stays.
+void TZebDBGrid::H_JSOnColumnMove(TExtObject*, const std::string&, TZebStrings& Params) {
+  if (!FOptions.Contains(dgColumnMove)) return;
+  TZebDBGridColumns& Columns = ShownColumns();
+  int Id = -1, To = -1;
+  if (!ZebParamInt(Params, "oldDataIndex", 0, INT_MAX, Id) || !ZebParamInt(Params, "newIndex", 0, INT_MAX, To)) return;
+  for (int I = 0; I < Columns.Count(); ++I)
+    if (!Columns.Items(I).GroupHeader.empty()) return;
+  TZebDBGridColumn* Column = Columns.FindById(Id);
+  To -= FirstDataColumn();
+  if (!Column || To < 0 || To >= Columns.Count()) return;
+  Columns.Move(Column->Index(), To);
+}
+
 // --- following the data set -----------------------------------------------------------------------------
 
 void TZebDBGrid::DataActiveChanged() {
@@ -239,7 +262,11 @@ void TZebDBGrid::SyncBrowser() {
     FDataChanged = false;
     RequestLoad(0);
   }
+  const bool Loading = FPending.Active;
   IssuePendingLoad();
+  // The mask the browser put up for this grid's request waits for data
+  // that will not come.
+  if (!Loading && !FIsLoading && HasScreenMask() && ScreenMask().Enabled()) JSCall("hideMask", {true}, GetJSControl());
 }
 
 void TZebDBGrid::RequestLoad(int Options) {
@@ -335,8 +362,18 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
     for (int I = 0; I < Column.ActionColumn.ButtonCount(); ++I) {
       const TZebGridActionButton& B = Column.ActionColumn.Button(I);
       if (!Items.empty()) Items += ',';
-      Items += "{iconCls:" + StrToJS(Trim("x-zeb-action-cls " + B.IconCls)) + ",buttonId:" + std::to_string(B.ButtonId) +
-               (B.Hint.empty() ? "" : ",tooltip:" + StrToJS(B.Hint)) + "}";
+      // An ImageIndex takes the grid's image list: its icon class, else its picture.
+      std::string IconCls = B.IconCls, Icon;
+      if (IZebImageList* List = B.ImageIndex >= 0 ? GetImageList() : nullptr) {
+        if (const std::string Cls = List->ImageIconCls(B.ImageIndex); !Cls.empty())
+          IconCls = Cls;
+        else if (auto* Native = dynamic_cast<TZebCustomImageList*>(List))
+          Icon = Native->GetImageDefaultUrl(B.ImageIndex);
+        else
+          Icon = List->ImageUrl(B.ImageIndex);
+      }
+      Items += "{iconCls:" + StrToJS(Trim("x-zeb-action-cls " + IconCls)) + (Icon.empty() ? "" : ",icon:" + StrToJS(Icon)) +
+               ",buttonId:" + std::to_string(B.ButtonId) + (B.Hint.empty() ? "" : ",tooltip:" + StrToJS(B.Hint)) + "}";
     }
     FJSHelper->JSConfigText("items", "[" + Items + "]", Col);
     JSConfig("resizable", {false}, Col);

@@ -226,6 +226,7 @@ class TZebDBGrid : public TZebBasicGrid {
   static std::string ChangedMeanwhile(const TField& Field);
   void ShowRefusal(const std::string& Message);
   void H_JSOnStoreLoad(TExtObject*, const std::string&, TZebStrings& Params);
+  void H_JSOnColumnMove(TExtObject*, const std::string&, TZebStrings& Params);
   void H_JSOnActionClick(TExtObject*, const std::string&, TZebStrings& Params);
 
   TGridLink FLink{this};

@@ -5,6 +5,7 @@
 #include "controls/zeb_cache_file.h"
 #include "controls/zeb_image_list.h"
 #include "js/js_string_utils.h"
+#include "platform/data_field.h"
 #include "platform/image_decode.h"
 #include "server/server_module.h"
 #include "session/cache_images.h"
@@ -66,6 +67,15 @@ void TZebCustomImage::Assign(const TPersistent& Source) {
   } else if (auto* P = dynamic_cast<const TPicture*>(&Source)) {
     Picture().Assign(*P);
   }
+}
+
+void TZebCustomImage::Assign(const TField& Source) {
+  const TDataValue& Value = Source.Value();
+  const std::string Bytes = Value.IsNull() ? std::string() : Value.AsBytes();
+  if (Bytes.empty())
+    Picture().Clear();
+  else
+    Picture().LoadFromBytes(Bytes);
 }
 
 void TZebCustomImage::SetUrl(const std::string& Value) {

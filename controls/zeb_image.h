@@ -23,6 +23,7 @@
 
 namespace zeb {
 
+class TField;
 class TZebCustomImageList;
 
 class TZebCustomImage : public TZebControl, public IZebImageHolder, public IZebImageIndex {
@@ -36,6 +37,10 @@ class TZebCustomImage : public TZebControl, public IZebImageHolder, public IZebI
   void SetPicture(const TPicture& Value) { Picture().Assign(Value); }
   // Another image's picture, a picture, or nothing for other sources.
   void Assign(const TPersistent& Source) override;
+  // The picture stored in a database field (a blob holding a PNG, GIF, JPEG,
+  // ICO or BMP file); a null or empty field clears it. Throws EImageError
+  // for bytes that are no picture, leaving the picture as it was.
+  void Assign(const TField& Source);
   const std::string& Url() const { return FUrl; }
   void SetUrl(const std::string& Value);
   TZebCustomImageList* Images() const { return FImages; }

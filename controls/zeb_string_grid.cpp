@@ -338,6 +338,16 @@ void TZebStringGrid::BuildColumns() {
       JSConfig("text", {Caption.empty() ? std::string("&nbsp;") : Caption}, Col);
       if (Setting && Setting->Title().Alignment != taLeftJustify)
         JSConfig("align", {ZebAlignmentText(Setting->Title().Alignment)}, Col);
+      // The title's own colour and font go to the title element.
+      if (Setting) {
+        TZebColumnTitle& Title = Setting->Title();
+        std::string Style;
+        if (Title.Color != clBtnFace) Style = "\"background-color\":" + StrToJS(zebColor2Web(Title.Color));
+        if (!Title.Font().GetIsDefault())
+          if (const std::string F = Title.Font().ToStyleString(true, true, false); !F.empty())
+            Style += (Style.empty() ? "" : ",") + F;
+        if (!Style.empty()) SetElProp(Col, {JSStatement("{" + Style + "}"), nullptr, 0, nullptr, false, "titleEl"});
+      }
     }
     ColumnAttribs.Clear();
     ColumnAttribs.SetColor(Setting ? Setting->Color() : clWindow);

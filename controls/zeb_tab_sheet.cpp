@@ -80,6 +80,13 @@ void TZebCustomTabSheet::SizeToPageControl() {
   UpdateAnchorOrigin();
 }
 
+int TZebCustomTabSheet::GetEffectiveWidth() {
+  if (!FPageControl) return TZebCustomPanel::GetEffectiveWidth();
+  TZebGUISession* Session = GetZebSession();
+  const int Border = Session ? Session->ThemeProps().TabControlBorderWidth : 1;
+  return std::max(0, Width() - 2 * Border);
+}
+
 void TZebCustomTabSheet::AssignTabNumber(int Number) {
   FTabNumber = Number;
   if (!FWebMode) return;

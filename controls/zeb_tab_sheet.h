@@ -57,6 +57,8 @@ class TZebCustomTabSheet : public TZebCustomPanel {
   bool AskActivation();
 
   void SetParent(TControl* AParent) override;
+  // Inside the page control's border (the theme's TabControlBorderWidth on each side).
+  int GetEffectiveWidth() override;
   IZebImageList* GetImageList() override;
   void LoadCompleted() override;
   void RenderCompleted() override;

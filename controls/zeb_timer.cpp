@@ -29,6 +29,8 @@ const TPublishedClass& TZebTimer::StaticPublished() {
           .Bool("DummyEvents", &C::DummyEvents, &C::SetDummyEvents)
           .Bool("Sequenced", &C::Sequenced, &C::SetSequenced)
           .Event("OnTimer", &C::GetOnTimer, &C::SetOnTimer)
+          // Every event that reaches the timer, after its own handling.
+          .Event("OnEventHandler", static_cast<TZebAjaxEvent C::*>(&C::OnAjaxEvent))
           .Build();
   return Table;
 }

@@ -86,7 +86,7 @@ std::string ZebMessageDlgCode(const TZebDialogRequest& R, TMsgDlgType DlgType, T
   std::string Config = "title:" + StrToJS(WithoutAmp(Title)) + ",msg:" + StrToJS(M.Text);
   if (!ButtonsExpr.empty()) Config += ",buttons:" + ButtonsExpr;
   if (!ButtonText.empty()) Config += ",buttonText:{" + ButtonText + "}";
-  if (R.WantAnswer || Prompt) Config += ",fn:function(bid,t){" + AnswerFunction(R, M, Prompt) + "}";
+  if (R.WantAnswer) Config += ",fn:function(bid,t){" + AnswerFunction(R, M, Prompt) + "}";
   if (Prompt) Config += ",prompt:true";
   if (MultiLine) Config += ",multiline:true";
   if (!Value.empty()) Config += ",value:" + StrToJS(Value);

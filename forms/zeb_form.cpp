@@ -72,6 +72,22 @@ const TPublishedClass& TZebForm::StaticPublished() {
           .Bool("RTL", &C::RTL, &C::SetRTL)
           .Str("Layout", &C::Layout, &C::SetLayout)
           .Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex)
+          .Component("Images", &C::Images, &C::SetImages)
+          .Group("Icon", [](C& F) -> TZebIcon& { return F.Icon(); })
+          .Group("ScreenMask", [](C& F) -> TZebMask& { return F.ScreenMask(); })
+          .Group("LayoutConfig", [](C& F) -> TZebLayoutConfig& { return F.LayoutConfig(); })
+          .Group("LayoutAttribs", [](C& F) -> TZebLayoutAttribs& { return F.LayoutAttribs(); })
+          .Collection("ToolButtons", [](C& F) -> TZebButtonItems& { return F.ToolButtons(); })
+          .Event("OnToolClick", [](const C& F) { return F.JSForm() ? F.JSForm()->OnToolClick : TZebButtonClick(); },
+                 [](C& F, TZebButtonClick H) { F.OnToolClick() = std::move(H); })
+          .Event("OnMouseDown", [](const C& F) { return F.JSForm() ? F.JSForm()->OnMouseDown.Get() : TZebMouseEvent(); },
+                 [](C& F, TZebMouseEvent H) { F.SetOnMouseDown(H); })
+          .Event("OnMouseUp", [](const C& F) { return F.JSForm() ? F.JSForm()->OnMouseUp.Get() : TZebMouseEvent(); },
+                 [](C& F, TZebMouseEvent H) { F.SetOnMouseUp(H); })
+          .Event("OnMouseEnter", [](const C& F) { return F.JSForm() ? F.JSForm()->OnMouseEnter.Get() : TNotifyEvent(); },
+                 [](C& F, TNotifyEvent H) { F.SetOnMouseEnter(H); })
+          .Event("OnMouseLeave", [](const C& F) { return F.JSForm() ? F.JSForm()->OnMouseLeave.Get() : TNotifyEvent(); },
+                 [](C& F, TNotifyEvent H) { F.SetOnMouseLeave(H); })
           .Event("OnCreate", EventGetter(&TZebBaseForm::OnCreate), EventSetter(&TZebBaseForm::OnCreate))
           .Event("OnDestroy", EventGetter(&TZebBaseForm::OnDestroy), EventSetter(&TZebBaseForm::OnDestroy))
           .Event("OnClose", EventGetter(&TZebBaseForm::OnClose), EventSetter(&TZebBaseForm::OnClose))
@@ -253,6 +269,51 @@ void TZebForm::BringToFront() {
 }
 void TZebForm::SetOnClick(const TNotifyEvent& Handler) {
   if (JSForm()) JSForm()->OnClick = Handler;
+}
+
+TZebIcon& TZebForm::Icon() { return JSForm()->IconData(); }
+TComponent* TZebForm::Images() const { return Read(this, static_cast<TComponent*>(nullptr), [](TZebJSForm* J) { return J->Images(); }); }
+void TZebForm::SetImages(TComponent* Value) {
+  if (JSForm()) JSForm()->SetImages(Value);
+}
+TZebMask& TZebForm::ScreenMask() { return JSForm()->ScreenMask(); }
+TZebLayoutConfig& TZebForm::LayoutConfig() { return JSForm()->LayoutConfig(); }
+TZebLayoutAttribs& TZebForm::LayoutAttribs() { return JSForm()->LayoutAttribs(); }
+TZebButtonItems& TZebForm::ToolButtons() { return JSForm()->ToolButtons(); }
+TZebButtonClick& TZebForm::OnToolClick() { return JSForm()->OnToolClick; }
+
+// The twin raises the mouse events; the handlers see the form as Sender.
+void TZebForm::SetOnMouseDown(const TZebMouseEvent& Handler) {
+  if (!JSForm()) return;
+  if (!Handler) {
+    JSForm()->OnMouseDown = nullptr;
+    return;
+  }
+  JSForm()->OnMouseDown = [this, Handler](TObject*, TMouseButton B, TZebShiftState S, int X, int Y) { Handler(this, B, S, X, Y); };
+}
+void TZebForm::SetOnMouseUp(const TZebMouseEvent& Handler) {
+  if (!JSForm()) return;
+  if (!Handler) {
+    JSForm()->OnMouseUp = nullptr;
+    return;
+  }
+  JSForm()->OnMouseUp = [this, Handler](TObject*, TMouseButton B, TZebShiftState S, int X, int Y) { Handler(this, B, S, X, Y); };
+}
+void TZebForm::SetOnMouseEnter(const TNotifyEvent& Handler) {
+  if (!JSForm()) return;
+  if (!Handler) {
+    JSForm()->OnMouseEnter = nullptr;
+    return;
+  }
+  JSForm()->OnMouseEnter = [this, Handler](TObject*) { Handler(this); };
+}
+void TZebForm::SetOnMouseLeave(const TNotifyEvent& Handler) {
+  if (!JSForm()) return;
+  if (!Handler) {
+    JSForm()->OnMouseLeave = nullptr;
+    return;
+  }
+  JSForm()->OnMouseLeave = [this, Handler](TObject*) { Handler(this); };
 }
 
 }  // namespace zeb

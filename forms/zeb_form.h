@@ -118,6 +118,25 @@ class TZebForm : public TZebIntermForm {
   // Click and mouse events of the form panel.
   void SetOnClick(const TNotifyEvent& Handler);
 
+  // The window's icon (Icon.Data in a description); without one the window
+  // shows the application's icon, unless it is a dialog or has no system menu.
+  TZebIcon& Icon();
+  // The image list of ImageIndex (the window's icon) and of the tool buttons.
+  TComponent* Images() const;
+  void SetImages(TComponent* Value);
+  TZebMask& ScreenMask();
+  TZebLayoutConfig& LayoutConfig();
+  TZebLayoutAttribs& LayoutAttribs();
+  // Buttons in the window's header; OnToolClick gets the clicked item.
+  TZebButtonItems& ToolButtons();
+  TZebButtonClick& OnToolClick();
+  // Mouse events of the window (the page's panel for a form that is the
+  // page); Sender is the form.
+  void SetOnMouseDown(const TZebMouseEvent& Handler);
+  void SetOnMouseUp(const TZebMouseEvent& Handler);
+  void SetOnMouseEnter(const TNotifyEvent& Handler);
+  void SetOnMouseLeave(const TNotifyEvent& Handler);
+
  private:
   // The description being read gave the client height (not the outer one).
   bool FClientHeightLoaded = false;

@@ -11,6 +11,7 @@
 #include "js/thread_scope.h"
 #include "js/zeb_strings.h"
 #include "server/server_module.h"
+#include "platform/string_list.h"
 #include "session/cache_images.h"
 #include "session/startup_page.h"
 #include "session/zeb_gui_application.h"
@@ -78,7 +79,23 @@ void TZebJSForm::SetWindowState(TWindowState Value) {
 void TZebJSForm::SetIcon(const TZebGraphic& Value) {
   FIcon = Value;
   FIconAssigned = !Value.Empty();
-  if (FFormShown) SendIcon(true);
+  RefreshIcon();
+}
+
+TZebIcon& TZebJSForm::IconData() {
+  if (!FIconData) FIconData = std::make_unique<TZebIcon>();
+  return *FIconData;
+}
+
+void TZebJSForm::SetImages(TComponent* Value) {
+  if (Value && !dynamic_cast<IZebImageList*>(Value))
+    throw EComponentError("\"" + Value->Name() + "\" is not an image list");
+  FImages.Set(Value);
+}
+
+void TZebJSForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TZebBaseJSForm::Notification(AComponent, Operation);
+  FImages.Notify(AComponent, Operation);
 }
 
 bool TZebJSForm::ThemeShowsIcon() const {
@@ -87,20 +104,79 @@ bool TZebJSForm::ThemeShowsIcon() const {
          FFormBorderStyle != bsNoneSizeable;
 }
 
+namespace {
+
+// The icon a form was given: set in code (SetIcon) before the one of its
+// description (Icon.Data).
+TZebGraphic GivenIcon(const TZebGraphic& Set, bool SetAssigned, const TZebIcon* Described) {
+  if (SetAssigned && !Set.Empty()) return Set;
+  if (Described && !Described->Empty())
+    if (const auto Kind = TZebGraphic::DetectKind(Described->Data()))
+      return TZebGraphic::FromFile(*Kind, Described->Data());
+  return {};
+}
+
+}  // namespace
+
 void TZebJSForm::SendIcon(bool Refresh) {
   if (FBorderless || !ThemeShowsIcon() || !FCreationDone) return;
+  TZebGUISession* Session = GetZebSession();
   std::string Url;
-  if (FIconAssigned) {
-    try {
-      Url = zebIconToURL(&FIcon);
-    } catch (const std::exception& E) {
-      if (TZebGUISession* Session = GetZebSession()) Session->AddException(FForm, &E, "Icon");
+  const TZebGraphic Given = GivenIcon(FIcon, FIconAssigned, FIconData.get());
+  // A dialog, and a window without the system menu, show no icon of their own.
+  if (FFormBorderStyle != bsDialog && FBorderIcons.Contains(biSystemMenu)) {
+    if (Given.Empty()) {
+      // The application's icon (the page's).
+      if (Session) Url = Session->StartupValues().AppIconUrl;
+    } else {
+      // A picture shipped beside the application under the class's name
+      // wins over saving the icon, except when the icon changed.
+      if (!Refresh && FForm) Url = zebLocalResourceURL(LowerCase(FForm->ClassName()) + "_icon", "png");
+      if (Url.empty()) {
+        try {
+          Url = zebIconToURL(&Given);
+        } catch (const std::exception& E) {
+          if (Session) Session->AddException(FForm, &E, "Icon");
+        }
+      }
     }
   }
-  if (Url.empty()) return;
-  JSProperty("icon", Url, FJSWindow, "setIcon");
-  JSProperty("iconCls", std::string("x-zeb-icon-contain"), FJSWindow, "setIconCls");
-  (void)Refresh;
+  std::string Cls, IconUrl = Url;
+  const int Index = FForm ? FForm->ImageIndex() : -1;
+  if (Index >= 0 && GetImageList()) {
+    Cls = GetImageList()->ImageIconCls(Index);
+    IconUrl = Cls.empty() ? GetImageList()->ImageUrl(Index) : std::string();
+  }
+  FSentIcon = IconInputs();
+  // The title has an icon element only once it showed an icon: clearing one
+  // that never was would fail in the browser.
+  const bool Shown = FIconShown;
+  FIconShown = !Cls.empty() || !IconUrl.empty();
+  if (!Cls.empty()) {
+    if (Shown) JSProperty("icon", std::string(), FJSWindow, "setIcon");
+    JSProperty("iconCls", Cls, FJSWindow, "setIconCls");
+    return;
+  }
+  if (IconUrl.empty() && !Shown) return;
+  JSProperty("icon", IconUrl, FJSWindow, "setIcon");
+  JSProperty("iconCls", std::string(IconUrl.empty() ? "" : "x-zeb-icon-contain"), FJSWindow, "setIconCls");
+}
+
+std::size_t TZebJSForm::IconInputs() const {
+  std::string Key;
+  if (FIconAssigned && !FIcon.Empty())
+    Key = FIcon.SavedBytes();
+  else if (FIconData)
+    Key = FIconData->Data();
+  Key += '\x01' + std::to_string(FForm ? FForm->ImageIndex() : -1) + '\x01' +
+         std::to_string(reinterpret_cast<std::uintptr_t>(FImages.Get()));
+  const std::size_t Hash = std::hash<std::string>{}(Key);
+  return Hash == 0 ? 1 : Hash;
+}
+
+void TZebJSForm::RefreshIcon() {
+  // An icon, image list or index changed after the first show.
+  if (FFormShown && FSentIcon != 0 && IconInputs() != FSentIcon) SendIcon(true);
 }
 
 // --- client size --------------------------------------------------------------------------------------------
@@ -231,6 +307,19 @@ void TZebJSForm::PreLoadCompleted() {
 }
 
 void TZebJSForm::DoShowWindow() {
+  if (FIsLoading && FFormStyle == fsMDIChild && !IsMain()) {
+    // A child window of an MDI main form stays inside the main form.
+    TZebGUIMainModule* Module = MainModule();
+    auto* MainForm = Module ? dynamic_cast<TZebBaseForm*>(Module->MainForm()) : nullptr;
+    auto* Main = MainForm ? dynamic_cast<TZebJSForm*>(MainForm->WebForm()) : nullptr;
+    if (Main && Main != this && Main->FormStyle() == fsMDIForm && Main->JSFormPanel()) {
+      JSConfig("constrain", {true}, FJSWindow);
+      FJSHelper->JSConfigText("constrainTo", Main->JSFormPanel()->FJSName + ".getEl()", FJSWindow);
+      // A page form has no window to hold it: its panel does.
+      JSCall("add", {FJSWindow}, Main->Borderless() ? static_cast<TExtObject*>(Main->JSFormPanel())
+                                                     : static_cast<TExtObject*>(Main->JSWindow()));
+    }
+  }
   if (FIsLoading) {
     auto* Parent = dynamic_cast<TZebContainer*>(GetZebParent());
     if (Parent && Parent->GetAlignmentControl() == zebAlignmentClient) {
@@ -241,7 +330,7 @@ void TZebJSForm::DoShowWindow() {
   const bool First = !FFormShown;
   TZebBaseJSForm::DoShowWindow();
   if (First && FWindowState == wsMaximized) JSCall("maximize", {}, FJSWindow);
-  if (First && FIconAssigned) SendIcon(false);
+  if (First) SendIcon(false);
 }
 
 // --- size limits ------------------------------------------------------------------------------------------
@@ -266,6 +355,7 @@ void TZebJSForm::ApplySizeConstraints() {
 
 void TZebJSForm::NotifyAjax() {
   TZebBaseJSForm::NotifyAjax();
+  RefreshIcon();
   if (FBorderless || LimitsOf(FWindowConstraints) == FSentLimits) return;
   ApplySizeConstraints();
   // The window and its resizer take the new limits; the size follows in the

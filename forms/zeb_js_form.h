@@ -8,15 +8,18 @@
 #include <array>
 #include <string>
 
+#include "components/zeb_images.h"
+#include "controls/zeb_image_list_ref.h"
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_keys.h"
 #include "platform/graphic.h"
+#include "platform/icon.h"
 
 namespace zeb {
 
 class TZebForm;
 
-class TZebJSForm : public TZebBaseJSForm {
+class TZebJSForm : public TZebBaseJSForm, public IZebImageHolder {
   ZEB_PUBLISHED_CLASS(TZebJSForm)
  public:
   TZebJSForm(TZebBaseForm* AOwner, TZebFormModes Mode);
@@ -46,6 +49,15 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebMonitoredKeys& MonitoredKeys() { return FMonitoredKeys; }
   TZebGraphic& Icon() { return FIcon; }
   void SetIcon(const TZebGraphic& Value);
+  // The icon as descriptions give it (Icon.Data); made on first use. A change
+  // after the first show reaches the window with the next response.
+  TZebIcon& IconData();
+  // The image list of the window's icon (ImageIndex of the form) and of its
+  // tool buttons: a framework image list, or nullptr.
+  TComponent* Images() const { return FImages.Get(); }
+  void SetImages(TComponent* Value);
+  IZebImageList* GetImageList() override { return FImages.Images(); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Caption: config "title" (setTitle later); "&#160;" when blank.
   void InternalSetCaption(const std::string& Value) override;
@@ -77,6 +89,9 @@ class TZebJSForm : public TZebBaseJSForm {
   void ApplySizeConstraints();
   void SetKeyHandling();
   void SendIcon(bool Refresh);
+  void RefreshIcon();
+  // A digest of what decides the icon (picture, image list, index).
+  std::size_t IconInputs() const;
   bool ThemeShowsIcon() const;
 
   void H_Resize(TExtObject*, const std::string&, TZebStrings& Params);
@@ -102,6 +117,11 @@ class TZebJSForm : public TZebBaseJSForm {
   TZebMonitoredKeys FMonitoredKeys;
   TZebGraphic FIcon;
   bool FIconAssigned = false;
+  std::unique_ptr<TZebIcon> FIconData;
+  // What the window last received as its icon (0: nothing yet).
+  std::size_t FSentIcon = 0;
+  bool FIconShown = false;
+  TZebImageListRef FImages{this};
   bool FRTL = false;
   TZebSizeConstraints FWindowConstraints;
   // MinWidth, MaxWidth, MinHeight, MaxHeight as the window last received them.

@@ -108,7 +108,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
                   const TZebDialogCallBackProc& CallBack, bool WantAnswer);
   int MessageDlgBlocking(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
   void Prompt(const std::string& Msg, const std::string& Value, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-              const TZebPromptCallBackProc& CallBack, bool MultiLines);
+              const TZebPromptCallBackProc& CallBack, bool MultiLines, bool WantAnswer = true);
   int PromptBlocking(const std::string& Msg, std::string& Value, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
   void ShowToast(const std::string& Msg);
   void ShowProgress(const std::string& Msg);

@@ -133,7 +133,15 @@ void TZebBaseJSForm::SendCustomScript() {
   if (!FScriptChanged) return;
   FScriptChanged = false;
   FSentScript = JoinedScript(*FScript);
-  if (!Trim(FSentScript).empty()) JSCode(FSentScript);
+  if (Trim(FSentScript).empty()) return;
+  // The master form's script goes into the page itself, ahead of every
+  // form, so that what it defines is there for all of them. A reply to an
+  // event has no page: there it runs as code.
+  TZebGUISession* Session = GetZebSession();
+  if (IsMaster() && Session && !Session->IsAjax())
+    Session->SetCustomJS(FSentScript);
+  else
+    JSCode(FSentScript);
 }
 
 void TZebBaseJSForm::SendChangedCustomScript() {

@@ -102,14 +102,18 @@ int TZebBaseJSForm::MessageDlgBlocking(const std::string& Msg, TMsgDlgType DlgTy
 }
 
 void TZebBaseJSForm::Prompt(const std::string& Msg, const std::string& Value, TMsgDlgType DlgType,
-                            TMsgDlgButtons Buttons, const TZebPromptCallBackProc& CallBack, bool MultiLines) {
+                            TMsgDlgButtons Buttons, const TZebPromptCallBackProc& CallBack, bool MultiLines,
+                            bool WantAnswer) {
   CompleteCreation();
-  FCallBackObj.CallBackPrompt = CallBack;
+  if (WantAnswer) {
+    FCallBackObj.Clear();
+    FCallBackObj.CallBackPrompt = CallBack;
+  }
   TZebDialogRequest R;
   R.Box = MessageBoxName();
   R.Twin = FJSFormPanel->FJSName;
   R.Msg = Msg;
-  R.WantAnswer = true;
+  R.WantAnswer = WantAnswer;
   const std::string Code = ZebMessageDlgCode(R, DlgType, Buttons, true, MultiLines, Value);
   if (!Code.empty()) JSCode(Code);
 }
@@ -119,7 +123,8 @@ int TZebBaseJSForm::PromptBlocking(const std::string& Msg, std::string& Value, T
   const bool Wait = SyncAllowed(GetZebSession(), MainModule());
   if (Wait && !GetZebSession()->CheckCanBlock())
     throw std::runtime_error("Blocking method Prompt() can not be called here.");
-  Prompt(Msg, Value, DlgType, Buttons, nullptr, false);
+  // Without synchronous operations nothing waits for the answer: the box has none to send.
+  Prompt(Msg, Value, DlgType, Buttons, nullptr, false, Wait);
   if (!Wait || DlgType == mtCustom || !WaitForAnswer("Prompt()")) return 0;
   Value = FCallBackString;
   return FCallBackRes;

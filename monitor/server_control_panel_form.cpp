@@ -19,6 +19,9 @@ namespace zeb {
 
 namespace {
 
+// The resources rows that Linux has no counterpart of.
+constexpr const char* kNotOnLinux = "none on Linux";
+
 constexpr TColor kHeaderColor = 0xE0E0E0;
 // The uptime row of the statistics grid.
 constexpr int kUptimeRow = 7;
@@ -210,9 +213,11 @@ void TServerControlPanelForm::UpdateStats() {
   Set(ZebStringGrid2, 2, 2, Kilo(R.GetPeakProcessMemory(), 1024));
   Set(ZebStringGrid2, 1, 3, ZebMonitorLoad(R.GetCPUUsage()));
   Set(ZebStringGrid2, 2, 3, ZebMonitorLoad(R.GetPeakCPUUsage()));
-  // No GDI or USER objects on this system.
-  for (int C = 1; C <= 3; ++C) Set(ZebStringGrid2, C, 5, "-");
+  // Linux has no GDI or USER objects: a dash, and the last column says why.
+  for (int C = 1; C <= 2; ++C) Set(ZebStringGrid2, C, 5, "-");
   for (int C = 1; C <= 2; ++C) Set(ZebStringGrid2, C, 6, "-");
+  Set(ZebStringGrid2, 3, 5, kNotOnLinux);
+  Set(ZebStringGrid2, 3, 6, kNotOnLinux);
   Set(ZebStringGrid2, 1, 7, N(R.GetHandles()));
   Set(ZebStringGrid2, 2, 7, N(R.GetPeakHandles()));
   if (S->GetKeepAlive()) Set(ZebStringGrid2, 3, 7, N(S->HTTPServerOptions.MaxPoolSize));

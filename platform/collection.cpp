@@ -36,6 +36,15 @@ void TCollection::Delete(int index) {
   FItems.erase(FItems.begin() + index);
 }
 
+void TCollection::Move(int from, int to) {
+  Items(from);
+  Items(to);
+  if (from == to) return;
+  auto item = std::move(FItems[from]);
+  FItems.erase(FItems.begin() + from);
+  FItems.insert(FItems.begin() + to, std::move(item));
+}
+
 int TCollection::IndexOf(const TCollectionItem* item) const {
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i].get() == item) return static_cast<int>(i);

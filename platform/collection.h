@@ -54,6 +54,8 @@ class TCollection : public TPersistent {
   // A new item made by the factory, appended.
   TCollectionItem& Add();
   void Delete(int index);
+  // Moves the item at index from to index to (both checked).
+  void Move(int from, int to);
   void Clear() noexcept { FItems.clear(); }
   int IndexOf(const TCollectionItem* item) const;
 

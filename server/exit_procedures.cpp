@@ -1,7 +1,10 @@
 #include "server/exit_procedures.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,7 +43,41 @@ TTerminateLog& TerminateLog() {
   return Instance;
 }
 
+std::atomic<std::thread::id> gMainThread{};
+
+// A thread whose code asked for the end of the process waits for it: what
+// called exit must not go on.
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 }  // namespace
+
+void ZebMarkMainThread() { gMainThread = std::this_thread::get_id(); }
+
+int ZebGuardProcessExit(int ExitCode) {
+  TZebGUIServerModule* Module = TThreadValue<TZebGUIServerModule>::Global();
+  const std::thread::id Main = gMainThread.load();
+  // Without a server module, or outside the program's main loop, nothing is
+  // in the way of the exit.
+  if (!Module || Main == std::thread::id()) return ExitCode;
+  const bool OnMain = Main == std::this_thread::get_id();
+  if (Module->GetTerminated()) {
+    // The orderly end is under way; the main thread finishes it.
+    if (OnMain) return ExitCode;
+    WaitForTheEnd();
+  }
+  try {
+    Module->Logger().AddLog(
+        "Exit", "Unexpected attempt to terminate server application with Exit Code: " + std::to_string(ExitCode));
+  } catch (...) {
+  }
+  Module->SetTerminated(true);
+  if (!OnMain) WaitForTheEnd();
+  // On the main thread (a handler the main loop runs): the orderly shutdown now.
+  ZebRunExitProcedures(0);
+  return 0;
+}
 
 void ZebAddExitProc(const std::string& Name, TZebExitProc Proc) {
   std::lock_guard<std::mutex> Guard(Exits().Lock);

@@ -29,6 +29,20 @@ void ZebExitGuard(int ExitCode);
 // Guard, exit procedures, then the end of the process.
 [[noreturn]] void ZebHalt(int ExitCode);
 
+// std::exit called while the server module runs. The C++ run-time cannot
+// refuse it, so the attempt ends the server in order instead of at once:
+// the guard's "Exit" line is logged, the server is terminated as by any
+// other request to stop (the main loop runs the orderly shutdown, whose
+// exit code is 0), and the calling thread waits for the process to end;
+// on the main thread the shutdown runs at once. std::exit from other places
+// (no server module, the main thread after the shutdown) goes on as usual.
+// Every program that links the server library has its calls of exit
+// routed here (the linker's --wrap=exit). Returns the exit code the
+// process ends with.
+int ZebGuardProcessExit(int ExitCode);
+// The thread that runs the main loop (ZebRunApplication marks it).
+void ZebMarkMainThread();
+
 // Frees the process-wide server module (orderly shutdown).
 void ZebDoneApplication(int ExitCode);
 // Writes the "Terminated" line through a log writer of its own, into the log

@@ -54,6 +54,7 @@ static void ZebUnhandledException() {
 }
 
 int ZebRunApplication() {
+  ZebMarkMainThread();
   StartSignalWatcher();
   std::set_terminate(ZebUnhandledException);
   const TZebClassRef& ModuleClass = RegisteredServerModuleClass();

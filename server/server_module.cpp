@@ -488,10 +488,13 @@ void TZebGUIServerModule::AbandonStop(int Secs, const std::vector<std::string>& 
   FLogger->AddLog("", kClosingSeparator);
   // Their threads cannot be joined nor their sessions freed: the process
   // ends here, without the rest of the orderly steps.
-  if (OnStopAbandoned)
+  if (OnStopAbandoned) {
     OnStopAbandoned(0);
-  else
+  } else {
+    // The closing line goes into this module's log, as after an orderly end.
+    ZebKeepTerminateLog(*FLogger);
     ZebTerminate(0);
+  }
   std::_Exit(0);
 }
 

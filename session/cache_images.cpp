@@ -130,6 +130,13 @@ void zebCreateCachePNGImage(const std::string& FileName, const TZebGraphic& Imag
   WriteFileAtomically(FileName, ZebEncodePNG(Bitmap));
 }
 
+std::string zebLocalResourceURL(const std::string& Name, const std::string& Ext) {
+  TZebGUIServerModule* Server = ZebServerInstance();
+  const TCallingSession Session;
+  if (!Server || !Session.Get()) return "";
+  return Server->CacheFolders().LocalResourceExists(Name, Ext, Session.Get());
+}
+
 void zebCreateImageURL(bool GlobalCache, const TZebGraphic* Image, std::string& Name, std::string& URL,
                        TZebTransparentOption Transparent, bool AsJPEG) {
   URL.clear();

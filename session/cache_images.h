@@ -43,6 +43,9 @@ void zebImageToHashURL(bool GlobalCache, const TZebGraphic* Image, std::string& 
 // in the session's cache.
 void zebImageToURL(bool GlobalCache, const TZebGraphic* Image, std::string& CacheFileName, std::string& URL,
                    TZebTransparentOption Transparent = toNone, bool UseHash = false, bool AsJPEG = false);
+// The URL of the calling session's cache file Name + "." + Ext when it
+// exists, else empty (also outside a session).
+std::string zebLocalResourceURL(const std::string& Name, const std::string& Ext);
 // An icon in the shared cache under Name (its content name when empty).
 std::string zebIconToURL(const TZebGraphic* Icon, const std::string& Name = "");
 

@@ -309,6 +309,7 @@ std::string TZebStartupPage::GetAppIcon() {
   // A link the file server cannot answer would only make a failed request.
   if (!UrlExists(Url)) Url = FSession.GlobalCacheURL + "favicon.ico";
   if (!UrlExists(Url)) return "";
+  FSession.AppIconUrl = Url;
   if (FSession.FaviconVisible)
     FSession.FaviconLink = "<link REL=" + kQ + "SHORTCUT ICON" + kQ + " HREF=" + kQ + HtmlEncode(Url) + kQ + ">";
   return FSession.FaviconLink;

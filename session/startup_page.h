@@ -101,6 +101,7 @@ struct TZebStartupSession {
   bool FaviconVisible = true;
   bool FaviconLocalCache = true;
   std::string FaviconLink;  // made by GetAppIcon on the first request
+  std::string AppIconUrl;   // the icon's URL (also when the page shows none)
 };
 
 // Colour in web notation: "#" + red, green, blue as upper-case hexadecimal.

@@ -296,3 +296,79 @@ test('changing the theme through the main module loads that theme\'s CSS', { ski
   assert.ok(loaded);
   await context.close();
 });
+
+test('a described form shows its icon, tools and layout class; its tool and mouse events reach the server; the master form\'s script is in the page', { skip }, async () => {
+  const { context, page, problems } = await open(app.baseUrl + '/', 'FormsMainForm', 'Decorated');
+  // The main form's script ran with the page, before any form.
+  assert.equal(await page.evaluate(() => zebVars.formsMainScript), 1);
+  // Without an icon of its own the main window shows the page's icon, when the page has one.
+  const main = await page.evaluate(() => {
+    const link = document.querySelector('link[rel="SHORTCUT ICON"]');
+    const w = zebVars._forms.FormsMainForm.zebSelf_window;
+    return { link: link ? link.getAttribute('href') : null, icon: w.icon || null };
+  });
+  if (main.link) assert.equal(main.icon, main.link);
+  await click(page, 'FormsMainForm', 'Decorated');
+  await waitRendered(page, 'FormsDecorated', 'Said');
+  const said = (t) => page.waitForFunction((x) => zebVars._forms.FormsDecorated.Said.el.dom.textContent === x, t,
+    { timeout: 15000 });
+  const deco = await page.evaluate(() => {
+    const w = zebVars._forms.FormsDecorated.zebSelf_window;
+    const iconEl = w.header.titleCmp.iconEl;
+    const tools = w.query('tool').filter((t) => t.buttonId !== undefined)
+      .map((t) => ({ id: t.buttonId, type: t.type || null, star: t.el.dom.innerHTML.includes('fa-star') ||
+        t.el.dom.className.includes('fa-star') || (t.toolEl && t.toolEl.dom.className.includes('fa-star')) }));
+    return { star: iconEl.dom.className.includes('fa-star') && iconEl.isVisible(), cls: w.el.hasCls('decorated-window'),
+      tools, mask: w.zebMask && w.zebMask.ldMask === true && w.zebMask.maskMsg };
+  });
+  assert.equal(deco.star, true);
+  assert.equal(deco.cls, true);
+  assert.deepEqual(deco.tools, [{ id: 7, type: null, star: true }, { id: 8, type: 'refresh', star: false }]);
+  assert.equal(deco.mask, 'Working...');
+  // The pointer enters the window, presses in it, leaves it.
+  const box = await page.evaluate(() => {
+    const r = zebVars._forms.FormsDecorated.zebSelf.el.dom.getBoundingClientRect();
+    return { x: r.left + 200, y: r.top + 100 };
+  });
+  await page.mouse.move(5, 5);
+  await page.mouse.move(box.x, box.y, { steps: 4 });
+  await said('enter:form');
+  await page.mouse.down({ button: 'right' });
+  await page.mouse.up({ button: 'right' });
+  await page.waitForFunction(() => /^down:form:right:\d+,\d+$/.test(zebVars._forms.FormsDecorated.Said.el.dom.textContent),
+    null, { timeout: 15000 });
+  const tool = await page.evaluate(() => {
+    const t = zebVars._forms.FormsDecorated.zebSelf_window.query('tool').find((x) => x.buttonId === 7);
+    const r = t.el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.click(tool.x, tool.y);
+  await said('tool:7');
+  await page.mouse.move(2, 2, { steps: 4 });
+  await said('leave:form');
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+});
+
+test('a child window of an MDI main form stays inside it', { skip }, async () => {
+  const { context, page, problems } = await open(app.baseUrl + '/', 'FormsMainForm', 'Mdi');
+  await click(page, 'FormsMainForm', 'Mdi');
+  await waitStatus(page, 'mdi');
+  await page.waitForFunction(() => {
+    const f = zebVars._forms.TMdiChildForm || Object.values(zebVars._forms).find((o) => o && o.zebSelf_window &&
+      o.zebSelf_window.getTitle && o.zebSelf_window.getTitle() === 'Child');
+    return f && f.zebSelf_window.rendered && f.zebSelf_window.isVisible();
+  }, null, { timeout: 15000 });
+  const boxes = await page.evaluate(() => {
+    const f = Object.values(zebVars._forms).find((o) => o && o.zebSelf_window && o.zebSelf_window.getTitle &&
+      o.zebSelf_window.getTitle() === 'Child');
+    const c = f.zebSelf_window.el.dom.getBoundingClientRect();
+    const m = zebVars._forms.FormsMainForm.zebSelf.el.dom.getBoundingClientRect();
+    return { c: [c.left, c.top, c.right, c.bottom], m: [m.left, m.top, m.right, m.bottom] };
+  });
+  // Placed at (-200, -150), it was moved inside the main form's panel.
+  assert.ok(boxes.c[0] >= boxes.m[0] - 1 && boxes.c[1] >= boxes.m[1] - 1 && boxes.c[2] <= boxes.m[2] + 1 &&
+    boxes.c[3] <= boxes.m[3] + 1, JSON.stringify(boxes));
+  assert.deepEqual(problems, [], app.log);
+  await context.close();
+});

@@ -425,3 +425,51 @@ test(`the date picker shows its value and returns what the user sets (${timezone
   await context.close();
   });
 });
+
+test('a grid header shows its list\'s icon and styled titles; body clicks and action buttons reach the server', { skip: !haveHostApp && `no ${HOST_APP}` }, async () => {
+  const state = {};
+  await withTrace(state, async () => {
+  const { context, page, problems } = await open('gridextras',
+    () => window.zebVars && zebVars._forms && zebVars._forms.HostForm && zebVars._forms.HostForm.Grid &&
+      zebVars._forms.HostForm.Grid.rendered && zebVars._forms.HostForm.Grid.getColumns().length === 3 &&
+      zebVars._forms.HostForm.Actions && zebVars._forms.HostForm.Actions.getStore().getCount() === 2, state);
+  const shown = await page.evaluate(() => {
+    const g = zebVars._forms.HostForm.Grid;
+    const icon = g.header.titleCmp.iconEl;
+    const titles = g.getColumns().map((c) => {
+      const s = getComputedStyle(c.titleEl.dom);
+      return { text: c.text, background: s.backgroundColor, bold: Number(s.fontWeight) >= 700 };
+    });
+    const act = zebVars._forms.HostForm.Actions;
+    const img = act.getView().getNode(0).querySelector('.x-zeb-action-cls');
+    return { title: g.getTitle(), star: !!icon && icon.hasCls('fa-star') && icon.isVisible(), titles,
+      action: img ? img.className : null };
+  });
+  assert.equal(shown.title, 'People');
+  assert.equal(shown.star, true);
+  assert.deepEqual(shown.titles.map((t) => t.text), ['Plain', 'Red', 'Bold']);
+  assert.equal(shown.titles[1].background, 'rgb(255, 0, 0)');
+  assert.notEqual(shown.titles[0].background, 'rgb(255, 0, 0)');
+  assert.deepEqual(shown.titles.map((t) => t.bold), [false, false, true]);
+  assert.match(shown.action, /fa-star/);
+  // Below the two rows the body is empty: clicks there are the body's.
+  const empty = await page.evaluate(() => {
+    const b = zebVars._forms.HostForm.Grid.getView().el.dom.getBoundingClientRect();
+    return { x: b.left + 100, y: b.bottom - 20 };
+  });
+  await clickAt(page, empty);
+  await out(page, 'body:click');
+  await clickAt(page, empty, { clickCount: 2 });
+  await out(page, 'body:dblclick');
+  // The action button acts on its row.
+  const button = await page.evaluate(() => {
+    const act = zebVars._forms.HostForm.Actions;
+    const r = act.getView().getNode(1).querySelector('.x-zeb-action-cls').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await clickAt(page, button);
+  await out(page, 'action:1:bob');
+  assert.deepEqual(problems, [], rig.app.log);
+  await context.close();
+  });
+});

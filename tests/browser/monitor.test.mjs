@@ -187,11 +187,16 @@ test('the status grids show live values and the uptime counts in the browser', {
       const f = zebVars._forms.ServerControlPanelForm;
       const v = (g, c, r) => String(f[g].getStore().getById(r).get(String(c)));
       return { memory: v('ZebStringGrid2', 1, 2), handles: v('ZebStringGrid2', 1, 7), gdi: v('ZebStringGrid2', 1, 5),
-        threadsMax: v('ZebStringGrid4', 3, 1) };
+        threadsMax: v('ZebStringGrid4', 3, 1), gdiNote: v('ZebStringGrid2', 3, 5), userNote: v('ZebStringGrid2', 3, 6),
+        user: v('ZebStringGrid2', 1, 6) };
     });
     assert.match(resources.memory, /^[\d,]+ K$/);
     assert.match(resources.handles, /^\d+$/);
     assert.equal(resources.gdi, '-');
+    // Rows this system has nothing for say so.
+    assert.equal(resources.user, '-');
+    assert.equal(resources.gdiNote, 'none on Linux');
+    assert.equal(resources.userNote, 'none on Linux');
     assert.equal(resources.threadsMax, '250');
     // The uptime row counts between server refreshes.
     const first = await cell(page, 'ZebStringGrid1', 2, 7);

@@ -9,6 +9,8 @@
 #include "controls/zeb_panel.h"
 #include "controls/zeb_screen_mask.h"
 #include "forms/zeb_main_module_settings.h"
+#include "platform/png_codec.h"
+#include "platform/memory_data_set.h"
 
 namespace zeb {
 namespace {
@@ -369,6 +371,46 @@ TEST_F(ImageTest, PictureDataFromDescriptionsIsChecked) {
   EXPECT_EQ(Picture.Graphic().Kind(), TZebGraphicKind::Bitmap);
   EXPECT_EQ(Picture.Width(), 2);
   EXPECT_EQ(Picture.Height(), 1);
+}
+
+TEST_F(ImageTest, AssignedFromADatabaseBlobField) {
+  TMemoryDataSet Data;
+  Data.AddFieldDef("id", ftInteger);
+  Data.AddFieldDef("pic", ftBlob);
+  Data.CreateDataSet();
+  const std::string Png = ZebEncodePNG(TZebBitmap(7, 5));
+  struct Case {
+    const char* What;
+    TDataValue Stored;
+    bool Throws;
+    int Width, Height;  // the picture afterwards (0 x 0: empty)
+  };
+  const std::vector<Case> Cases = {
+      {"a PNG", TDataValue(TBlob{Png}), false, 7, 5},
+      {"not a picture: kept as it was", TDataValue(TBlob{"not a picture"}), true, 7, 5},
+      {"a null field clears it", TDataValue(), false, 0, 0},
+      {"the PNG again", TDataValue(TBlob{Png}), false, 7, 5},
+      {"an empty blob clears it", TDataValue(TBlob{""}), false, 0, 0},
+  };
+  auto* I = Make<TZebImage>("Image1");
+  int Id = 0;
+  for (const Case& C : Cases) {
+    Data.Append();
+    Data.FieldByName("id").SetValue(TDataValue(int64_t{++Id}));
+    Data.FieldByName("pic").SetValue(C.Stored);
+    Data.Post();
+    if (C.Throws)
+      EXPECT_THROW(I->Assign(Data.FieldByName("pic")), std::exception) << C.What;
+    else
+      EXPECT_NO_THROW(I->Assign(Data.FieldByName("pic"))) << C.What;
+    EXPECT_EQ(I->Picture().Width(), C.Width) << C.What;
+    EXPECT_EQ(I->Picture().Height(), C.Height) << C.What;
+  }
+  // The assigned picture reaches the browser in its size.
+  Data.First();
+  I->Assign(Data.FieldByName("pic"));
+  Run();
+  EXPECT_NE(LastReply.find("width='7' height='5'"), std::string::npos) << LastReply;
 }
 
 TEST_F(ImageTest, IconClassesOfImageLists) {

@@ -111,12 +111,16 @@ TEST(DialogCode, Prompts) {
        R"(var m=Ext.Msg.show({title:"Information",msg:"Notes",buttons:Ext.MessageBox.OK+Ext.MessageBox.CANCEL,fn:function(bid,t){ajaxRequest(O5,"promptcallback",{ButtonID:bid, text:t},undefined,true)},prompt:true,multiline:true,icon:Ext.Msg.INFO});m.textField.inputEl.dom.type="text";)"},
   };
   for (const TCase& C : Cases) {
-    // A prompt always wants its answer.
     const std::string Code =
-        ZebMessageDlgCode(Request(C.Msg, false), mtInformation, mbOKCancel, true, C.MultiLine, C.Value);
+        ZebMessageDlgCode(Request(C.Msg, true), mtInformation, mbOKCancel, true, C.MultiLine, C.Value);
     EXPECT_EQ(Code, C.Code) << C.Msg;
     ExpectParses(Code);
   }
+  // A prompt nothing waits for (a blocking one without synchronous operations) sends no answer.
+  const std::string Unanswered = ZebMessageDlgCode(Request("Name?", false), mtInformation, mbOKCancel, true);
+  EXPECT_EQ(Unanswered,
+            R"(var m=Ext.Msg.show({title:"Information",msg:"Name?",buttons:Ext.MessageBox.OK+Ext.MessageBox.CANCEL,prompt:true,icon:Ext.Msg.INFO});m.textField.inputEl.dom.type="text";)");
+  ExpectParses(Unanswered);
   // "@*" means nothing outside prompts.
   EXPECT_EQ(ZebParseDialogMessage("@*x", false).Text, "@*x");
   EXPECT_FALSE(ZebParseDialogMessage("@*x", false).Password);

@@ -52,6 +52,8 @@ TEST(MonitorTest, StatusGridsShowFixedTextsAndValues) {
         // Values: the monitor's own session, the limits, no GDI objects here.
         {F.ZebStringGrid1, 1, 1, "1"}, {F.ZebStringGrid1, 3, 1, "250"}, {F.ZebStringGrid1, 3, 2, "50"},
         {F.ZebStringGrid2, 1, 5, "-"}, {F.ZebStringGrid2, 2, 5, "-"}, {F.ZebStringGrid2, 1, 6, "-"},
+        {F.ZebStringGrid2, 2, 6, "-"}, {F.ZebStringGrid2, 3, 5, "none on Linux"},
+        {F.ZebStringGrid2, 3, 6, "none on Linux"},
         {F.ZebStringGrid2, 3, 7, "200"}, {F.ZebStringGrid4, 3, 1, "250"}, {F.ZebStringGrid4, 3, 3, "250"},
     };
     for (const Cell& C : Fixed) EXPECT_EQ(C.Grid->Cells(C.Col, C.Row), C.Text) << C.Col << "," << C.Row;

@@ -113,10 +113,15 @@ std::vector<std::string> Candidates(const TPropertyInfo& Info, const std::string
     case TPropertyKind::Float: return {Current.empty() ? "0.5" : std::to_string(std::stod(Current) + 0.25), "0.5"};
     case TPropertyKind::String: return {StringValue(Path, Phase)};
     case TPropertyKind::Strings:
-      // Lines that are script (a timer's client event, a form's script) hold script.
-      if (Path.find("ClientEvent") != std::string::npos || Path.find("Script") != std::string::npos)
+      // Lines that are script hold script: a timer's client event is a
+      // function, a form's script is statements (the master form's runs in
+      // the page itself).
+      if (Path.find("ClientEvent") != std::string::npos)
         return {Phase % 2 == 1 ? std::string("function(sender)\n{\n  zebVars._stmtLines=1;\n}")
                                : std::string("function(sender)\n{\n  zebVars._stmtLines=2;\n}")};
+      if (Path.find("Script") != std::string::npos)
+        return {Phase % 2 == 1 ? std::string("zebVars._stmtLines=1;\nzebVars._stmtScript=1;")
+                               : std::string("zebVars._stmtLines=2;\nzebVars._stmtScript=2;")};
       return {Phase % 2 == 1 ? std::string("first <line>\nsecond \"line\"") : std::string("third\n\nfifth")};
     case TPropertyKind::Color: return {Phase % 2 == 1 ? "clRed" : "$00336699"};
     case TPropertyKind::Enum: {

@@ -11,7 +11,9 @@
 #include "components/support/host_app.h"
 #include "controls/zeb_date_time_picker.h"
 #include "controls/zeb_db_grid.h"
+#include "controls/zeb_image_list.h"
 #include "controls/zeb_string_grid.h"
+#include "platform/memory_data_set.h"
 #include "platform/sqlite_query.h"
 
 namespace zeb::host {
@@ -116,6 +118,67 @@ void DBGridScenario(THostForm& Form) {
   Button(Form, "Last", 100, [Data](TObject*) { Data->Query->Last(); });
 }
 
+// Two names in a memory data set, with their source; they go with the form.
+class TTwoNames : public TComponent {
+ public:
+  explicit TTwoNames(TComponent* Owner) : TComponent(Owner), Data(std::make_unique<TMemoryDataSet>()) {
+    Data->AddFieldDef("name", ftString, 20);
+    Data->CreateDataSet();
+    for (const char* Name : {"ann", "bob"}) {
+      Data->Append();
+      Data->FieldByName("name").SetValue(Name);
+      Data->Post();
+    }
+    Data->First();
+    Source = std::make_unique<TDataSource>(Data.get());
+  }
+  ~TTwoNames() override {
+    Source.reset();
+    Data.reset();
+  }
+  std::unique_ptr<TMemoryDataSet> Data;
+  std::unique_ptr<TDataSource> Source;
+};
+
+// A string grid with a header, its icon from an image list, styled column
+// titles and body clicks; a data-set grid of two rows whose action button
+// shows the list's icon.
+void GridExtrasScenario(THostForm& Form) {
+  auto* Out = PlaceOnForm<THostBox>(Form, "Out", 20, 470, 500, 30);
+  auto* Icons = new TZebNativeImageList(&Form);
+  Icons->SetName("Icons");
+  Icons->AddIconCls("star", ifFontAwesome);
+  auto* G = PlaceOnForm<TZebStringGrid>(Form, "Grid", 20, 20, 420, 200);
+  G->SetColCount(3);
+  G->SetRowCount(2);
+  G->SetFixedRows(0);
+  G->SetShowColumnTitles(true);
+  G->SetHeaderTitle("People");
+  G->SetImages(Icons);
+  G->SetImageIndex(0);
+  G->Columns().Add().Title().Caption = "Plain";
+  TZebGridColumn& Red = G->Columns().Add();
+  Red.Title().Caption = "Red";
+  Red.Title().Color = clRed;
+  TZebGridColumn& Bold = G->Columns().Add();
+  Bold.Title().Caption = "Bold";
+  Bold.Title().Font().SetStyle({fsBold});
+  G->OnBodyClick = [Out](TObject*) { Out->SetText("body:click"); };
+  G->OnBodyDblClick = [Out](TObject*) { Out->SetText("body:dblclick"); };
+  auto* Names = new TTwoNames(&Form);
+  TMemoryDataSet* Data = Names->Data.get();
+  auto* D = PlaceOnForm<TZebDBGrid>(Form, "Actions", 20, 240, 420, 200);
+  D->SetDataSource(Names->Source.get());
+  D->SetImages(Icons);
+  D->Columns().Add("name");
+  TZebDBGridColumn& Act = D->Columns().Add();
+  Act.ActionColumn.Enabled = true;
+  Act.ActionColumn.AddButton(1).ImageIndex = 0;
+  D->OnColumnActionClick = [Out, Data](TZebDBGridColumn&, int Id) {
+    Out->SetText("action:" + std::to_string(Id) + ":" + Data->FieldByName("name").AsString());
+  };
+}
+
 void PickerScenario(THostForm& Form) {
   auto* Out = PlaceOnForm<THostBox>(Form, "Out", 20, 200, 500, 30);
   auto* Changes = PlaceOnForm<THostBox>(Form, "Changes", 20, 240, 200, 30);
@@ -143,6 +206,7 @@ void RegisterGridScenarios() {
     SetHostScenario("stringgrid", StringGridScenario);
     SetHostScenario("dbgrid", DBGridScenario);
     SetHostScenario("picker", PickerScenario);
+    SetHostScenario("gridextras", GridExtrasScenario);
     return true;
   }();
   (void)Done;

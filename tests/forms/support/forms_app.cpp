@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "components/zeb_button_items.h"
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
@@ -79,6 +80,56 @@ TFormsDialog::TFormsDialog(TComponent* AOwner) : TZebForm(AOwner) {
   Bind(CancelButton, "CancelButton");
 }
 
+// --- decorated form ---------------------------------------------------------------------------------
+
+const TPublishedClass& TFormsDecorated::StaticPublished() {
+  using C = TFormsDecorated;
+  static const TPublishedClass Table = TPublishedBuilder<C>(TZebForm::StaticPublished())
+                                           .Method("ToolClick", &C::ToolClick)
+                                           .Method("DecoratedMouseDown", &C::DecoratedMouseDown)
+                                           .Method("DecoratedMouseEnter", &C::DecoratedMouseEnter)
+                                           .Method("DecoratedMouseLeave", &C::DecoratedMouseLeave)
+                                           .Build();
+  return Table;
+}
+
+TFormsDecorated::TFormsDecorated(TComponent* AOwner) : TZebForm(AOwner) { Bind(Said, "Said"); }
+
+void TFormsDecorated::Say(const std::string& Text) {
+  if (Said) Said->SetCaption(Text);
+  FormsLog("decorated:" + Text);
+}
+
+void TFormsDecorated::ToolClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TZebCustomButtonItem*>(Sender);
+  // Tool 8 shows the list's picture as the window's icon.
+  if (Item && Item->ButtonId() == 8) SetImageIndex(1);
+  Say("tool:" + std::to_string(Item ? Item->ButtonId() : -1));
+}
+
+void TFormsDecorated::DecoratedMouseDown(TObject* Sender, TMouseButton Button, TZebShiftState, int X, int Y) {
+  const char* Name = Button == mbRight ? "right" : Button == mbMiddle ? "middle" : "left";
+  Say(std::string("down:") + (Sender == this ? "form" : "other") + ":" + Name + ":" + std::to_string(X) + "," +
+      std::to_string(Y));
+}
+
+void TFormsDecorated::DecoratedMouseEnter(TObject* Sender) { Say(Sender == this ? "enter:form" : "enter:other"); }
+
+void TFormsDecorated::DecoratedMouseLeave(TObject* Sender) { Say(Sender == this ? "leave:form" : "leave:other"); }
+
+// --- MDI child ---------------------------------------------------------------------------------------
+
+const TPublishedClass& TMdiChildForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TMdiChildForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TMdiChildForm::TMdiChildForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetCaption("Child");
+  SetFormStyle(fsMDIChild);
+  SetPosition(poDesigned);
+}
+
 // --- main form ----------------------------------------------------------------------------------------
 
 const TPublishedClass& TFormsMainForm::StaticPublished() {
@@ -104,6 +155,9 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("SizedClick", &C::SizedClick)
                                            .Method("OpenAskingClick", &C::OpenAskingClick)
                                            .Method("BlockAskingClick", &C::BlockAskingClick)
+                                           .Method("DecoratedClick", &C::DecoratedClick)
+                                           .Method("PromptBlockingClick", &C::PromptBlockingClick)
+                                           .Method("MdiClick", &C::MdiClick)
                                            .Build();
   return Table;
 }
@@ -197,6 +251,24 @@ void TFormsMainForm::LimitsClick(TObject*) {
 }
 
 void TFormsMainForm::SizedClick(TObject*) { ZebCreateForm<TSizedForm>()->Show(); }
+
+void TFormsMainForm::DecoratedClick(TObject*) { ZebCreateForm<TFormsDecorated>()->Show(); }
+
+// Without synchronous operations the blocking prompt returns 0 at once.
+void TFormsMainForm::PromptBlockingClick(TObject*) {
+  std::string Value = "kept";
+  const int Result = Prompt("Name?", Value, mtInformation, mbOKCancel);
+  SetStatus("blocking-prompt:" + std::to_string(Result) + ":" + Value);
+}
+
+// The main form becomes an MDI form and opens a child inside it.
+void TFormsMainForm::MdiClick(TObject*) {
+  SetFormStyle(fsMDIForm);
+  auto* Child = ZebCreateForm<TMdiChildForm>();
+  Child->SetBounds(-200, -150, 200, 120);
+  Child->Show();
+  SetStatus("mdi");
+}
 
 void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }
 
@@ -360,6 +432,7 @@ void RegisterFormsTestClasses() {
     RegisterAppFormClass(ZebDescribedClassOf<TFormsMainForm>());
     RegisterAppFormClass(ZebDescribedClassOf<TFormsLogin>());
     ZebRegisterDescribedClass<TFormsDialog>();
+    ZebRegisterDescribedClass<TFormsDecorated>();
     ZebRegisterDescribedClass<TTestFrame>();
     RegisterModuleClass(ZebDescribedClassOf<TTestData>());
     RegisterComponentClass<TTestValue>("TTestValue");

@@ -92,12 +92,37 @@ class TFormsMainForm : public TZebForm {
   void SizedClick(TObject* Sender);
   void OpenAskingClick(TObject* Sender);
   void BlockAskingClick(TObject* Sender);
+  void DecoratedClick(TObject* Sender);
+  void PromptBlockingClick(TObject* Sender);
+  void MdiClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
   TTestFrame* FrameA = nullptr;
   TTestFrame* FrameB = nullptr;
   TGuardedForm* Guarded = nullptr;
+};
+
+// A described form with an icon from its image list, tool buttons, mouse
+// events, a screen mask and a layout class; its handlers write to Said and
+// to the log ("decorated:...").
+class TFormsDecorated : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TFormsDecorated)
+ public:
+  explicit TFormsDecorated(TComponent* AOwner);
+  void ToolClick(TObject* Sender);
+  void DecoratedMouseDown(TObject* Sender, TMouseButton Button, TZebShiftState Shift, int X, int Y);
+  void DecoratedMouseEnter(TObject* Sender);
+  void DecoratedMouseLeave(TObject* Sender);
+  void Say(const std::string& Text);
+  TTestLabel* Said = nullptr;
+};
+
+// An MDI child of the main form (FormStyle fsMDIChild), built in C++ only.
+class TMdiChildForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TMdiChildForm)
+ public:
+  explicit TMdiChildForm(TComponent* AOwner);
 };
 
 class TFormsLogin : public TZebForm {

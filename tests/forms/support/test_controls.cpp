@@ -6,6 +6,25 @@ namespace zeb::formstest {
 
 ZEB_REGISTER_CLASS(TTestButton);
 ZEB_REGISTER_CLASS(TTestLabel);
+ZEB_REGISTER_CLASS(TTestImageList);
+
+const TPublishedClass& TTestImageList::StaticPublished() {
+  static const TPublishedClass Table =
+      TPublishedBuilder<TTestImageList>(TZebComponent::StaticPublished())
+          .Strings("Icons", [](TTestImageList& L) -> TStringList& { return L.Icons(); })
+          .Build();
+  return Table;
+}
+
+std::string TTestImageList::ImageIconCls(int Index) {
+  if (Index < 0 || Index >= FIcons.Count() || FIcons[Index].rfind("/", 0) == 0) return "";
+  return FIcons[Index];
+}
+
+std::string TTestImageList::ImageUrl(int Index) {
+  if (Index < 0 || Index >= FIcons.Count() || FIcons[Index].rfind("/", 0) != 0) return "";
+  return FIcons[Index];
+}
 
 const TPublishedClass& TTestButton::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TTestButton>(TZebControl::StaticPublished())

@@ -4,6 +4,8 @@
 // (its caption as HTML, HTML-escaped).
 
 #include "components/zeb_control.h"
+#include "components/zeb_images.h"
+#include "platform/string_list.h"
 
 namespace zeb::formstest {
 
@@ -21,6 +23,20 @@ class TTestLabel : public TZebControl {
   explicit TTestLabel(TComponent* AOwner) : TZebControl(AOwner) {}
   void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
   void InternalSetCaption(const std::string& Value) override;
+};
+
+// An image list of the tests: one line per image, an icon class or, when it
+// begins with "/", the URL of a picture.
+class TTestImageList : public TZebComponent, public IZebImageList {
+  ZEB_PUBLISHED_CLASS(TTestImageList)
+ public:
+  explicit TTestImageList(TComponent* AOwner) : TZebComponent(AOwner) {}
+  TStringList& Icons() { return FIcons; }
+  std::string ImageIconCls(int Index) override;
+  std::string ImageUrl(int Index) override;
+
+ private:
+  TStringList FIcons;
 };
 
 }  // namespace zeb::formstest
