@@ -23,7 +23,9 @@ std::string TrimRight(const std::string& S) {
 
 }  // namespace
 
-TZebEventObject::~TZebEventObject() { delete FJSEvent; }
+TZebEventObject::~TZebEventObject() {
+  if (FSession && !FJSEventName.empty()) FSession->DropFromGarbage(FJSEventName);
+}
 
 void TZebJSHelper::AddStatement(TExtObject* Twin, const std::string& Text) {
   TExtThread* Session = Twin ? Twin->AttachedThread() : CurrentSessionThread();

@@ -84,13 +84,16 @@ struct TZebEventHandler {
 };
 
 // One registered listener: the event, an element of the twin (or none), the
-// handler, the twin it listens on, and the browser function.
+// handler, the twin it listens on, and the name of the browser function's
+// variable, which FSession (the session of the owner, which outlives it)
+// keeps reserved until the registration goes.
 struct TZebEventObject {
   std::string FEventName;
   std::string FEventElName;
   TZebEventHandler FEventHandler;
   TExtObject* FJSObject = nullptr;
-  TExtObject* FJSEvent = nullptr;
+  std::string FJSEventName;
+  TExtThread* FSession = nullptr;
   ~TZebEventObject();
 };
 

@@ -5,6 +5,7 @@
 #include "components/zeb_js_helper.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "js/thread_scope.h"
 #include "platform/component.h"
 
 namespace zeb {
@@ -43,14 +44,14 @@ void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& E
     const std::size_t Brace = S.find('{');
     if (Brace != std::string::npos) S.insert(Brace + 1, Statement);
   }
-  auto* F = new TExtObject();
-  F->CreateVar("(" + S + ");");
+  TExtThread* Session = CurrentSessionThread();
+  const std::string F = TExtObject::DeclareVar(Session, "(" + S + ");");
   // An element of the twin ("el", "inputEl") exists only once the twin is
   // rendered, and some twins have none of that name: the client script
   // registers such a listener when (and if) the element is there.
-  std::string Listener = Element.empty() ? Twin->FJSName + ".on(" + StrToJS(Event) + "," + F->FJSName
+  std::string Listener = Element.empty() ? Twin->FJSName + ".on(" + StrToJS(Event) + "," + F
                                          : "_eon_(" + Twin->FJSName + "," + StrToJS(Element) + "," + StrToJS(Event) +
-                                               "," + F->FJSName;
+                                               "," + F;
   if (Scope) Listener += "," + Twin->FJSName + "," + Scope->FJSName;
   if (Element.empty())
     Twin->JSCode(Listener + ");", Twin->ClassName());
@@ -61,7 +62,8 @@ void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& E
   EventObject->FEventElName = Element;
   EventObject->FEventHandler = Handler;
   EventObject->FJSObject = Twin;
-  EventObject->FJSEvent = F;
+  EventObject->FJSEventName = F;
+  EventObject->FSession = Session;
   FEventHandlerList.push_back(std::move(EventObject));
 }
 
@@ -86,14 +88,14 @@ void TZebJSHelper::EraseEvent(TZebEventObject* EventObject, bool ServerOnly) {
     if (It->get() != EventObject) continue;
     std::unique_ptr<TZebEventObject> Owned = std::move(*It);
     FEventHandlerList.erase(It);
-    if (!ServerOnly && Owned->FJSObject && Owned->FJSEvent) {
+    if (!ServerOnly && Owned->FJSObject && !Owned->FJSEventName.empty()) {
       TExtObject* T = Owned->FJSObject;
       if (Owned->FEventElName.empty())
-        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");",
+        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," + Owned->FJSEventName + ");",
                   T->ClassName());
       else
         AddStatement(T, "_eun_(" + T->FJSName + "," + StrToJS(Owned->FEventElName) + "," +
-                            StrToJS(Owned->FEventName) + "," + Owned->FJSEvent->FJSName + ");");
+                            StrToJS(Owned->FEventName) + "," + Owned->FJSEventName + ");");
     }
     // The listener function is freed without a deletion in the browser.
     return;

@@ -227,7 +227,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
   const bool IsAjax = ZebIsAjaxRequest(ARequest);
   bool HaveRestart = false;
   std::string Restart;
-  const TStringList* Template = &Module.ServerMessages.ExceptionTemplate;
+  const TStringList* Template = &Module.ServerMessages.ExceptionTemplate();
   if (dynamic_cast<const EZebSessionException*>(&E)) {
     if (IsAjax && Module.Options.Contains(soRestartSessionOnTimeout)) {
       // The session id as the raw parameter text carries it.
@@ -237,7 +237,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
       Restart = Module.HandleRestart(ARequest.Referer, SessionId);
       HaveRestart = true;
     } else {
-      Template = &Module.ServerMessages.InvalidSessionTemplate;
+      Template = &Module.ServerMessages.InvalidSessionTemplate();
     }
   }
   if (AResponse.ResponseNo == 200) {

@@ -161,6 +161,19 @@ void TExtObject::CreateVar(const std::string& JS) {
   if (!FLocal) JSCode(name + ".nm=" + kQ + name + kQ + ";");
 }
 
+std::string TExtObject::DeclareVar(TExtThread* Session, const std::string& JS) {
+  if (!Session) throw EExtException("Attempt to access nil session reference");
+  std::string name = GeneratedJSName(Session->GetSequence());
+  Session->AddToGarbage(name, nullptr);
+  std::string text = JS;
+  std::size_t back = Contains(text, "});") ? 3 : 2;
+  text.insert(text.size() >= back ? text.size() - back : 0, ConfigMarker(name));
+  bool call = !JS.empty() && JS[0] == '(';
+  Session->JSCode(std::string(1, JSDelim) + std::string(DeclareJS) + name + (call ? "=" : "=new ") + text, "", name);
+  Session->JSCode(name + ".nm=" + kQ + name + kQ + ";", "", name);
+  return name;
+}
+
 void TExtObject::JSCode(const std::string& JS, const std::string& JSName, const std::string& Owner) {
   CheckSession();
   if (JS.empty()) return;

@@ -138,6 +138,10 @@ class TExtObject {
 
   // Writing -------------------------------------------------------------------------
   void CreateVar(const std::string& JS);
+  // Writes what CreateVar writes for a value no server object stands behind
+  // (a listener function), in Session's response: the name is reserved in
+  // its registry (DropFromGarbage frees it) and returned.
+  static std::string DeclareVar(TExtThread* Session, const std::string& JS);
   // Routes a statement or config option through the command queue to the session.
   void JSCode(const std::string& JS, const std::string& JSName = "", const std::string& Owner = "");
   void AddTo(TExtObjectList* List);

@@ -138,6 +138,8 @@ void TIdExtSession::DeleteFromGarbage(TExtObject* Obj, bool KeepReference) {
 
 void TIdExtSession::DeleteFromGarbage(const std::string& Name) { FGarbageCollector.Release(Name); }
 
+void TIdExtSession::DropFromGarbage(const std::string& Name) { FGarbageCollector.Drop(Name); }
+
 TExtObject* TIdExtSession::FindObject(const std::string& Name) const { return FGarbageCollector.Find(Name); }
 
 bool TIdExtSession::ExistsReference(const std::string& Name) const { return FGarbageCollector.Contains(Name); }

@@ -76,6 +76,8 @@ class TIdExtSession {
   void AddToGarbage(const std::string& Name, TExtObject* Obj);
   void DeleteFromGarbage(TExtObject* Obj, bool KeepReference);
   void DeleteFromGarbage(const std::string& Name);
+  // The name's line goes (a name reserved for a value no object stands behind).
+  void DropFromGarbage(const std::string& Name);
   TExtObject* FindObject(const std::string& Name) const;
   bool ExistsReference(const std::string& Name) const;
   std::size_t GarbageCount() const { return FGarbageCollector.Count(); }

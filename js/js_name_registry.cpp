@@ -159,6 +159,13 @@ void TJSNameRegistry::Release(std::string_view Name) {
   *Held = nullptr;
 }
 
+void TJSNameRegistry::Drop(std::string_view Name) {
+  TExtObject** Held = Slot(Name);
+  if (!Held) return;
+  Hold(*Held, -1);
+  Erase(Name);
+}
+
 TExtObject* TJSNameRegistry::Find(std::string_view Name) const {
   TExtObject** Held = const_cast<TJSNameRegistry*>(this)->Slot(Name);
   return Held ? *Held : nullptr;

@@ -33,6 +33,8 @@ class TJSNameRegistry {
   void Remove(TExtObject* Obj, bool KeepName);
   // The name's line holds nothing from then on; the name stays reserved.
   void Release(std::string_view Name);
+  // Deletes the name's line; an object on it is held there no longer.
+  void Drop(std::string_view Name);
   TExtObject* Find(std::string_view Name) const;
   bool Contains(std::string_view Name) const;
   std::size_t Count() const { return FNumbered.size() + FNamed.size(); }

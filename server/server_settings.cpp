@@ -108,10 +108,36 @@ TStringList TZebServerMessages::DefaultMessageTemplate() {
                      "</html>"};
 }
 
+namespace {
+
+// The default lines, shared by every object that has not changed them.
+const std::shared_ptr<TStringList>& SharedDefaultException() {
+  static const auto Lines = std::make_shared<TStringList>(TZebServerMessages::DefaultExceptionTemplate());
+  return Lines;
+}
+
+const std::shared_ptr<TStringList>& SharedDefaultMessage() {
+  static const auto Lines = std::make_shared<TStringList>(TZebServerMessages::DefaultMessageTemplate());
+  return Lines;
+}
+
+}  // namespace
+
 TZebServerMessages::TZebServerMessages()
-    : ExceptionTemplate(DefaultExceptionTemplate()),
-      InvalidSessionTemplate(DefaultMessageTemplate()),
-      TerminateTemplate(DefaultMessageTemplate()) {}
+    : FExceptionTemplate(SharedDefaultException()),
+      FInvalidSessionTemplate(SharedDefaultMessage()),
+      FTerminateTemplate(SharedDefaultMessage()) {}
+
+void TZebServerMessages::ShareTemplates(const TZebServerMessages& From) {
+  FExceptionTemplate = From.FExceptionTemplate;
+  FInvalidSessionTemplate = From.FInvalidSessionTemplate;
+  FTerminateTemplate = From.FTerminateTemplate;
+}
+
+TStringList& TZebServerMessages::Own(std::shared_ptr<TStringList>& Lines) {
+  if (Lines.use_count() != 1) Lines = std::make_shared<TStringList>(*Lines);
+  return *Lines;
+}
 
 const TPublishedClass& TZebServerMessages::StaticPublished() {
   using T = TZebServerMessages;
@@ -120,10 +146,10 @@ const TPublishedClass& TZebServerMessages::StaticPublished() {
                                            .Str("UnavailableErrMsg", &T::UnavailableErrMsg)
                                            .Str("InvalidSessionMessage", &T::InvalidSessionMessage)
                                            .Str("TerminateMessage", &T::TerminateMessage)
-                                           .Strings("ExceptionTemplate", [](T& M) -> TStringList& { return M.ExceptionTemplate; })
+                                           .Strings("ExceptionTemplate", [](T& M) -> TStringList& { return M.EditExceptionTemplate(); })
                                            .Strings("InvalidSessionTemplate",
-                                                    [](T& M) -> TStringList& { return M.InvalidSessionTemplate; })
-                                           .Strings("TerminateTemplate", [](T& M) -> TStringList& { return M.TerminateTemplate; })
+                                                    [](T& M) -> TStringList& { return M.EditInvalidSessionTemplate(); })
+                                           .Strings("TerminateTemplate", [](T& M) -> TStringList& { return M.EditTerminateTemplate(); })
                                            .Build();
   return Table;
 }

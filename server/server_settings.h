@@ -2,6 +2,7 @@
 // Setting groups and switch sets of the server module.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/collection.h"
@@ -173,12 +174,29 @@ class TZebServerMessages : public TPersistent {
   std::string UnavailableErrMsg = "Communication Error";
   std::string InvalidSessionMessage = "Invalid session or session Timeout.";
   std::string TerminateMessage = "Web session terminated.";
-  TStringList ExceptionTemplate;
-  TStringList InvalidSessionTemplate;
-  TStringList TerminateTemplate;
+
+  // The page templates. Every object starts with lines shared with the others
+  // (the defaults, or another's through ShareTemplates) and gets lines of its
+  // own once one of its templates is changed (the Edit accessors).
+  const TStringList& ExceptionTemplate() const { return *FExceptionTemplate; }
+  const TStringList& InvalidSessionTemplate() const { return *FInvalidSessionTemplate; }
+  const TStringList& TerminateTemplate() const { return *FTerminateTemplate; }
+  TStringList& EditExceptionTemplate() { return Own(FExceptionTemplate); }
+  TStringList& EditInvalidSessionTemplate() { return Own(FInvalidSessionTemplate); }
+  TStringList& EditTerminateTemplate() { return Own(FTerminateTemplate); }
+  // The three templates are From's as they are now; a later change of either
+  // object's leaves the other's as they are.
+  void ShareTemplates(const TZebServerMessages& From);
 
   static TStringList DefaultExceptionTemplate();
   static TStringList DefaultMessageTemplate();
+
+ private:
+  // Lines held by more than one object are never changed: they are copied first.
+  static TStringList& Own(std::shared_ptr<TStringList>& Lines);
+  std::shared_ptr<TStringList> FExceptionTemplate;
+  std::shared_ptr<TStringList> FInvalidSessionTemplate;
+  std::shared_ptr<TStringList> FTerminateTemplate;
 };
 
 // Stored and read back; the standalone server does not act on it.

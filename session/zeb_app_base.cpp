@@ -48,9 +48,7 @@ TZebMainModuleBase::TZebMainModuleBase(TComponent* AOwner) : TComponent(AOwner) 
     ServerMessages.UnavailableErrMsg = From.UnavailableErrMsg;
     ServerMessages.InvalidSessionMessage = From.InvalidSessionMessage;
     ServerMessages.TerminateMessage = From.TerminateMessage;
-    ServerMessages.ExceptionTemplate = From.ExceptionTemplate;
-    ServerMessages.InvalidSessionTemplate = From.InvalidSessionTemplate;
-    ServerMessages.TerminateTemplate = From.TerminateTemplate;
+    ServerMessages.ShareTemplates(From);
   }
 }
 

@@ -342,7 +342,7 @@ void TZebGUISession::RefuseOversizedReply() {
     Response = "alert(" + StrToJS(Message) + ");";
   else
     Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, "",
-                               FServer->ServerMessages.ExceptionTemplate.ToVector(), false);
+                               FServer->ServerMessages.ExceptionTemplate().ToVector(), false);
 }
 
 std::string TZebGUISession::JSPreProcess(const std::string& JS) {

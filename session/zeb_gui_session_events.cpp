@@ -81,7 +81,7 @@ bool TZebGUISession::IgnoredObjectEvent(const std::string& Event) {
 
 const TStringList& TZebGUISession::TerminateTemplate() const {
   const TZebServerMessages& Messages = FZebMainModule ? FZebMainModule->ServerMessages : FServer->ServerMessages;
-  return FExceptionTerminateTemplate ? Messages.ExceptionTemplate : Messages.TerminateTemplate;
+  return FExceptionTerminateTemplate ? Messages.ExceptionTemplate() : Messages.TerminateTemplate();
 }
 
 void TZebGUISession::HandleFollowingEvents() {

@@ -111,6 +111,12 @@ TEST_F(HelperTest, EventRegistry) {
   std::size_t On = 0, Count = 0;
   while ((On = Page.find(Name + ".on(\"click\",", On)) != std::string::npos) ++Count, ++On;
   EXPECT_EQ(Count, 1u) << Page;
+  // The listener function's name is reserved while it is registered; no
+  // server object answers to it.
+  const std::size_t FnAt = Page.find(Name + ".on(\"click\",") + Name.size() + 12;
+  const std::string Fn = Page.substr(FnAt, Page.find(')', FnAt) - FnAt);
+  EXPECT_TRUE(session.ExistsReference(Fn)) << Fn;
+  EXPECT_FALSE(session.FindObject(Fn)) << Fn;
   EXPECT_NE(Page.find("P0.nm"), std::string::npos) << Page;
   EXPECT_NE(Page.find("+\"&\"+_S_ID"), std::string::npos) << Page;
   // Handlers by element name.
@@ -125,8 +131,9 @@ TEST_F(HelperTest, EventRegistry) {
   NextRequest();
   Helper().JSRemoveEvent("click", T, Handler);
   const std::string Removed = NextRequest();
-  EXPECT_EQ(Removed.rfind(Name + ".un(\"click\",O", 0), 0u) << Removed;
+  EXPECT_EQ(Removed.rfind(Name + ".un(\"click\"," + Fn + ");", 0), 0u) << Removed;
   EXPECT_FALSE(Helper().JSHasEvent("click", T, Handler));
+  EXPECT_FALSE(session.ExistsReference(Fn)) << "the name goes with the registration";
 }
 
 // An element of a twin exists only once the twin is rendered (and some

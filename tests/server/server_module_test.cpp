@@ -79,8 +79,8 @@ TEST(ServerModuleSettings, DefaultsAndSetterRules) {
   EXPECT_EQ(GetPropertyText(M, "ServerLimits.MaxConnections"), "500");
   EXPECT_EQ(GetPropertyText(M, "SSL.SSLOptions.Method"), "sslvTLSv1_1");
   EXPECT_EQ(GetPropertyText(M, "ServerMessages.InvalidSessionMessage"), "Invalid session or session Timeout.");
-  EXPECT_EQ(M.ServerMessages.ExceptionTemplate.Count(), 7);
-  EXPECT_EQ(M.ServerMessages.InvalidSessionTemplate.Count(), 6);
+  EXPECT_EQ(M.ServerMessages.ExceptionTemplate().Count(), 7);
+  EXPECT_EQ(M.ServerMessages.InvalidSessionTemplate().Count(), 6);
   EXPECT_EQ(M.GetZebGUIVersion(), "1.90.0.1541");
 
   struct Case {
@@ -102,6 +102,27 @@ TEST(ServerModuleSettings, DefaultsAndSetterRules) {
     SetPropertyValue(M, C.Property, ParseStoredValue(C.Value));
     EXPECT_EQ(GetPropertyText(M, C.Property), C.ReadBack) << C.Property << " = " << C.Value;
   }
+}
+
+// A module's messages share the server's templates; whichever of the two
+// changes one afterwards changes only its own.
+TEST(ServerModuleSettings, SharedMessageTemplatesAreCopiedBeforeAChange) {
+  TZebServerMessages Server, Module;
+  EXPECT_EQ(&Server.ExceptionTemplate(), &Module.ExceptionTemplate()) << "the defaults are shared";
+  Module.ShareTemplates(Server);
+  SetPropertyValue(Module, "TerminateTemplate", ParseStoredValue("( 'a' 'b' )"));
+  EXPECT_EQ(Module.TerminateTemplate().Text(), "a\r\nb\r\n");
+  EXPECT_EQ(Server.TerminateTemplate().Count(), 6);
+  EXPECT_EQ(&Server.InvalidSessionTemplate(), &Module.InvalidSessionTemplate());
+  Server.EditExceptionTemplate().Add("<!-- server -->");
+  EXPECT_EQ(Server.ExceptionTemplate().Count(), 8);
+  EXPECT_EQ(Module.ExceptionTemplate().Count(), 7);
+  EXPECT_EQ(TZebServerMessages().ExceptionTemplate().Count(), 7) << "the shared defaults stay as they are";
+  TStringList* Own = &Server.EditExceptionTemplate();
+  EXPECT_EQ(Own, &Server.ExceptionTemplate()) << "lines held by one object only are changed in place";
+  TZebServerMessages Copy;
+  Copy.Assign(Server);
+  EXPECT_EQ(Copy.ExceptionTemplate().Text(), Server.ExceptionTemplate().Text());
 }
 
 TEST(ServerModuleSettings, UrlRefererSchemeIsCheckedInDesignMode) {
