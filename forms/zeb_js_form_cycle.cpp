@@ -138,10 +138,14 @@ void TZebBaseJSForm::SendCustomScript() {
   // form, so that what it defines is there for all of them. A reply to an
   // event has no page: there it runs as code.
   TZebGUISession* Session = GetZebSession();
-  if (IsMaster() && Session && !Session->IsAjax())
+  if (IsMaster() && Session && !Session->IsAjax()) {
     Session->SetCustomJS(FSentScript);
-  else
-    JSCode(FSentScript);
+    return;
+  }
+  // Code that does not end in ";" would be taken for a config option of the
+  // window (a script ending in a function's "}" landed inside the window's
+  // config); the line break ends a comment on the last line first.
+  JSCode(Trim(FSentScript) + "\n;");
 }
 
 void TZebBaseJSForm::SendChangedCustomScript() {

@@ -505,6 +505,11 @@ TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle)
   B.Open();
   const test::THttpReply Opened = B.Click("Guarded");
   ExpectParses(Opened.Body);
+  // The form's script runs as statements after the window's creation, not
+  // inside its config, also when its last line ends in "}".
+  const std::size_t Shown = Opened.Body.find("function zebGuardedShown(){return zebVars.guardedShown}");
+  ASSERT_NE(Shown, std::string::npos) << Opened.Body;
+  EXPECT_GT(Shown, Opened.Body.find(".show(")) << Opened.Body;
   EXPECT_NE(Opened.Body.find("title:\"&#160;\""), std::string::npos) << Opened.Body;
   // Placed where it was designed: x and y are sent.
   EXPECT_NE(Opened.Body.find("x:100,y:100"), std::string::npos) << Opened.Body;
@@ -515,6 +520,10 @@ TEST_F(FormFlow, BlankCaptionShowsANonBreakingSpaceAndALaterCaptionSetsTheTitle)
   const std::string Script = "zebVars.guardedTitle=\"Named\";";
   EXPECT_NE(Retitled.Body.find(Script), std::string::npos) << Retitled.Body;
   EXPECT_EQ(Retitled.Body.find(Script), Retitled.Body.rfind(Script)) << Retitled.Body;
+  // A comment on its last line ends with its line.
+  EXPECT_NE(Retitled.Body.find("function zebGuardedTitle(){return zebVars.guardedTitle} // named\n;"),
+            std::string::npos)
+      << Retitled.Body;
   ExpectParses(Retitled.Body);
   const test::THttpReply Again = B.Click("Retitle");
   EXPECT_EQ(Again.Body.find(Script), std::string::npos) << Again.Body;

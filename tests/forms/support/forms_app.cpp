@@ -237,6 +237,8 @@ void TFormsMainForm::FramesClick(TObject*) {
 
 void TFormsMainForm::GuardedClick(TObject*) {
   Guarded = ZebCreateForm<TGuardedForm>();
+  // A script whose last line is not a statement ending in ";".
+  Guarded->Script().SetText("zebVars.guardedShown=1;\nfunction zebGuardedShown(){return zebVars.guardedShown}");
   Guarded->Show([this](TObject*, int Result) {
     Guarded = nullptr;
     SetStatus("guard:closed:" + std::to_string(Result));
@@ -280,7 +282,7 @@ void TFormsMainForm::BlockAskingClick(TObject*) {
 void TFormsMainForm::RetitleClick(TObject*) {
   if (!Guarded) return;
   Guarded->SetCaption("Named");
-  Guarded->Script().SetText("zebVars.guardedTitle=\"Named\";");
+  Guarded->Script().SetText("zebVars.guardedTitle=\"Named\";\nfunction zebGuardedTitle(){return zebVars.guardedTitle} // named");
 }
 
 void TFormsMainForm::TitleClick(TObject*) {
