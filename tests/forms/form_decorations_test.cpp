@@ -11,30 +11,15 @@
 
 #include "forms/support/forms_app.h"
 #include "forms/support/forms_server.h"
+#include "forms/support/forms_suite.h"
 #include "server/server_module.h"
 #include "support/node_runner.h"
 
 namespace zeb::formstest {
 namespace {
 
-class FormDecorations : public ::testing::Test {
+class FormDecorations : public TFormsSuite {
  protected:
-  static void SetUpTestSuite() { Server = new TFormsServer(); }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
-  void SetUp() override { TakeFormsLog(); }
-  static void ExpectParses(const std::string& Code) {
-    if (!test::NodePath().empty()) {
-      EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
-    }
-  }
-  static bool Logged(const std::string& Line) {
-    for (const std::string& L : TakeFormsLog())
-      if (L == Line) return true;
-    return false;
-  }
   static bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
   // The statements of a reply that concern the twin Js (its creation and its calls).
   static std::string Of(const std::string& Reply, const std::string& Js) {
@@ -54,10 +39,7 @@ class FormDecorations : public ::testing::Test {
         return Js;
     return "";
   }
-  static TFormsServer* Server;
 };
-
-TFormsServer* FormDecorations::Server = nullptr;
 
 TEST_F(FormDecorations, ADescriptionGivesTheWindowItsIconToolsMaskLayoutAndMouseEvents) {
   TFormsBrowser B(*Server);

@@ -9,6 +9,7 @@
 
 #include "forms/support/forms_app.h"
 #include "forms/support/forms_server.h"
+#include "forms/support/forms_suite.h"
 #include "platform/stored_descriptions.h"
 #include "session/zeb_gui_session.h"
 #include "support/node_runner.h"
@@ -16,14 +17,8 @@
 namespace zeb::formstest {
 namespace {
 
-class FormFlow : public ::testing::Test {
+class FormFlow : public TFormsSuite {
  protected:
-  static void SetUpTestSuite() { Server = new TFormsServer(); }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
-  void SetUp() override { TakeFormsLog(); }
   // The script of a page (the text of its last script element).
   static std::string PageScript(const std::string& Page) {
     const std::size_t Start = Page.rfind("<script>");
@@ -31,20 +26,7 @@ class FormFlow : public ::testing::Test {
     if (Start == std::string::npos || End == std::string::npos || End < Start) return "";
     return Page.substr(Start + 8, End - Start - 8);
   }
-  static void ExpectParses(const std::string& Code) {
-    if (!test::NodePath().empty()) {
-      EXPECT_EQ(test::JSSyntaxError(Code), "") << Code;
-    }
-  }
-  static bool Logged(const std::string& Line) {
-    for (const std::string& L : TakeFormsLog())
-      if (L == Line) return true;
-    return false;
-  }
-  static TFormsServer* Server;
 };
-
-TFormsServer* FormFlow::Server = nullptr;
 
 TEST_F(FormFlow, MainFormOpensAsAWindowWithItsControls) {
   TFormsBrowser B(*Server);
