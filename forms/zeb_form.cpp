@@ -282,38 +282,31 @@ TZebLayoutAttribs& TZebForm::LayoutAttribs() { return JSForm()->LayoutAttribs();
 TZebButtonItems& TZebForm::ToolButtons() { return JSForm()->ToolButtons(); }
 TZebButtonClick& TZebForm::OnToolClick() { return JSForm()->OnToolClick; }
 
+namespace {
+
 // The twin raises the mouse events; the handlers see the form as Sender.
-void TZebForm::SetOnMouseDown(const TZebMouseEvent& Handler) {
-  if (!JSForm()) return;
+template <class THandler, class TSlot>
+void ForwardAsForm(TZebForm* Form, TSlot& Slot, const THandler& Handler) {
   if (!Handler) {
-    JSForm()->OnMouseDown = nullptr;
+    Slot = nullptr;
     return;
   }
-  JSForm()->OnMouseDown = [this, Handler](TObject*, TMouseButton B, TZebShiftState S, int X, int Y) { Handler(this, B, S, X, Y); };
+  Slot = [Form, Handler](TObject*, auto... Args) { Handler(Form, Args...); };
+}
+
+}  // namespace
+
+void TZebForm::SetOnMouseDown(const TZebMouseEvent& Handler) {
+  if (JSForm()) ForwardAsForm(this, JSForm()->OnMouseDown, Handler);
 }
 void TZebForm::SetOnMouseUp(const TZebMouseEvent& Handler) {
-  if (!JSForm()) return;
-  if (!Handler) {
-    JSForm()->OnMouseUp = nullptr;
-    return;
-  }
-  JSForm()->OnMouseUp = [this, Handler](TObject*, TMouseButton B, TZebShiftState S, int X, int Y) { Handler(this, B, S, X, Y); };
+  if (JSForm()) ForwardAsForm(this, JSForm()->OnMouseUp, Handler);
 }
 void TZebForm::SetOnMouseEnter(const TNotifyEvent& Handler) {
-  if (!JSForm()) return;
-  if (!Handler) {
-    JSForm()->OnMouseEnter = nullptr;
-    return;
-  }
-  JSForm()->OnMouseEnter = [this, Handler](TObject*) { Handler(this); };
+  if (JSForm()) ForwardAsForm(this, JSForm()->OnMouseEnter, Handler);
 }
 void TZebForm::SetOnMouseLeave(const TNotifyEvent& Handler) {
-  if (!JSForm()) return;
-  if (!Handler) {
-    JSForm()->OnMouseLeave = nullptr;
-    return;
-  }
-  JSForm()->OnMouseLeave = [this, Handler](TObject*) { Handler(this); };
+  if (JSForm()) ForwardAsForm(this, JSForm()->OnMouseLeave, Handler);
 }
 
 }  // namespace zeb
