@@ -26,14 +26,15 @@
 namespace zeb {
 
 // CPU time (user + system, microseconds) of the calling thread, or of the
-// whole process.
-inline double CpuUs(int Who) {
+// whole process; SystemOnly: the time spent in the kernel alone.
+inline double CpuUs(int Who, bool SystemOnly = false) {
   rusage Usage{};
   ::getrusage(Who, &Usage);
-  return (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e6 + Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec;
+  const double System = Usage.ru_stime.tv_sec * 1e6 + Usage.ru_stime.tv_usec;
+  return SystemOnly ? System : System + Usage.ru_utime.tv_sec * 1e6 + Usage.ru_utime.tv_usec;
 }
-inline double ThreadCpuUs() { return CpuUs(RUSAGE_THREAD); }
-inline double ProcessCpuUs() { return CpuUs(RUSAGE_SELF); }
+inline double ThreadCpuUs(bool SystemOnly = false) { return CpuUs(RUSAGE_THREAD, SystemOnly); }
+inline double ProcessCpuUs(bool SystemOnly = false) { return CpuUs(RUSAGE_SELF, SystemOnly); }
 
 // The P-th fraction (0.5, 0.99) of sorted latencies; 0 for none.
 inline double Percentile(const std::vector<double>& Sorted, double P) {
@@ -93,8 +94,14 @@ struct TEventResult {
   // CPU time of the whole process and of the client threads during the run
   // (for an in-process server, the difference is the server's).
   double ProcessCpuUs = 0, ClientCpuUs = 0;
+  // The same for the time spent in the kernel (system calls, waking and
+  // switching threads).
+  double ProcessSystemUs = 0, ClientSystemUs = 0;
   double PerSecond() const { return Seconds > 0 ? RoundTrips / Seconds : 0; }
   double ServerCpuPerEventUs() const { return RoundTrips > 0 ? (ProcessCpuUs - ClientCpuUs) / RoundTrips : 0; }
+  double ServerSystemPerEventUs() const {
+    return RoundTrips > 0 ? (ProcessSystemUs - ClientSystemUs) / RoundTrips : 0;
+  }
 };
 
 // What an event client knows of its session: the id, the start-up page and
@@ -128,13 +135,13 @@ inline TEventResult RunEvents(int Port, double Seconds, int Connections,
   }
   std::atomic<bool> Stop{false};
   std::atomic<long> Failed{0};
-  std::atomic<long long> ClientCpuUs{0};
+  std::atomic<long long> ClientCpuUs{0}, ClientSystemUs{0};
   std::vector<std::thread> Threads;
-  const double ProcessCpu0 = ProcessCpuUs();
+  const double ProcessCpu0 = ProcessCpuUs(), ProcessSystem0 = ProcessCpuUs(true);
   const auto Start = std::chrono::steady_clock::now();
   for (TClient& Client : Clients)
     Threads.emplace_back([&] {
-      const double Cpu0 = ThreadCpuUs();
+      const double Cpu0 = ThreadCpuUs(), System0 = ThreadCpuUs(true);
       {
         TConnection C(Port);
         std::string Body;
@@ -145,6 +152,7 @@ inline TEventResult RunEvents(int Port, double Seconds, int Connections,
         }
       }
       ClientCpuUs += static_cast<long long>(ThreadCpuUs() - Cpu0);
+      ClientSystemUs += static_cast<long long>(ThreadCpuUs(true) - System0);
     });
   std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
   Stop = true;
@@ -153,6 +161,8 @@ inline TEventResult RunEvents(int Port, double Seconds, int Connections,
   Result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   Result.ProcessCpuUs = ProcessCpuUs() - ProcessCpu0;
   Result.ClientCpuUs = static_cast<double>(ClientCpuUs.load());
+  Result.ProcessSystemUs = ProcessCpuUs(true) - ProcessSystem0;
+  Result.ClientSystemUs = static_cast<double>(ClientSystemUs.load());
   std::vector<std::vector<double>> PerClient;
   for (const TClient& Client : Clients) PerClient.push_back(Client.Latencies);
   const std::vector<double> All = MergedLatencies(PerClient);

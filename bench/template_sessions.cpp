@@ -12,7 +12,8 @@
 //       the check box and the second combo box; a handler added for the
 //       benchmark reads them on the server and shows them as the panel's
 //       caption. Median and 99th percentile latency, and the server's CPU time
-//       per event (the process's CPU time less that of the client threads);
+//       per event (the process's CPU time less that of the client threads),
+//       with the part of it spent in the kernel;
 //   (d) the orderly stop of the server with every session still live.
 // Every line ends with the machine's load average (the benchmark shares it).
 // Sessions that never come back are kept for the whole run (the short life of
@@ -89,9 +90,9 @@ void PrintMemory(int Sessions, long AddedKiB, double AddedHeap, int Live) {
 
 void PrintEventLine(int Sessions, const TEventResult& R) {
   std::printf("(c) click events changing a caption on %d session%s: %.0f/s (%ld in %.2f s, failed %ld); latency p50 "
-              "%.0f us, p99 %.0f us; server CPU %.1f us per event%s\n",
+              "%.0f us, p99 %.0f us; server CPU %.1f us per event (%.1f in the kernel)%s\n",
               Sessions, Sessions == 1 ? "" : "s", R.PerSecond(), R.RoundTrips, R.Seconds, R.Failed, R.MedianUs,
-              R.P99Us, R.ServerCpuPerEventUs(), Load().c_str());
+              R.P99Us, R.ServerCpuPerEventUs(), R.ServerSystemPerEventUs(), Load().c_str());
 }
 
 }  // namespace

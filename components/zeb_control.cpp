@@ -41,18 +41,15 @@ void TZebGUIBaseControl::Show() {
 
 TZebControl::TZebControl(TComponent* AOwner)
     : TZebGUIBaseControl(AOwner),
-      // A linked action keeps the click listener when OnClick is cleared.
-      OnClick(this, [](TZebControl* S, bool A) {
-        EventChanged(S, A || S->HasAction() || S->HasClick(), &TZebControl::InternalSetOnClick);
-      }),
-      OnDblClick(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnDblClick); }),
-      OnMouseDown(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseDown); }),
-      OnMouseUp(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseUp); }),
-      OnMouseMove(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseMove); }),
-      OnMouseEnter(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseEnter); }),
-      OnMouseLeave(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnMouseLeave); }),
-      OnResize(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnResize); }),
-      OnEndDrag(this, [](TZebControl* S, bool A) { EventChanged(S, A, &TZebControl::InternalSetOnEndDrag); }) {
+      OnClick(this),
+      OnDblClick(this),
+      OnMouseDown(this),
+      OnMouseUp(this),
+      OnMouseMove(this),
+      OnMouseEnter(this),
+      OnMouseLeave(this),
+      OnResize(this),
+      OnEndDrag(this) {
   FJSObjectList = std::make_unique<TJSObjectList>(this);
   FOwnerForm = ScanOwner(AOwner, true);
   if (FWebMode) {
@@ -406,8 +403,8 @@ void TZebControl::SetWebTabIndex(int Value) {
 }
 
 void TZebControl::SetIconCls(const std::string& Value) {
-  if (Value == FIconCls) return;
-  FIconCls = Value;
+  if (Value == IconCls()) return;
+  SetRare(&TRareTexts::IconCls, Value);
   FIconClsChanged = true;
 }
 
@@ -447,8 +444,8 @@ void TZebControl::SetDestroyManual(bool Value) {
 }
 
 void TZebControl::SetStateValue(const std::string& Value) {
-  if (Value == FStateValue) return;
-  FStateValue = Value;
+  if (Value == RareOrDefault().StateValue) return;
+  SetRare(&TRareTexts::StateValue, Value);
   FStateChanged = true;
 }
 

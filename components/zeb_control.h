@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lazy_function.h"
 #include "components/ext/ext_container.h"
 #include "components/zeb_action_link.h"
 #include "components/zeb_button_items.h"
@@ -245,7 +246,7 @@ class TZebControl : public TZebGUIBaseControl,
   // The tab index given by the form (0: none).
   int WebTabIndex() const { return FWebTabIndex; }
   void SetWebTabIndex(int Value);
-  const std::string& IconCls() const { return FIconCls; }
+  const std::string& IconCls() const { return RareOrDefault().IconCls; }
   void SetIconCls(const std::string& Value);
   void SetExtIconCls(const std::string& Name, const std::string& Value);
   const std::string& Caption() const { return FCaption; }
@@ -269,7 +270,7 @@ class TZebControl : public TZebGUIBaseControl,
   bool KeepState() const { return FKeepState; }
   void SetKeepState(bool Value) { FKeepState = Value; }
   virtual void SetStateValue(const std::string& Value);
-  virtual std::string GetStateValue() const { return FStateValue; }
+  virtual std::string GetStateValue() const { return RareOrDefault().StateValue; }
   // The settings objects below are made when first asked for: a control that
   // never uses them keeps none.
   TZebMask& ScreenMask();
@@ -351,6 +352,11 @@ class TZebControl : public TZebGUIBaseControl,
   void SetPopupMenu(TComponent* Value);
 
   // --- events -------------------------------------------------------------------------------------------
+  // Called by an event property of this control when its handler is set or
+  // cleared; a class with its own event properties handles those and passes
+  // the rest on.
+  virtual void EventPropChanged(const void* Prop, bool Assigned);
+
   TZebEventProp<void(TObject*)> OnClick;
   TZebEventProp<void(TObject*)> OnDblClick;
   TZebEventProp<void(TObject*, TMouseButton, TZebShiftState, int, int)> OnMouseDown;
@@ -360,9 +366,9 @@ class TZebControl : public TZebGUIBaseControl,
   TZebEventProp<void(TObject*)> OnMouseLeave;
   TZebEventProp<void(TObject*, int, int)> OnResize;
   TZebEventProp<void(TObject*, int, int)> OnEndDrag;
-  TZebAjaxEvent OnAjaxEvent;
+  TLazy<TZebAjaxEvent> OnAjaxEvent;
   // Clicks of tool buttons without an action (Sender: the item); set before the control renders.
-  TZebButtonClick OnToolClick;
+  TLazy<TZebButtonClick> OnToolClick;
 
   // Overridable steps ---------------------------------------------------------------------------------
   // Event dispatch into the control (installed as every twin's interceptor).
@@ -568,12 +574,10 @@ class TZebControl : public TZebGUIBaseControl,
   std::unique_ptr<TZebButtonItems> FToolButtons;
   bool FParentRTL = true;
   bool FIsFrame = false, FAlignDirty = false, FBoundsChanged = true, FRefreshSize = false, FRefreshPos = false;
-  std::string FIconCls;
   int16_t FCursor = 0;
   bool FDontInsertJSControl = false;
   TZebBorderStyle FRenderedBorder = ubsDefault;
   TZebBorderStyle FBorderStyle = ubsDefault;
-  std::string FStateValue;
   int FFlex = 0;
   bool FAlwaysOnTop = false, FTabChanged = false, FStateChanged = false, FFontChanged = false, FLastParentDestroying = false,
        FParentDestroying = false, FKeepState = false;
@@ -623,7 +627,8 @@ class TZebControl : public TZebGUIBaseControl,
   // Texts few controls set, made when the first is set: a control that sets
   // none keeps none.
   struct TRareTexts {
-    std::string JSCls, JSBodyCls, ShowAnimation, HideAnimation, UI, GenericJSClassName, AlwaysOnTopPriority;
+    std::string JSCls, JSBodyCls, ShowAnimation, HideAnimation, UI, GenericJSClassName, AlwaysOnTopPriority, IconCls,
+        StateValue, EmptyText, FieldCls;
   };
   const TRareTexts& RareOrDefault() const;
   TRareTexts& Rare();

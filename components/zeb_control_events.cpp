@@ -15,6 +15,36 @@ void TZebControl::EventChanged(TZebControl* Self, bool Assigned, void (TZebContr
   (Self->*Internal)(Assigned);
 }
 
+void ZebEventPropChanged(TZebControl* Owner, const void* Prop, bool Assigned) {
+  if (Owner) Owner->EventPropChanged(Prop, Assigned);
+}
+
+void TZebControl::EventPropChanged(const void* Prop, bool Assigned) {
+  void (TZebControl::*Internal)(bool) = nullptr;
+  if (Prop == &OnClick) {
+    // A linked action keeps the click listener when OnClick is cleared.
+    Assigned = Assigned || HasAction() || HasClick();
+    Internal = &TZebControl::InternalSetOnClick;
+  } else if (Prop == &OnDblClick) {
+    Internal = &TZebControl::InternalSetOnDblClick;
+  } else if (Prop == &OnMouseDown) {
+    Internal = &TZebControl::InternalSetOnMouseDown;
+  } else if (Prop == &OnMouseUp) {
+    Internal = &TZebControl::InternalSetOnMouseUp;
+  } else if (Prop == &OnMouseMove) {
+    Internal = &TZebControl::InternalSetOnMouseMove;
+  } else if (Prop == &OnMouseEnter) {
+    Internal = &TZebControl::InternalSetOnMouseEnter;
+  } else if (Prop == &OnMouseLeave) {
+    Internal = &TZebControl::InternalSetOnMouseLeave;
+  } else if (Prop == &OnResize) {
+    Internal = &TZebControl::InternalSetOnResize;
+  } else if (Prop == &OnEndDrag) {
+    Internal = &TZebControl::InternalSetOnEndDrag;
+  }
+  if (Internal) EventChanged(this, Assigned, Internal);
+}
+
 namespace {
 
 // "this"/"This" = the firing component's name, then the listener's further arguments.

@@ -435,7 +435,7 @@ void TZebControl::ApplyIconCls(bool Loading) {
   if (FExtIconCls)
     for (const auto& [Name, Value] : *FExtIconCls)
       if (!Value.empty()) Text += Value + " ";
-  Text = Trim(Text + FIconCls);
+  Text = Trim(Text + IconCls());
   if (!Text.empty())
     if (TExtObject* Main = GetJSMainControl()) JSProperty("iconCls", Text, Main, "setIconCls");
 }

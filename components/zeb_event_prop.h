@@ -7,32 +7,43 @@
 //   Button->OnClick = Method(this, &TMyForm::OkClick);
 //   Button->OnClick = nullptr;
 
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace zeb {
 
 class TZebControl;
 
+// Tells Owner that its event property at Prop got (Assigned) or lost its
+// handler; the control finds which property by its address.
+void ZebEventPropChanged(TZebControl* Owner, const void* Prop, bool Assigned);
+
+// One word per property, as a control has a score of them and most have no
+// handler: without a handler the word holds the owning control (tagged in
+// its lowest bit); with one it points to a block holding the handler and
+// the owner.
 template <class Sig>
 class TZebEventProp {
  public:
   using Handler = std::function<Sig>;
-  using Hook = void (*)(TZebControl* Owner, bool Assigned);
 
-  TZebEventProp(TZebControl* Owner, Hook Changed) : FOwner(Owner), FChanged(Changed) {}
+  explicit TZebEventProp(TZebControl* Owner) : FSlot(reinterpret_cast<std::uintptr_t>(Owner) | kNoHandler) {}
   TZebEventProp(const TZebEventProp&) = delete;
+  TZebEventProp& operator=(const TZebEventProp&) = delete;
+  ~TZebEventProp() { delete Block(); }
 
   TZebEventProp& operator=(Handler Value) {
     SetSilently(std::move(Value));
-    FChanged(FOwner, static_cast<bool>(*this));
+    ZebEventPropChanged(Owner(), this, static_cast<bool>(*this));
     return *this;
   }
-  explicit operator bool() const { return FHandler && *FHandler; }
+  // A block exists only while a callable handler is set.
+  explicit operator bool() const { return Block() != nullptr; }
   const Handler& Get() const {
     static const Handler None;
-    return FHandler ? *FHandler : None;
+    const TBlock* B = Block();
+    return B ? B->Fn : None;
   }
   template <class... A>
   auto operator()(A&&... Args) const {
@@ -40,17 +51,33 @@ class TZebEventProp {
   }
   // Stores without telling the control.
   void SetSilently(Handler Value) {
-    if (Value)
-      FHandler = std::make_unique<Handler>(std::move(Value));
-    else
-      FHandler.reset();
+    TBlock* B = Block();
+    if (Value) {
+      if (B)
+        B->Fn = std::move(Value);
+      else
+        FSlot = reinterpret_cast<std::uintptr_t>(new TBlock{std::move(Value), Owner()});
+    } else if (B) {
+      TZebControl* O = B->Owner;
+      delete B;
+      FSlot = reinterpret_cast<std::uintptr_t>(O) | kNoHandler;
+    }
   }
 
  private:
-  // Made when a handler is assigned: most controls have none.
-  std::unique_ptr<Handler> FHandler;
-  TZebControl* FOwner;
-  Hook FChanged;
+  struct TBlock {
+    Handler Fn;
+    TZebControl* Owner;
+  };
+  // Controls and blocks are aligned to at least 8 bytes, so the lowest bit is free.
+  static constexpr std::uintptr_t kNoHandler = 1;
+  TBlock* Block() const { return (FSlot & kNoHandler) ? nullptr : reinterpret_cast<TBlock*>(FSlot); }
+  TZebControl* Owner() const {
+    const TBlock* B = Block();
+    return B ? B->Owner : reinterpret_cast<TZebControl*>(FSlot & ~kNoHandler);
+  }
+
+  std::uintptr_t FSlot;
 };
 
 // A member function bound to its object, for event properties.

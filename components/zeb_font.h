@@ -157,7 +157,7 @@ class TZebFont : public TPersistent {
 
   bool WebMode() const { return FWebMode; }
   // Raised on every change (the owning control re-applies its font).
-  std::function<void(TZebFont* Sender)> OnFontChanged;
+  TLazyFunction<void(TZebFont* Sender)> OnFontChanged;
 
  private:
   friend class TZebJSFont;

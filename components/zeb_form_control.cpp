@@ -10,14 +10,6 @@ namespace zeb {
 
 namespace {
 
-// Wires an event property's browser listener when it changes after loading.
-template <void (TZebFormControl::*Internal)(bool)>
-void FieldEventChanged(TZebControl* Self, bool Assigned) {
-  auto* F = static_cast<TZebFormControl*>(Self);
-  if (!F->WebMode() || F->GetIsLoading()) return;
-  (F->*Internal)(Assigned);
-}
-
 template <class Sig>
 auto FieldEventGetter(TZebEventProp<Sig> TZebFormControl::*Member) {
   return [Member](const TZebFormControl& C) { return (C.*Member).Get(); };
@@ -67,14 +59,14 @@ const TPublishedClass& TZebFormControl::StaticPublished() {
 
 TZebFormControl::TZebFormControl(TComponent* AOwner)
     : TZebControl(AOwner),
-      OnChange(this, &FieldEventChanged<&TZebFormControl::InternalSetOnChange>),
-      OnEnter(this, &FieldEventChanged<&TZebFormControl::InternalSetOnEnter>),
-      OnExit(this, &FieldEventChanged<&TZebFormControl::InternalSetOnExit>),
-      OnEdited(this, &FieldEventChanged<&TZebFormControl::InternalSetOnEdited>),
-      OnKeyPress(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyPress>),
-      OnKeyDown(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyDown>),
-      OnKeyUp(this, &FieldEventChanged<&TZebFormControl::InternalSetOnKeyUp>),
-      OnInputClick(this, &FieldEventChanged<&TZebFormControl::InternalSetOnInputClick>) {
+      OnChange(this),
+      OnEnter(this),
+      OnExit(this),
+      OnEdited(this),
+      OnKeyPress(this),
+      OnKeyDown(this),
+      OnKeyUp(this),
+      OnInputClick(this) {
   const bool Mobile = FJSObjectList->FIsMobile;
   FClearButton = Mobile;
   FCheckChangeDelay = 50;
@@ -83,6 +75,29 @@ TZebFormControl::TZebFormControl(TComponent* AOwner)
 }
 
 TZebFormControl::~TZebFormControl() { ClearPrevValue(); }
+
+// Wires an event property's browser listener when it changes after loading.
+void TZebFormControl::EventPropChanged(const void* Prop, bool Assigned) {
+  void (TZebFormControl::*Internal)(bool) = nullptr;
+  if (Prop == &OnChange)
+    Internal = &TZebFormControl::InternalSetOnChange;
+  else if (Prop == &OnEnter)
+    Internal = &TZebFormControl::InternalSetOnEnter;
+  else if (Prop == &OnExit)
+    Internal = &TZebFormControl::InternalSetOnExit;
+  else if (Prop == &OnEdited)
+    Internal = &TZebFormControl::InternalSetOnEdited;
+  else if (Prop == &OnKeyPress)
+    Internal = &TZebFormControl::InternalSetOnKeyPress;
+  else if (Prop == &OnKeyDown)
+    Internal = &TZebFormControl::InternalSetOnKeyDown;
+  else if (Prop == &OnKeyUp)
+    Internal = &TZebFormControl::InternalSetOnKeyUp;
+  else if (Prop == &OnInputClick)
+    Internal = &TZebFormControl::InternalSetOnInputClick;
+  if (!Internal) return TZebControl::EventPropChanged(Prop, Assigned);
+  if (WebMode() && !GetIsLoading()) (this->*Internal)(Assigned);
+}
 
 void TZebFormControl::WebCreate() {
   TZebControl::WebCreate();
@@ -203,8 +218,8 @@ void TZebFormControl::SetJSReadOnly(bool Value) {
 }
 
 void TZebFormControl::SetEmptyText(const std::string& Value) {
-  if (Value == FEmptyText) return;
-  FEmptyText = Value;
+  if (Value == EmptyText()) return;
+  SetRare(&TRareTexts::EmptyText, Value);
   if (FWebMode && !FIsLoading) SetJSEmptyText(Value);
 }
 
@@ -224,8 +239,8 @@ void TZebFormControl::SetWebName(const std::string& Value) {
 }
 
 void TZebFormControl::SetFieldCls(const std::string& Value) {
-  if (Value == FFieldCls) return;
-  FFieldCls = Value;
+  if (Value == FieldCls()) return;
+  SetRare(&TRareTexts::FieldCls, Value);
   if (FWebMode && !FIsLoading)
     if (TExtObject* Main = GetJSMainControl()) JSAssign("fieldCls", {Value}, Main);
 }
@@ -288,7 +303,7 @@ void TZebFormControl::LoadCompleted() {
   if (FBodyRTLSet && FBodyRTL != IsRightToLeft()) SendDirection(FBodyRTL, "bodyEl");
   if (Main) {
     // 5. Empty text, drag and drop, selection, change buffer.
-    if (!FEmptyText.empty()) JSConfig(Mobile ? "placeholder" : "emptyText", {FEmptyText}, Main);
+    if (!EmptyText().empty()) JSConfig(Mobile ? "placeholder" : "emptyText", {EmptyText()}, Main);
     if (!Mobile) {
       if (FAllowTextDrop) JSConfig("allowTextDrop", {true}, Main);
       if (FSelectOnFocus) JSConfig("selectOnFocus", {true}, Main);
@@ -307,7 +322,7 @@ void TZebFormControl::LoadCompleted() {
     // 7. Clear button.
     if (!Mobile && FClearButton && SupportsClearButton()) JSConfigPlugin("Ext.ux.field.plugin.Clearable", {}, Main);
     // 8. Field class, read-only state.
-    if (!FFieldCls.empty()) JSConfig("fieldCls", {FFieldCls}, Main);
+    if (!FieldCls().empty()) JSConfig("fieldCls", {FieldCls()}, Main);
   }
   FReadOnlyChanged = FReadOnlyChanged || GetReadOnly() || FForceReadonly;
   SendReadOnly();

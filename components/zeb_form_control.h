@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/lazy_function.h"
 #include "components/zeb_control.h"
 
 namespace zeb {
@@ -107,11 +108,11 @@ class TZebFormControl : public TZebControl {
   bool ReadOnly() const { return GetReadOnly(); }
   bool ForceReadonly() const { return FForceReadonly; }
   void SetForceReadonly(bool Value);
-  const std::string& EmptyText() const { return FEmptyText; }
+  const std::string& EmptyText() const { return RareOrDefault().EmptyText; }
   virtual void SetEmptyText(const std::string& Value);
   const std::string& WebName() const { return FWebName; }
   void SetWebName(const std::string& Value);
-  const std::string& FieldCls() const { return FFieldCls; }
+  const std::string& FieldCls() const { return RareOrDefault().FieldCls; }
   void SetFieldCls(const std::string& Value);
   int CheckChangeDelay() const { return FCheckChangeDelay; }
   void SetCheckChangeDelay(int Value) { FCheckChangeDelay = Value; }
@@ -141,6 +142,7 @@ class TZebFormControl : public TZebControl {
   void SetDontUpdateOnKeyEvents(bool Value) { FDontUpdateOnKeyEvents = Value; }
 
   // --- events ---------------------------------------------------------------------------------------------
+  void EventPropChanged(const void* Prop, bool Assigned) override;
   TZebEventProp<void(TObject*)> OnChange;
   TZebEventProp<void(TObject*)> OnEnter;
   TZebEventProp<void(TObject*)> OnExit;
@@ -149,7 +151,7 @@ class TZebFormControl : public TZebControl {
   TZebEventProp<TZebKeyEvent> OnKeyDown;
   TZebEventProp<TZebKeyEvent> OnKeyUp;
   TZebEventProp<void(TObject*)> OnInputClick;
-  TNotifyEvent OnChangeValue;
+  TLazy<TNotifyEvent> OnChangeValue;
 
   // --- overridable steps ---------------------------------------------------------------------------------
   bool CanHandleEvent(const std::string& EventName) override;
@@ -214,7 +216,6 @@ class TZebFormControl : public TZebControl {
   bool FDBEditField = false;
   bool FTrackChangeCounter = true;
   std::string FWebName;
-  std::string FEmptyText, FFieldCls;
   int FCheckChangeDelay = 50;
   int FEditedState = 0;
   bool FClearButton = false;
@@ -236,7 +237,7 @@ class TZebFormControl : public TZebControl {
   void SendDirection(bool RTL, const char* ElName);
   bool FIsKeyEvent = false, FDontUpdateOnKeyEvents = false, FIsLineEditor = false, FSelectOnFocus = false,
        FAllowTextDrop = false, FIsValue = false, FIsChanged = false, FReadOnlyMode = false;
-  TNotifyEvent FOnInternalKeyPress;
+  TLazy<TNotifyEvent> FOnInternalKeyPress;
   TObject* FOwnerObject = nullptr;
   int FSubmitState = 0;
 };

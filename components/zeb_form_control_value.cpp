@@ -66,7 +66,7 @@ void TZebFormControl::SetRemoteValue(int Index, const std::string& Text) {
     const std::size_t Third = Value.find(kStateMark, Second + 1);
     if (Third == std::string::npos) throw EConvertError("Invalid Response Format: 1");
     FSubmitState = State;
-    FStateValue = Value.substr(Second + 1, Third - Second - 1);
+    SetRare(&TRareTexts::StateValue, Value.substr(Second + 1, Third - Second - 1));
     Value.erase(0, Third + 1);
   }
   if (FDontUpdateOnKeyEvents)

@@ -21,6 +21,7 @@
 
 #include "components/zeb_form_control.h"
 #include "controls/zeb_edit_triggers.h"
+#include "platform/lazy_function.h"
 #include "controls/zeb_edit_types.h"
 #include "controls/zeb_image_list_ref.h"
 #include "controls/zeb_input_mask.h"
@@ -73,7 +74,7 @@ class TZebBaseEdit : public TZebFormControl {
   // Selects the whole text in the browser.
   void SelectAll();
 
-  TZebTriggerEvent OnTriggerEvent;
+  TLazy<TZebTriggerEvent> OnTriggerEvent;
 
   // --- overridden steps ---------------------------------------------------------------------------------
   void WebCreate() override;

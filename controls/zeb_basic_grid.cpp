@@ -62,9 +62,14 @@ const TPublishedClass& TZebBasicGrid::StaticPublished() {
 
 TZebBasicGrid::TZebBasicGrid(TComponent* AOwner)
     : TZebFormControl(AOwner),
-      OnBodyClick(this, [](TZebControl* S, bool) { static_cast<TZebBasicGrid*>(S)->WireBodyEvents(); }),
-      OnBodyDblClick(this, [](TZebControl* S, bool) { static_cast<TZebBasicGrid*>(S)->WireBodyEvents(); }) {
+      OnBodyClick(this),
+      OnBodyDblClick(this) {
   FFeatures = {gfEditor, gfSelectionModel, gfKeyNavigation};
+}
+
+void TZebBasicGrid::EventPropChanged(const void* Prop, bool Assigned) {
+  if (Prop != &OnBodyClick && Prop != &OnBodyDblClick) return TZebFormControl::EventPropChanged(Prop, Assigned);
+  WireBodyEvents();
 }
 
 void TZebBasicGrid::SetImages(TComponent* Value) {

@@ -90,6 +90,7 @@ class TZebBasicGrid : public TZebFormControl, public IZebImageHolder {
 
   std::function<TSelectCellEvent> OnSelectCell;
   // A click or double click on the grid's body outside its rows.
+  void EventPropChanged(const void* Prop, bool Assigned) override;
   TZebEventProp<void(TObject*)> OnBodyClick;
   TZebEventProp<void(TObject*)> OnBodyDblClick;
 

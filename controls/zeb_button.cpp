@@ -159,7 +159,7 @@ void TZebCustomButton::LoadCompleted() {
   if (!FHref.empty()) JSProperty("href", FHref, Main, "setHref");
   if (!FHrefTarget.empty()) JSConfig("hrefTarget", {FHrefTarget}, Main);
   ApplyScale();
-  if (HasImage() || !FIconCls.empty()) ApplyIconStyles();
+  if (HasImage() || !IconCls().empty()) ApplyIconStyles();
   ApplyImage();
 }
 

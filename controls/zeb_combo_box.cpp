@@ -16,12 +16,6 @@ namespace zeb {
 
 namespace {
 
-template <void (TZebCustomComboBox::*Wire)()>
-void ListEventChanged(TZebControl* Self, bool) {
-  auto* C = static_cast<TZebCustomComboBox*>(Self);
-  if (C->WebMode() && !C->GetIsLoading()) (C->*Wire)();
-}
-
 bool IsKeyEventName(const std::string& Event) {
   return SameText(Event, "keypress") || SameText(Event, "keydown") || SameText(Event, "keyup");
 }
@@ -30,9 +24,9 @@ bool IsKeyEventName(const std::string& Event) {
 
 TZebCustomComboBox::TZebCustomComboBox(TComponent* AOwner)
     : TZebItemedFormControl(AOwner),
-      OnSelect(this, &ListEventChanged<&TZebCustomComboBox::WireListEvents>),
-      OnCloseUp(this, &ListEventChanged<&TZebCustomComboBox::WireListEvents>),
-      OnDropDown(this, &ListEventChanged<&TZebCustomComboBox::WireListEvents>),
+      OnSelect(this),
+      OnCloseUp(this),
+      OnDropDown(this),
       FTriggers(std::make_unique<TZebEditTriggers>(this)),
       FIconItems(std::make_unique<TZebIconItems>(this)) {
   FWidth = 145;
@@ -40,6 +34,12 @@ TZebCustomComboBox::TZebCustomComboBox(TComponent* AOwner)
 }
 
 TZebCustomComboBox::~TZebCustomComboBox() = default;
+
+void TZebCustomComboBox::EventPropChanged(const void* Prop, bool Assigned) {
+  if (Prop != &OnSelect && Prop != &OnCloseUp && Prop != &OnDropDown)
+    return TZebItemedFormControl::EventPropChanged(Prop, Assigned);
+  if (WebMode() && !GetIsLoading()) WireListEvents();
+}
 
 void TZebCustomComboBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.ComboBox"); }
 

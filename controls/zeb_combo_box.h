@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/lazy_function.h"
 #include "components/zeb_event_prop.h"
 #include "controls/zeb_edit_triggers.h"
 #include "controls/zeb_icon_items.h"
@@ -110,12 +111,13 @@ class TZebCustomComboBox : public TZebItemedFormControl {
   std::string RemoteQueryReply(const std::string& Query);
 
   // --- events -------------------------------------------------------------------------------------------------
+  void EventPropChanged(const void* Prop, bool Assigned) override;
   TZebEventProp<void(TObject*)> OnSelect;
   TZebEventProp<void(TObject*)> OnCloseUp;
   TZebEventProp<void(TObject*)> OnDropDown;
-  TZebRemoteQueryEvent OnRemoteQuery;
-  TZebRemoteQueryExEvent OnRemoteQueryEx;
-  TZebComboTriggerEvent OnTriggerEvent;
+  TLazy<TZebRemoteQueryEvent> OnRemoteQuery;
+  TLazy<TZebRemoteQueryExEvent> OnRemoteQueryEx;
+  TLazy<TZebComboTriggerEvent> OnTriggerEvent;
 
   // --- overridden steps ---------------------------------------------------------------------------------
   void WebCreate() override;

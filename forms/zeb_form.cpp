@@ -78,7 +78,7 @@ const TPublishedClass& TZebForm::StaticPublished() {
           .Group("LayoutConfig", [](C& F) -> TZebLayoutConfig& { return F.LayoutConfig(); })
           .Group("LayoutAttribs", [](C& F) -> TZebLayoutAttribs& { return F.LayoutAttribs(); })
           .Collection("ToolButtons", [](C& F) -> TZebButtonItems& { return F.ToolButtons(); })
-          .Event("OnToolClick", [](const C& F) { return F.JSForm() ? F.JSForm()->OnToolClick : TZebButtonClick(); },
+          .Event("OnToolClick", [](const C& F) { return F.JSForm() ? F.JSForm()->OnToolClick.Get() : TZebButtonClick(); },
                  [](C& F, TZebButtonClick H) { F.OnToolClick() = std::move(H); })
           .Event("OnMouseDown", [](const C& F) { return F.JSForm() ? F.JSForm()->OnMouseDown.Get() : TZebMouseEvent(); },
                  [](C& F, TZebMouseEvent H) { F.SetOnMouseDown(H); })
@@ -280,7 +280,7 @@ TZebMask& TZebForm::ScreenMask() { return JSForm()->ScreenMask(); }
 TZebLayoutConfig& TZebForm::LayoutConfig() { return JSForm()->LayoutConfig(); }
 TZebLayoutAttribs& TZebForm::LayoutAttribs() { return JSForm()->LayoutAttribs(); }
 TZebButtonItems& TZebForm::ToolButtons() { return JSForm()->ToolButtons(); }
-TZebButtonClick& TZebForm::OnToolClick() { return JSForm()->OnToolClick; }
+TLazy<TZebButtonClick>& TZebForm::OnToolClick() { return JSForm()->OnToolClick; }
 
 namespace {
 

@@ -129,7 +129,7 @@ class TZebForm : public TZebIntermForm {
   TZebLayoutAttribs& LayoutAttribs();
   // Buttons in the window's header; OnToolClick gets the clicked item.
   TZebButtonItems& ToolButtons();
-  TZebButtonClick& OnToolClick();
+  TLazy<TZebButtonClick>& OnToolClick();
   // Mouse events of the window (the page's panel for a form that is the
   // page); Sender is the form.
   void SetOnMouseDown(const TZebMouseEvent& Handler);

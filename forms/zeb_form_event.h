@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/lazy_function.h"
+
 namespace zeb {
 
 template <class Sig>
@@ -28,7 +30,7 @@ class TZebFormEvent {
   }
   TZebFormEvent& operator=(std::nullptr_t) { return *this = Handler(); }
   explicit operator bool() const { return static_cast<bool>(FHandler); }
-  const Handler& Get() const { return FHandler; }
+  const Handler& Get() const { return FHandler.Get(); }
   template <class... A>
   auto operator()(A&&... Args) const {
     return FHandler(std::forward<A>(Args)...);
@@ -37,8 +39,9 @@ class TZebFormEvent {
   void SetChangedHook(std::function<void(bool)> Changed) { FChanged = std::move(Changed); }
 
  private:
-  Handler FHandler;
-  std::function<void(bool)> FChanged;
+  // Behind pointers: a form has a score of these and sets few.
+  TLazyFunction<Sig> FHandler;
+  TLazyFunction<void(bool)> FChanged;
 };
 
 }  // namespace zeb

@@ -115,12 +115,12 @@ class TZebGUIMainModule : public TZebMainModuleBase {
   TZebModernToolkitModes& ModernToolkitModes() { return FModernToolkitModes; }
   TZebDataModuleConfig& ApplicationDataModuleOptions() { return FDataModuleOptions; }
 
-  TNotifyEvent OnBeforeDestroy;
+  TLazy<TNotifyEvent> OnBeforeDestroy;
   // Declared for stored descriptions; the session's time-out does not raise it.
-  TZebSessionTimeoutEvent OnSessionTimeout;
-  TZebNewComponentEvent OnNewComponent;
-  TNotifyEvent OnServerMonitorCreate;
-  TNotifyEvent OnServerMonitorUpdate;
+  TLazy<TZebSessionTimeoutEvent> OnSessionTimeout;
+  TLazy<TZebNewComponentEvent> OnNewComponent;
+  TLazy<TNotifyEvent> OnServerMonitorCreate;
+  TLazy<TNotifyEvent> OnServerMonitorUpdate;
 
   std::string LoginBackgroundURL(bool& Fit) override;
 

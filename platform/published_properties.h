@@ -47,6 +47,7 @@
 #include "platform/color.h"
 #include "platform/component.h"
 #include "platform/enum_set.h"
+#include "platform/lazy_function.h"
 #include "platform/persistent.h"
 #include "platform/stored_value.h"
 #include "platform/string_list.h"
@@ -502,6 +503,12 @@ class TPublishedBuilder {
   template <class Sig>
   TPublishedBuilder& Event(std::string name, std::function<Sig> T::*member) {
     return Event(std::move(name), member, member);
+  }
+  template <class Sig>
+  TPublishedBuilder& Event(std::string name, TLazyFunction<Sig> T::*member) {
+    return Event(
+        std::move(name), [member](const T& o) { return (o.*member).Get(); },
+        [member](T& o, std::function<Sig> f) { o.*member = std::move(f); });
   }
   template <class G, class S>
   TPublishedBuilder& Event(std::string name, G getter, S setter) {
