@@ -542,19 +542,7 @@ class TZebControl : public TZebGUIBaseControl,
 
   TColor FColor = clWindow;
   uint32_t FCreateId = 0;
-  bool FColorChanged = false;
-  bool FEnabled = true;
-  bool FDestroyManual = false;
-  bool FJSHidden = false;
   TRect FJSRect;
-  bool FUpdating = false, FUpdated = false;
-  bool FIsBeforeRender = true, FIsBeforeLoading = true, FIsFinalLoading = true, FIsAfterLoading = true,
-       FIsLoading = true;
-  bool FAutoSize = false;
-  bool FVisible = true;
-  bool FRendered = false;
-  bool FIgnoreWidth = false, FIgnoreHeight = false, FIgnorePosition = false, FIgnoreTop = false, FIgnoreLeft = false;
-  bool FSizeCallBack = false;
   TExtComponent* FJSMainControl = nullptr;
   TZebFormBase* FOwnerForm = nullptr;
   TRect FFirstRect = ZebNullRect;
@@ -563,54 +551,92 @@ class TZebControl : public TZebGUIBaseControl,
   TPoint FZebPadding;
   TRect FZeroRect;
   TPoint FChildPadding;
-  bool FIsDestroying = false;
   int FWebTabIndex = 0;
   int16_t FTabOrder = 0;
-  bool FCursorChanged = false, FRemoveAmp = false, FTabStop = true;
   TAlignment FAlignment = taLeftJustify;
   std::string FText, FCaption;
   std::unique_ptr<TZebClientEvents> FClientEvents;
   std::unique_ptr<TZebControlActionLink> FActionLink;
   std::unique_ptr<TZebButtonItems> FToolButtons;
-  bool FParentRTL = true;
-  bool FIsFrame = false, FAlignDirty = false, FBoundsChanged = true, FRefreshSize = false, FRefreshPos = false;
   int16_t FCursor = 0;
-  bool FDontInsertJSControl = false;
   TZebBorderStyle FRenderedBorder = ubsDefault;
   TZebBorderStyle FBorderStyle = ubsDefault;
   int FFlex = 0;
-  bool FAlwaysOnTop = false, FTabChanged = false, FStateChanged = false, FFontChanged = false, FLastParentDestroying = false,
-       FParentDestroying = false, FKeepState = false;
   std::unique_ptr<TZebJSHelper> FJSHelper;
   std::unique_ptr<TJSObjectList> FJSObjectList;
   std::unique_ptr<TZebLayoutConfig> FLayoutConfig;
   std::unique_ptr<TZebResizable> FResizable;
   std::unique_ptr<TZebDraggable> FDraggable;
-  bool FIconClsChanged = false;
   std::unique_ptr<std::vector<std::pair<std::string, std::string>>> FExtIconCls;
-  bool FFloating = false, FModal = false;
   TZebGUISession* FZebSession = nullptr;
-  bool FTrackChangeValue = true, FNoBodyColor = false, FApplyStyleToField = false, FApplyColorToBody = false,
-       FApplyColorToElement = false;
   TFontRenderMethod FFontRenderMethod = frStyle;
   // Elements and selectors a subclass names for its styles (texts of the class, never freed).
   const char* FCSSBodySelector = "";
   const char* FInnerElement = "";
   const char* FCSSSelector = "";
   TBevelKind FDefaultBevel = bkNone;
-  bool FHasCustomClicks = false, FGenericCursor = false, FAutoDestroy = false;
   const char* FCursorEl = "";
   std::unique_ptr<TZebMask> FScreenMask;
-  bool FCreationDone = false;
-  // The client events were attached (with the twins' creation), also when
-  // the control had none: events made later are compared with that.
-  bool FClientEventsAttached = false;
   int FModalResult = 0;
-  bool FTabSupported = false;
   TMargins FMargins;
   TAnchorOrigin FAnchorOrigin;
+  // Flags, one bit each: a session holds many controls.
+  bool FColorChanged : 1 = false;
+  bool FEnabled : 1 = true;
+  bool FDestroyManual : 1 = false;
+  bool FJSHidden : 1 = false;
+  bool FUpdating : 1 = false;
+  bool FUpdated : 1 = false;
+  bool FIsBeforeRender : 1 = true;
+  bool FIsBeforeLoading : 1 = true;
+  bool FIsFinalLoading : 1 = true;
+  bool FIsAfterLoading : 1 = true;
+  bool FIsLoading : 1 = true;
+  bool FAutoSize : 1 = false;
+  bool FVisible : 1 = true;
+  bool FRendered : 1 = false;
+  bool FIgnoreWidth : 1 = false;
+  bool FIgnoreHeight : 1 = false;
+  bool FIgnorePosition : 1 = false;
+  bool FIgnoreTop : 1 = false;
+  bool FIgnoreLeft : 1 = false;
+  bool FSizeCallBack : 1 = false;
+  bool FIsDestroying : 1 = false;
+  bool FCursorChanged : 1 = false;
+  bool FRemoveAmp : 1 = false;
+  bool FTabStop : 1 = true;
+  bool FParentRTL : 1 = true;
+  bool FIsFrame : 1 = false;
+  bool FAlignDirty : 1 = false;
+  bool FBoundsChanged : 1 = true;
+  bool FRefreshSize : 1 = false;
+  bool FRefreshPos : 1 = false;
+  bool FDontInsertJSControl : 1 = false;
+  bool FAlwaysOnTop : 1 = false;
+  bool FTabChanged : 1 = false;
+  bool FStateChanged : 1 = false;
+  bool FFontChanged : 1 = false;
+  bool FLastParentDestroying : 1 = false;
+  bool FParentDestroying : 1 = false;
+  bool FKeepState : 1 = false;
+  bool FIconClsChanged : 1 = false;
+  bool FFloating : 1 = false;
+  bool FModal : 1 = false;
+  bool FTrackChangeValue : 1 = true;
+  bool FNoBodyColor : 1 = false;
+  bool FApplyStyleToField : 1 = false;
+  bool FApplyColorToBody : 1 = false;
+  bool FApplyColorToElement : 1 = false;
+  bool FHasCustomClicks : 1 = false;
+  bool FGenericCursor : 1 = false;
+  bool FAutoDestroy : 1 = false;
+  bool FCreationDone : 1 = false;
+  // The client events were attached (with the twins' creation), also when
+  // the control had none: events made later are compared with that.
+  bool FClientEventsAttached : 1 = false;
+  bool FTabSupported : 1 = false;
   // Set while the parent container writes the bounds it computed.
-  bool FAlignedByParent = false;
+  bool FAlignedByParent : 1 = false;
   // Records the anchor origin from the current bounds and the parent's size.
   void UpdateAnchorOrigin();
   struct THelpSettings {

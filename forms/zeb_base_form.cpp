@@ -180,6 +180,11 @@ TZebGUIMainModule* TZebBaseForm::GUIMainModule() const {
 
 TZebFont& TZebBaseForm::Font() { return FWebForm->Font(); }
 
+TZebClientEvents& TZebBaseForm::ClientEvents() {
+  if (!FClientEvents) FClientEvents = std::make_unique<TZebClientEvents>();
+  return *FClientEvents;
+}
+
 std::string TZebBaseForm::JSObjectName() const {
   if (!FWebForm) return "";
   TExtObject* Twin = FWebForm->GetJSControl();

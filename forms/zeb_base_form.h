@@ -15,6 +15,7 @@
 // binds members and runs OnCreate.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "components/zeb_client_events.h"
@@ -78,7 +79,9 @@ class TZebBaseForm : public TZebBaseIntermForm {
   TZebGUISession* Session() const;
   TZebGUIMainModule* GUIMainModule() const;
   bool AsyncResize() const { return FAsyncResize; }
-  TZebClientEvents& ClientEvents() { return FClientEvents; }
+  // Made on first use: most forms have no client event scripts.
+  TZebClientEvents& ClientEvents();
+  const TZebClientEvents* ClientEventsIfMade() const { return FClientEvents.get(); }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { FImageIndex = Value; }
   TZebFont& Font();
@@ -178,7 +181,7 @@ class TZebBaseForm : public TZebBaseIntermForm {
   bool FCompleted = false;
   bool FCreateDone = false;
   bool FBeforeDestructionDone = false;
-  TZebClientEvents FClientEvents;
+  std::unique_ptr<TZebClientEvents> FClientEvents;
   int FImageIndex = -1;
   std::string FConstructedClass;
 };

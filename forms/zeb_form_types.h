@@ -8,6 +8,7 @@
 
 #include "components/zeb_js_utils.h"
 #include "platform/enum_set.h"
+#include "platform/lazy_function.h"
 #include "platform/published_properties.h"
 #include "session/zeb_app_base.h"
 
@@ -66,7 +67,7 @@ using TResizeEvent = std::function<void(TObject* Sender, int AWidth, int AHeight
 // Copies the client event scripts of a form or frame to the control that
 // carries them in the browser (every list the scripts have).
 template <class E>
-void ZebCopyClientEvents(E& To, E& From) {
+void ZebCopyClientEvents(E& To, const E& From) {
   To.Enabled = From.Enabled;
   To.ZebEvents().Assign(From.ZebEvents());
   if constexpr (requires { To.ExtEvents(); }) To.ExtEvents().Assign(From.ExtEvents());
@@ -74,8 +75,8 @@ void ZebCopyClientEvents(E& To, E& From) {
 
 // The pending callback of a message dialog.
 struct TZebCallBackObj {
-  TZebDialogCallBackProc CallBack;
-  TZebPromptCallBackProc CallBackPrompt;
+  TLazy<TZebDialogCallBackProc> CallBack;
+  TLazy<TZebPromptCallBackProc> CallBackPrompt;
   void Clear() { CallBack = nullptr; }
 };
 

@@ -241,9 +241,10 @@ void TZebJSForm::PreLoadCompleted() {
     }
     if (!FBorderless) JSConfig("scrollable", {true}, FJSViewPort);
     std::string Url;
-    if (Module && !Module->Background().Empty()) {
+    TZebPicture* Back = Module ? Module->BackgroundIfMade() : nullptr;
+    if (Back && !Back->Empty()) {
       try {
-        Url = Module->Background().ImageUrl();
+        Url = Back->ImageUrl();
       } catch (const std::exception& E) {
         if (Session) Session->AddException(Module, &E, "ZebMainModule.Background.ImageUrl");
         Url.clear();
@@ -254,7 +255,7 @@ void TZebJSForm::PreLoadCompleted() {
     } else {
       std::string Style = "background:" + ZebColorToWeb(Server ? Server->BGColor : TColor(0x804000)) + ";";
       if (!Url.empty()) Style += "background-image: url(" + Url + ");";
-      if (Module && Module->Background().Fit) Style += "background-size: cover";
+      if (Back && Back->Fit) Style += "background-size: cover";
       JSConfig("style", {Style}, FJSViewPort);
     }
     JSCode("zebVars._vport=" + FJSViewPort->FJSName + ";");

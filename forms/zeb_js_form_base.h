@@ -240,7 +240,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FSealed = false;
   bool FAppRtl = false;
   bool FCallBackArmed = false;
-  TZebDialogCallBackProc FCallBack;
+  TLazy<TZebDialogCallBackProc> FCallBack;
   // The form whose handler gave the modal callback: the callback is that
   // form's code and is dropped when the form is freed before it runs.
   TComponentRef<> FCallBackOwner;

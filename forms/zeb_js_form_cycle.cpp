@@ -99,7 +99,9 @@ void TZebBaseJSForm::RenderCompleted() {
 
 void TZebBaseJSForm::PreLoadCompleted() {
   SetFormClientVars();
-  if (FForm) ZebCopyClientEvents(ClientEvents(), FForm->ClientEvents());
+  // The twin gets its own copy only when the form has client event scripts.
+  if (const TZebClientEvents* Scripts = FForm ? FForm->ClientEventsIfMade() : nullptr)
+    ZebCopyClientEvents(ClientEvents(), *Scripts);
   TZebGUISession* Session = GetZebSession();
   if (IsMaster()) {
     const TFormatSettings& Format = Session ? Session->GetFormatSettings() : ZebDefaultFormatSettings();

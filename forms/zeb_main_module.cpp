@@ -215,11 +215,21 @@ void TZebGUIMainModule::SetBrowserOptions(TZebBrowserOptions Value) {
   DisableChromeRefresh = Value.Contains(boDisableChromeRefresh);
 }
 
+TZebPicture& TZebGUIMainModule::Background() {
+  if (!FBackground) FBackground = std::make_unique<TZebPicture>();
+  return *FBackground;
+}
+
+TZebPicture& TZebGUIMainModule::LoginBackground() {
+  if (!FLoginBackground) FLoginBackground = std::make_unique<TZebPicture>();
+  return *FLoginBackground;
+}
+
 std::string TZebGUIMainModule::LoginBackgroundURL(bool& Fit) {
-  Fit = FLoginBackground.Fit;
-  if (FLoginBackground.Empty()) return "";
+  Fit = FLoginBackground && FLoginBackground->Fit;
+  if (!FLoginBackground || FLoginBackground->Empty()) return "";
   try {
-    return FLoginBackground.ImageUrl();
+    return FLoginBackground->ImageUrl();
   } catch (const std::exception& E) {
     if (TZebGUISession* Session = ZebSession())
       Session->AddException(this, &E, "FZebMainModule.LoginBackground.ImageUrl");

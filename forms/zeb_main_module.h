@@ -17,6 +17,7 @@
 // data modules (by name, see zeb_module_registry.h).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,10 @@ class TZebGUIMainModule : public TZebMainModuleBase {
   // The page viewport the main form created (nullptr before).
   TExtObject* ViewPort = nullptr;
 
-  TZebPicture& Background() { return FBackground; }
-  TZebPicture& LoginBackground() { return FLoginBackground; }
+  // The page backgrounds, made on first use (most applications set none).
+  TZebPicture& Background();
+  TZebPicture& LoginBackground();
+  TZebPicture* BackgroundIfMade() const { return FBackground.get(); }
   TZebNavigateKeys& NavigateKeys() { return FNavigateKeys; }
   TZebMonitoredKeys& MonitoredKeys() { return FMonitoredKeys; }
   TZebDesktopViewport& DesktopViewportSettings() { return FDesktopViewport; }
@@ -137,7 +140,7 @@ class TZebGUIMainModule : public TZebMainModuleBase {
   TZebBrowserOptions FBrowserOptions{boDisableChromeRefresh};
   std::vector<TComponent*> FModuleList;
   std::vector<TZebFormBase*> FCreatedFormList;
-  TZebPicture FBackground, FLoginBackground;
+  std::unique_ptr<TZebPicture> FBackground, FLoginBackground;
   TZebNavigateKeys FNavigateKeys{true};
   TZebMonitoredKeys FMonitoredKeys;
   TZebDesktopViewport FDesktopViewport{&DesktopViewport};
