@@ -126,7 +126,7 @@ const TPublishedClass& TZebFont::StaticPublished() {
   return Table;
 }
 
-TZebFont::TZebFont(bool WebMode) : FJSFont(std::make_unique<TZebJSFont>(this)), FWebMode(WebMode) {}
+TZebFont::TZebFont(bool WebMode) : FJSFont(this), FWebMode(WebMode) {}
 
 TZebFont::~TZebFont() = default;
 
@@ -153,13 +153,13 @@ int TZebFont::GetPixelHeight() const {
 void TZebFont::SetDefaultHeight(int Value) {
   if (Value == 0) return;
   FDefaultHeight = Value;
-  FJSFont->FHeight = Value;
+  FJSFont.FHeight = Value;
 }
 
 std::string TZebFont::ToStyleString(bool AColor, bool AJson, bool ACurlyBrackets) const {
   if (!FWebMode) return "";
-  const TZebJSFont& F = *FJSFont;
-  const TZebJSFont* Prev = FJSFont->FPrevFont.get();
+  const TZebJSFont& F = FJSFont;
+  const TZebJSFont* Prev = FJSFont.FPrevFont.get();
   const uint8_t PrevStyle = Prev ? Prev->FStyle : 0;
   const auto Has = [](uint8_t Bits, TFontStyle S) { return (Bits & (1u << S)) != 0; };
   TStyleText Text(AJson);
@@ -193,17 +193,17 @@ std::string TZebFont::ToColor(bool AJson, bool ACurlyBrackets) const {
 
 bool TZebFont::GetFontChanged() const {
   if (!FWebMode) return true;
-  return FJSFont->FFontChanged || !FOverrideDefaults.Empty();
+  return FJSFont.FFontChanged || !FOverrideDefaults.Empty();
 }
 
-bool TZebFont::GetColorChanged() const { return !FWebMode || FJSFont->FColorChanged; }
+bool TZebFont::GetColorChanged() const { return !FWebMode || FJSFont.FColorChanged; }
 
 void TZebFont::ResetChanged() {
-  FJSFont->FFontChanged = false;
-  FJSFont->FColorChanged = false;
+  FJSFont.FFontChanged = false;
+  FJSFont.FColorChanged = false;
   // Only the style of what the browser shows is compared with (a style
   // removed must be written back); while it is the default, no copy is kept.
-  TZebJSFont& F = *FJSFont;
+  TZebJSFont& F = FJSFont;
   if (!F.FOwnerFont || (!F.FPrevFont && F.FStyle == 0)) return;
   if (!F.FPrevFont) F.FPrevFont = std::make_unique<TZebJSFont>(nullptr);
   F.FPrevFont->CopyValues(F);
@@ -241,7 +241,7 @@ void TZebFont::Merge(const TZebFont& Source) {
 }
 
 void TZebFont::Clear() {
-  TZebJSFont& F = *FJSFont;
+  TZebJSFont& F = FJSFont;
   F.FPitch = fpDefault;
   F.FHeight = EffectiveDefaultHeight();
   F.FName = kDefaultFontName;

@@ -106,22 +106,22 @@ class TZebFont : public TPersistent {
 
   int Size() const;
   void SetSize(int Value);
-  int Height() const { return FJSFont->Height(); }
-  void SetHeight(int Value) { FJSFont->SetHeight(Value); }
-  const std::string& Name() const { return FJSFont->Name(); }
-  void SetName(const std::string& Value) { FJSFont->SetName(Value); }
-  TColor Color() const { return FJSFont->Color(); }
-  void SetColor(TColor Value) { FJSFont->SetColor(Value); }
-  TFontStyles Style() const { return TFontStyles::FromBits(FJSFont->StyleBits()); }
-  void SetStyle(TFontStyles Value) { FJSFont->SetStyleBits(static_cast<uint8_t>(Value.Bits())); }
-  TFontPitch Pitch() const { return FJSFont->Pitch(); }
-  void SetPitch(TFontPitch Value) { FJSFont->SetPitch(Value); }
-  TFontCharset Charset() const { return FJSFont->Charset(); }
-  void SetCharset(TFontCharset Value) { FJSFont->SetCharset(Value); }
-  int Orientation() const { return FJSFont->Orientation(); }
-  void SetOrientation(int Value) { FJSFont->SetOrientation(Value); }
-  TFontQuality Quality() const { return FJSFont->Quality(); }
-  void SetQuality(TFontQuality Value) { FJSFont->SetQuality(Value); }
+  int Height() const { return FJSFont.Height(); }
+  void SetHeight(int Value) { FJSFont.SetHeight(Value); }
+  const std::string& Name() const { return FJSFont.Name(); }
+  void SetName(const std::string& Value) { FJSFont.SetName(Value); }
+  TColor Color() const { return FJSFont.Color(); }
+  void SetColor(TColor Value) { FJSFont.SetColor(Value); }
+  TFontStyles Style() const { return TFontStyles::FromBits(FJSFont.StyleBits()); }
+  void SetStyle(TFontStyles Value) { FJSFont.SetStyleBits(static_cast<uint8_t>(Value.Bits())); }
+  TFontPitch Pitch() const { return FJSFont.Pitch(); }
+  void SetPitch(TFontPitch Value) { FJSFont.SetPitch(Value); }
+  TFontCharset Charset() const { return FJSFont.Charset(); }
+  void SetCharset(TFontCharset Value) { FJSFont.SetCharset(Value); }
+  int Orientation() const { return FJSFont.Orientation(); }
+  void SetOrientation(int Value) { FJSFont.SetOrientation(Value); }
+  TFontQuality Quality() const { return FJSFont.Quality(); }
+  void SetQuality(TFontQuality Value) { FJSFont.SetQuality(Value); }
   TZebFontOverrideDefaults OverrideDefaults() const { return FOverrideDefaults; }
   void SetOverrideDefaults(TZebFontOverrideDefaults Value);
 
@@ -139,8 +139,8 @@ class TZebFont : public TPersistent {
 
   bool GetFontChanged() const;
   bool GetColorChanged() const;
-  void SetFontChanged(bool Value) { FJSFont->FFontChanged = Value; }
-  void SetColorChanged(bool Value) { FJSFont->FColorChanged = Value; }
+  void SetFontChanged(bool Value) { FJSFont.FFontChanged = Value; }
+  void SetColorChanged(bool Value) { FJSFont.FColorChanged = Value; }
   // Clears both flags and snapshots the values the browser now shows.
   void ResetChanged();
   bool GetIsChanged() const { return FChanged || !FOverrideDefaults.Empty(); }
@@ -163,7 +163,7 @@ class TZebFont : public TPersistent {
   friend class TZebJSFont;
   void Changed();
 
-  std::unique_ptr<TZebJSFont> FJSFont;
+  TZebJSFont FJSFont;
   bool FWebMode;
   bool FChanged = false;
   int FDefaultHeight = 0;

@@ -3,6 +3,7 @@
 #include "components/ext/ext_container.h"
 #include "components/zeb_interfaces.h"
 #include "js/js_string_utils.h"
+#include "platform/interned_text.h"
 #include "platform/component.h"
 
 namespace zeb {
@@ -28,19 +29,19 @@ int TJSObjectList::IndexOfObject(const TExtObject* Twin) const {
 void TJSObjectList::SetJSClasses(const std::string& Name, const std::string& Class) {
   const int I = IndexOfName(Name);
   if (I >= 0)
-    FLines[static_cast<std::size_t>(I)].Class = Class;
+    FLines[static_cast<std::size_t>(I)].Class = &InternText(Class);
   else
-    FLines.push_back({Name, Class, nullptr});
+    FLines.push_back({Name, &InternText(Class), nullptr});
 }
 
 std::string TJSObjectList::GetDefaultJSClassName() const {
   const int I = IndexOfName("@");
-  return I < 0 ? std::string() : FLines[static_cast<std::size_t>(I)].Class;
+  return I < 0 ? std::string() : *FLines[static_cast<std::size_t>(I)].Class;
 }
 
 TExtObject* TJSObjectList::JSCreate(TExtClassFactory Base, const std::string& Name) {
   const int I = IndexOfName(Name);
-  const std::string Class = I < 0 ? std::string() : Trim(FLines[static_cast<std::size_t>(I)].Class);
+  const std::string Class = I < 0 ? std::string() : Trim(*FLines[static_cast<std::size_t>(I)].Class);
   if (Class == "@") return nullptr;
   TExtObject* Twin = Base(Class);
   Twin->FIsMobile = FIsMobile;
@@ -68,7 +69,7 @@ void TJSObjectList::SetObjects(const std::string& Name, TExtObject* Twin) {
   if (I < 0) {
     if (Name == "@") return;
     // A twin stored under a new name is declared as one not made automatically.
-    FLines.push_back({Name, "@", nullptr});
+    FLines.push_back({Name, &InternText("@"), nullptr});
     I = Count() - 1;
   }
   SetObjectsFromIndex(I, Twin);

@@ -40,7 +40,7 @@ class TJSObjectList : public IExtObjectOwnerList {
 
   int Count() const { return static_cast<int>(FLines.size()); }
   const std::string& Names(int Index) const { return FLines[static_cast<std::size_t>(Index)].Name; }
-  const std::string& ClassNames(int Index) const { return FLines[static_cast<std::size_t>(Index)].Class; }
+  const std::string& ClassNames(int Index) const { return *FLines[static_cast<std::size_t>(Index)].Class; }
   int IndexOfName(const std::string& Name) const;
   int IndexOfObject(const TExtObject* Twin) const;
 
@@ -79,7 +79,8 @@ class TJSObjectList : public IExtObjectOwnerList {
  private:
   struct TLine {
     std::string Name;
-    std::string Class;
+    // Class names come from the program and repeat in every session: shared.
+    const std::string* Class;
     TExtObject* Object = nullptr;
   };
   TComponent* FOwner;

@@ -36,10 +36,14 @@ const TPublishedClass& TZebBaseEdit::StaticPublished() {
 
 TZebBaseEdit::TZebBaseEdit(TComponent* AOwner)
     : TZebFormControl(AOwner),
-      FInputMask(std::make_unique<TZebInputMask>()),
-      FTriggers(std::make_unique<TZebEditTriggers>(this)) {}
+      FInputMask(std::make_unique<TZebInputMask>()) {}
 
 TZebBaseEdit::~TZebBaseEdit() = default;
+
+TZebEditTriggers& TZebBaseEdit::Triggers() {
+  if (!FTriggers) FTriggers = std::make_unique<TZebEditTriggers>(this);
+  return *FTriggers;
+}
 
 void TZebBaseEdit::WebCreate() {
   TZebFormControl::WebCreate();
@@ -177,7 +181,7 @@ void TZebBaseEdit::LoadCompleted() {
         JSConfig("value", {ZebDataText(FText)}, Main);
     }
   }
-  const bool DateIcon = FTriggers->Render(*this, FImages.Images(), false);
+  const bool DateIcon = FTriggers && FTriggers->Render(*this, FImages.Images(), false);
   TZebFormControl::LoadCompleted();
   if (DateIcon && Main) JSCall("addCls", {"x-form-field-date"}, Main);
 }

@@ -61,7 +61,8 @@ class TZebBaseEdit : public TZebFormControl {
   const std::string& InputType() const { return FInputType; }
   void SetInputType(const std::string& Value);
   TZebInputMask& InputMask() { return *FInputMask; }
-  TZebEditTriggers& Triggers() { return *FTriggers; }
+  // Made on first use: most fields have no triggers of their own.
+  TZebEditTriggers& Triggers();
   // The image list the triggers take their icons from.
   TComponent* Images() const { return FImages.Get(); }
   void SetImages(TComponent* Value) { FImages.Set(Value); }

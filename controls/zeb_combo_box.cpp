@@ -27,13 +27,17 @@ TZebCustomComboBox::TZebCustomComboBox(TComponent* AOwner)
       OnSelect(this),
       OnCloseUp(this),
       OnDropDown(this),
-      FTriggers(std::make_unique<TZebEditTriggers>(this)),
       FIconItems(std::make_unique<TZebIconItems>(this)) {
   FWidth = 145;
   FHeight = 22;
 }
 
 TZebCustomComboBox::~TZebCustomComboBox() = default;
+
+TZebEditTriggers& TZebCustomComboBox::Triggers() {
+  if (!FTriggers) FTriggers = std::make_unique<TZebEditTriggers>(this);
+  return *FTriggers;
+}
 
 void TZebCustomComboBox::EventPropChanged(const void* Prop, bool Assigned) {
   if (Prop != &OnSelect && Prop != &OnCloseUp && Prop != &OnDropDown)
@@ -207,7 +211,7 @@ void TZebCustomComboBox::LoadCompleted() {
     JSConfig("editable", {FStyle == csDropDown || FStyle == csSimple}, Main);
     if (!FMatchFieldWidth) JSConfig("matchFieldWidth", {false}, Main);
   }
-  const bool DateIcon = FTriggers->Render(*this, ItemImages(), FHideDefaultTrigger);
+  const bool DateIcon = FTriggers && FTriggers->Render(*this, ItemImages(), FHideDefaultTrigger);
   LoadItems();
   if (DateIcon && Main) JSCall("addCls", {"x-form-field-date"}, Main);
   if (Main) WireListEvents();

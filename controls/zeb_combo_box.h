@@ -91,7 +91,8 @@ class TZebCustomComboBox : public TZebItemedFormControl {
   void SetHideTrigger(bool Value) { FHideTrigger = Value; }
   bool HideDefaultTrigger() const { return FHideDefaultTrigger; }
   void SetHideDefaultTrigger(bool Value) { FHideDefaultTrigger = Value; }
-  TZebEditTriggers& Triggers() { return *FTriggers; }
+  // Made on first use: most combo boxes have no triggers of their own.
+  TZebEditTriggers& Triggers();
   TComponent* Images() const { return FImages.Get(); }
   void SetImages(TComponent* Value) { FImages.Set(Value); }
   TZebIconItems& IconItems() { return *FIconItems; }

@@ -26,6 +26,20 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FHeight = AHeight;
 }
 
+const std::string& TControl::Hint() const {
+  static const std::string None;
+  return FHint ? *FHint : None;
+}
+
+void TControl::SetHint(const std::string& Value) {
+  if (Value.empty())
+    FHint.reset();
+  else if (FHint)
+    *FHint = Value;
+  else
+    FHint = std::make_unique<std::string>(Value);
+}
+
 bool TControl::IsRightToLeft() const {
   const TControl* C = this;
   while (C->FParentBiDiMode && C->FParent) C = C->FParent;

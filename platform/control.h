@@ -8,6 +8,7 @@
 // A control removes itself from its parent when destroyed, and a parent that
 // is destroyed clears the parent of the children it still lists.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ class TControl : public TComponent {
   virtual void SetAlign(TAlign Value) { FAlign = Value; }
   TAnchors Anchors() const { return FAnchors; }
   virtual void SetAnchors(TAnchors Value) { FAnchors = Value; }
-  const std::string& Hint() const { return FHint; }
-  virtual void SetHint(const std::string& Value) { FHint = Value; }
+  const std::string& Hint() const;
+  virtual void SetHint(const std::string& Value);
   bool ShowHint() const { return FShowHint; }
   virtual void SetShowHint(bool Value) { FShowHint = Value; }
   bool ParentFont() const { return FParentFont; }
@@ -75,7 +76,8 @@ class TControl : public TComponent {
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TAlign FAlign = alNone;
   TAnchors FAnchors = DefaultAnchors;
-  std::string FHint;
+  // Made when a hint is set: most controls have none.
+  std::unique_ptr<std::string> FHint;
   bool FShowHint = false;
   bool FParentFont = true;
   bool FParentColor = false;
