@@ -34,11 +34,14 @@ const TPublishedClass& TZebBaseEdit::StaticPublished() {
   return Table;
 }
 
-TZebBaseEdit::TZebBaseEdit(TComponent* AOwner)
-    : TZebFormControl(AOwner),
-      FInputMask(std::make_unique<TZebInputMask>()) {}
+TZebBaseEdit::TZebBaseEdit(TComponent* AOwner) : TZebFormControl(AOwner) {}
 
 TZebBaseEdit::~TZebBaseEdit() = default;
+
+TZebInputMask& TZebBaseEdit::InputMask() {
+  if (!FInputMask) FInputMask = std::make_unique<TZebInputMask>();
+  return *FInputMask;
+}
 
 TZebEditTriggers& TZebBaseEdit::Triggers() {
   if (!FTriggers) FTriggers = std::make_unique<TZebEditTriggers>(this);
@@ -51,7 +54,7 @@ void TZebBaseEdit::WebCreate() {
   FCursorEl = "inputEl";
 }
 
-std::string TZebBaseEdit::Text() const { return FInputMask->Active() ? FInputMask->Unmask(FText) : FText; }
+std::string TZebBaseEdit::Text() const { return MaskActive() ? FInputMask->Unmask(FText) : FText; }
 
 // --- properties ------------------------------------------------------------------------------------------
 
@@ -165,7 +168,7 @@ void TZebBaseEdit::LoadCompleted() {
       JSConfig("maxLength", {FMaxLength}, Main);
       JSConfig("enforceMaxLength", {true}, Main);
     }
-    if (FInputMask->Active()) {
+    if (MaskActive()) {
       TJSValues Mask{"mask", FInputMask->Mask()};
       if (FInputMask->MaskChar() != "_") {
         Mask.emplace_back("placeholder");
@@ -175,7 +178,7 @@ void TZebBaseEdit::LoadCompleted() {
     }
     if (!FText.empty()) {
       // A masked text goes through the value transfer, so that the mask applies to it.
-      if (FInputMask->Active())
+      if (MaskActive())
         SendText();
       else
         JSConfig("value", {ZebDataText(FText)}, Main);

@@ -21,10 +21,10 @@
 
 #include "components/zeb_form_control.h"
 #include "controls/zeb_edit_triggers.h"
-#include "platform/lazy_function.h"
 #include "controls/zeb_edit_types.h"
 #include "controls/zeb_image_list_ref.h"
 #include "controls/zeb_input_mask.h"
+#include "platform/lazy_function.h"
 
 namespace zeb {
 
@@ -60,7 +60,9 @@ class TZebBaseEdit : public TZebFormControl {
   // The HTML input type ("email", "number", ...); empty: text.
   const std::string& InputType() const { return FInputType; }
   void SetInputType(const std::string& Value);
-  TZebInputMask& InputMask() { return *FInputMask; }
+  // Made on first use: most fields have no mask.
+  TZebInputMask& InputMask();
+  bool MaskActive() const { return FInputMask && FInputMask->Active(); }
   // Made on first use: most fields have no triggers of their own.
   TZebEditTriggers& Triggers();
   // The image list the triggers take their icons from.

@@ -366,11 +366,16 @@ void TZebJSForm::NotifyAjax() {
 
 // --- keys ---------------------------------------------------------------------------------------------------
 
+TZebFormNavigateKeys& TZebJSForm::NavigateKeys() {
+  if (!FNavigateKeys) FNavigateKeys = std::make_unique<TZebFormNavigateKeys>();
+  return *FNavigateKeys;
+}
+
 void TZebJSForm::SetKeyHandling() {
   TZebGUIMainModule* Module = MainModule();
   if (IsMaster() && Module) {
     JSCode("_cwk_();");
-    if (!FNavigateKeys.Enabled && Module->NavigateKeys().Enabled)
+    if (!NavigateKeysEnabled() && Module->NavigateKeys().Enabled)
       JSCode("zebVars.gNavigate=" + Module->NavigateKeys().ToJSON() + ";");
     std::string Opts;
     const TZebDocumentKeyOptions Doc = Module->DocumentKeyOptions;
@@ -385,7 +390,7 @@ void TZebJSForm::SetKeyHandling() {
     if (!FMonitoredKeys.Enabled && Module->MonitoredKeys().Enabled)
       JSCode("zebVars.mKeys=" + Module->MonitoredKeys().ToJSON() + ";");
   }
-  if (FNavigateKeys.Enabled) FJSHelper->JSAssignText("gNavigate", FNavigateKeys.ToJSON(), FJSFormPanel);
+  if (NavigateKeysEnabled()) FJSHelper->JSAssignText("gNavigate", FNavigateKeys->ToJSON(), FJSFormPanel);
   if (FMonitoredKeys.Enabled) FJSHelper->JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
   if (FKeyPreview) JSAssign("keyprv", {true}, FJSFormPanel);
   KeyHandlersChanged();

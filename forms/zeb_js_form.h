@@ -6,6 +6,7 @@
 // (server alignment), the form icon and the client size from the theme.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "components/zeb_images.h"
@@ -45,7 +46,9 @@ class TZebJSForm : public TZebBaseJSForm, public IZebImageHolder {
   void SetRTL(bool Value) { FRTL = Value; }
   // The browser moved the window: takes the place without sending it back.
   void BrowserMoved(int X, int Y);
-  TZebFormNavigateKeys& NavigateKeys() { return FNavigateKeys; }
+  // Made on first use: most forms leave the keys to the main module.
+  TZebFormNavigateKeys& NavigateKeys();
+  bool NavigateKeysEnabled() const { return FNavigateKeys && FNavigateKeys->Enabled; }
   TZebMonitoredKeys& MonitoredKeys() { return FMonitoredKeys; }
   TZebGraphic& Icon() { return FIcon; }
   void SetIcon(const TZebGraphic& Value);
@@ -113,7 +116,7 @@ class TZebJSForm : public TZebBaseJSForm, public IZebImageHolder {
   bool FMaximized = false;
   bool FAlignPending = false;
   TPoint FPrevSize;
-  TZebFormNavigateKeys FNavigateKeys;
+  std::unique_ptr<TZebFormNavigateKeys> FNavigateKeys;
   TZebMonitoredKeys FMonitoredKeys;
   TZebGraphic FIcon;
   bool FIconAssigned = false;
