@@ -147,7 +147,7 @@ void TZebContainer::DoAlignControls() {
     Item.Margins = C->Margins();
     Item.AlignWithMargins = C->AlignWithMargins();
     Item.Visible = C->Visible();
-    const TZebSizeConstraints& K = C->Constraints();
+    const TZebSizeConstraints& K = C->ConstraintsOrNone();
     Item.Constraints = {K.MinWidth, K.MaxWidth, K.MinHeight, K.MaxHeight};
     Item.AnchorOrigin = C->AnchorOrigin();
     Children.push_back(C);

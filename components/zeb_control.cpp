@@ -28,8 +28,17 @@ TZebGUIBaseControl::TZebGUIBaseControl(TComponent* AOwner)
     : TControl(RequireOwner(AOwner)),
       FWebMode(ZebWebMode()),
       FVCLMode(!FWebMode),
-      FFont(std::make_unique<TZebFont>(FWebMode)),
-      FSizeConstraints(std::make_unique<TZebSizeConstraints>()) {}
+      FFont(std::make_unique<TZebFont>(FWebMode)) {}
+
+TZebSizeConstraints& TZebGUIBaseControl::Constraints() {
+  if (!FSizeConstraints) FSizeConstraints = std::make_unique<TZebSizeConstraints>();
+  return *FSizeConstraints;
+}
+
+const TZebSizeConstraints& TZebGUIBaseControl::ConstraintsOrNone() const {
+  static const TZebSizeConstraints None;
+  return FSizeConstraints ? *FSizeConstraints : None;
+}
 
 TZebGUIBaseControl::~TZebGUIBaseControl() = default;
 

@@ -93,7 +93,9 @@ class TZebGUIBaseControl : public TControl {
   std::string ClassName() const override { return "TZebGUIBaseControl"; }
 
   TZebFont& Font() { return *FFont; }
-  TZebSizeConstraints& Constraints() { return *FSizeConstraints; }
+  // Made on first use: most controls have no size limits.
+  TZebSizeConstraints& Constraints();
+  const TZebSizeConstraints& ConstraintsOrNone() const;
   TZebControlOptions ControlOptions() const { return FControlOptions; }
   void SetControlOptions(TZebControlOptions Value) { FControlOptions = Value; }
   bool WebMode() const { return FWebMode; }

@@ -213,7 +213,7 @@ void TZebControl::LoadCompleted() {
       FDraggable->SetInited(true);
     }
     // 11. Size limits.
-    JSConfigSizeLimits(*FSizeConstraints, Twin);
+    JSConfigSizeLimits(ConstraintsOrNone(), Twin);
   }
   // 12. Events.
   if (!FHasCustomClicks) {

@@ -283,8 +283,8 @@ void TZebControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TZebControl::ZebSetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  AWidth = FSizeConstraints->ClampWidth(AWidth);
-  AHeight = FSizeConstraints->ClampHeight(AHeight);
+  AWidth = ConstraintsOrNone().ClampWidth(AWidth);
+  AHeight = ConstraintsOrNone().ClampHeight(AHeight);
   const bool SizeChanged = AWidth != Width() || AHeight != Height();
   const bool Changed = SizeChanged || ALeft != Left() || ATop != Top();
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
