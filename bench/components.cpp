@@ -50,7 +50,7 @@ using bench::BenchSession;
 class TBenchLabel : public TZebControl {
  public:
   explicit TBenchLabel(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool) override { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
+  void ConfigJSClasses(bool) override { FJSObjectList.SetDefaultJSClassName("Ext.Component"); }
   void InternalSetText(const std::string& Value) override {
     TZebControl::InternalSetText(Value);
     JSProperty("html", Value, GetJSMainControl(), "update");

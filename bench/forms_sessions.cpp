@@ -23,7 +23,7 @@ class TBenchButton : public TZebControl {
   ZEB_PUBLISHED_CLASS(TBenchButton)
  public:
   explicit TBenchButton(TComponent* Owner) : TZebControl(Owner) {}
-  void ConfigJSClasses(bool) override { FJSObjectList->SetDefaultJSClassName("Ext.button.Button"); }
+  void ConfigJSClasses(bool) override { FJSObjectList.SetDefaultJSClassName("Ext.button.Button"); }
   void InternalSetCaption(const std::string& Value) override {
     TZebControl::InternalSetCaption(Value);
     JSProperty("text", Value, GetJSMainControl(), "setText");

@@ -215,14 +215,14 @@ void TZebContainer::InsertItems() {
   if (FControlOptions.Contains(uoAddChildAfter)) {
     std::string Names;
     for (TExtObject* T : Items) Names += (Names.empty() ? "" : ",") + T->FJSName;
-    Container->Add(FJSHelper->JSArray(Names));
+    Container->Add(FJSHelper.JSArray(Names));
   } else {
     // Made in place: moving a value through a temporary makes GCC 12 see
     // variant members it thinks uninitialised (-Wmaybe-uninitialized).
     TJSValues Values;
     Values.reserve(Items.size());
     for (TExtObject* T : Items) Values.emplace_back(T);
-    FJSHelper->JSConfigArray("items", Values, Container);
+    FJSHelper.JSConfigArray("items", Values, Container);
   }
 }
 
@@ -271,11 +271,11 @@ TZebCustomContainerPanel::TZebCustomContainerPanel(TComponent* AOwner) : TZebCon
 }
 
 void TZebCustomContainerPanel::ConfigJSClasses(bool) {
-  FJSObjectList->SetDefaultJSClassName("Ext.container.Container");
+  FJSObjectList.SetDefaultJSClassName("Ext.container.Container");
 }
 
 std::string TZebCustomContainerPanel::GetDefaultLayout() const {
-  return FJSObjectList && FJSObjectList->FIsMobile ? "vbox" : "absolute";
+  return FJSObjectList.FIsMobile ? "vbox" : "absolute";
 }
 
 }  // namespace zeb

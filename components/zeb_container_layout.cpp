@@ -33,7 +33,7 @@ void TZebContainer::WriteLayout() {
   if (!Attribs.empty() && L[0] != '{')
     L = "{type:" + StrToJS(L) + "," + Attribs + (L == "table" ? ",tableAttrs:{style:{width:\"100%\"}}" : "") + "}";
   if (L[0] == '{')
-    JSConfig("layout", {FJSHelper->JSStatement(L)}, Twin);
+    JSConfig("layout", {FJSHelper.JSStatement(L)}, Twin);
   else
     JSConfig("layout", {L}, Twin);
 }

@@ -58,20 +58,20 @@ TZebControl::TZebControl(TComponent* AOwner)
       OnMouseEnter(this),
       OnMouseLeave(this),
       OnResize(this),
-      OnEndDrag(this) {
-  FJSObjectList = std::make_unique<TJSObjectList>(this);
+      OnEndDrag(this),
+      FJSHelper(this, FWebMode),
+      FJSObjectList(this) {
   FOwnerForm = ScanOwner(AOwner, true);
   if (FWebMode) {
     FZebSession = ScanZebSession(FOwnerForm ? static_cast<TComponent*>(FOwnerForm) : AOwner);
   }
   FFont->OnFontChanged = [this](TZebFont* Sender) { FontChanged(Sender); };
-  FJSHelper = std::make_unique<TZebJSHelper>(this, FWebMode);
   if (FWebMode) {
     if (FZebSession) {
       FCreateId = static_cast<uint32_t>(FZebSession->NewId());
-      FJSHelper->SetNameAsId(FZebSession->NameAsId());
+      FJSHelper.SetNameAsId(FZebSession->NameAsId());
       // A session that says it is mobile gets the twins of the touch toolkit.
-      FJSObjectList->FIsMobile = FZebSession->IsMobile();
+      FJSObjectList.FIsMobile = FZebSession->IsMobile();
       // The form runs its phases again for components made meanwhile.
       FZebSession->SetComponentsAdded(true);
     }
@@ -88,11 +88,11 @@ void TZebControl::CompleteCreation() {
   ConfigJSClasses(true);
   InitComponent();
   if (FWebMode) {
-    if (FJSObjectList->GetDefaultJSClassName().empty()) {
+    if (FJSObjectList.GetDefaultJSClassName().empty()) {
       if (const std::string& Generic = RareOrDefault().GenericJSClassName; !Generic.empty())
-        FJSObjectList->SetDefaultJSClassName(Generic);
-    } else if (FJSObjectList->FDefaultJSControlAutoCreate) {
-      FJSObjectList->JSCreate(JSControlBaseClass(), "@");
+        FJSObjectList.SetDefaultJSClassName(Generic);
+    } else if (FJSObjectList.FDefaultJSControlAutoCreate) {
+      FJSObjectList.JSCreate(JSControlBaseClass(), "@");
     }
     WebCreate();
   }
@@ -158,7 +158,7 @@ TZebDraggable& TZebControl::Draggable() {
 
 TExtObject* TZebControl::GetJSControl() {
   CompleteCreation();
-  const TJSObjectList& List = *FJSObjectList;
+  const TJSObjectList& List = FJSObjectList;
   if (!List.FDefaultJSControlName.empty())
     if (TExtObject* Named = List.GetObjects(List.FDefaultJSControlName)) return Named;
   if (TExtObject* Main = List.GetObjects("@")) return Main;
@@ -175,7 +175,7 @@ std::string TZebControl::GetThisJSName() {
 }
 
 std::string TZebControl::CalcMyId(const std::string& Extension) {
-  std::string Id = FJSHelper->NameAsId() ? TZebJSHelper::GetUniqueName(this, 0) : GetThisJSName() + "_id";
+  std::string Id = FJSHelper.NameAsId() ? TZebJSHelper::GetUniqueName(this, 0) : GetThisJSName() + "_id";
   if (!Extension.empty()) Id += "_" + Extension;
   return Id;
 }
@@ -233,10 +233,10 @@ void TZebControl::JSAfterCreate(const std::string& Code, TExtObject* Twin) {
   if (T && T->AttachedThread()) T->AttachedThread()->AfterCreateJS(T->FJSName, Code);
 }
 
-void TZebControl::JSHackObject(TExtObject* Twin, const std::string& Id) { FJSHelper->JSHackObject(Twin, Id, false); }
+void TZebControl::JSHackObject(TExtObject* Twin, const std::string& Id) { FJSHelper.JSHackObject(Twin, Id, false); }
 
 void TZebControl::JSHackObjectNoOwner(TExtObject* Twin, const std::string& Id) {
-  FJSHelper->JSHackObject(Twin, Id, true);
+  FJSHelper.JSHackObject(Twin, Id, true);
 }
 
 // --- JavaScript helpers ----------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ bool TZebControl::ConfigOpen(TExtObject* Twin) { return Twin && Twin->ConfigAvai
 void TZebControl::SetElProp(TExtObject* Twin, const TJSValues& Args) {
   TExtObject* T = Twin ? Twin : GetJSControl();
   if (!T || !FWebMode) return;
-  FJSHelper->JSCall("setElProp", Args, T);
+  FJSHelper.JSCall("setElProp", Args, T);
 }
 
 void TZebControl::SetDomProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin,
@@ -448,8 +448,8 @@ void TZebControl::SetDestroyManual(bool Value) {
   if (Value == FDestroyManual) return;
   FDestroyManual = Value;
   if (!FWebMode || FIsLoading) return;
-  for (int I = 0; I < FJSObjectList->Count(); ++I)
-    if (TExtObject* Twin = FJSObjectList->GetObjectsFromIndex(I)) FJSHelper->JSAssign("manualDestroy", {Value}, Twin);
+  for (int I = 0; I < FJSObjectList.Count(); ++I)
+    if (TExtObject* Twin = FJSObjectList.GetObjectsFromIndex(I)) FJSHelper.JSAssign("manualDestroy", {Value}, Twin);
 }
 
 void TZebControl::SetStateValue(const std::string& Value) {

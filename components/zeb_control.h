@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/lazy_function.h"
 #include "components/ext/ext_container.h"
 #include "components/zeb_action_link.h"
 #include "components/zeb_button_items.h"
@@ -46,6 +45,7 @@
 #include "components/zeb_resize_drag.h"
 #include "components/zeb_size_constraints.h"
 #include "platform/control.h"
+#include "platform/lazy_function.h"
 
 namespace zeb {
 
@@ -136,7 +136,7 @@ class TZebControl : public TZebGUIBaseControl,
   TExtObject* GetJSComponent() override { return GetJSControl(); }
   void SetJSComponent(TExtObject* Twin) override { SetJSMainControl(dynamic_cast<TExtComponent*>(Twin)); }
   bool GetWebMode() const override { return FWebMode; }
-  TZebJSHelper* GetJSHelper() override { return FJSHelper.get(); }
+  TZebJSHelper* GetJSHelper() override { return &FJSHelper; }
   TZebStrings* GetQueryParams() override;
   TComponent* GetInstance() override { return this; }
   TExtHandleEventIntercept GetHandleIntercept() override;
@@ -146,7 +146,7 @@ class TZebControl : public TZebGUIBaseControl,
   void SetClientVars() override;
   void JSHackObject(TExtObject* Twin, const std::string& Id = "") override;
   void JSHackObjectNoOwner(TExtObject* Twin, const std::string& Id = "") override;
-  TJSObjectList* GetJSObjects() override { return FJSObjectList.get(); }
+  TJSObjectList* GetJSObjects() override { return &FJSObjectList; }
 
   // --- IZebCoreNotify (loading and Ajax phases) -----------------------------------------------
   void DoBeforeAjaxHandle() override;
@@ -172,35 +172,35 @@ class TZebControl : public TZebGUIBaseControl,
   IZebWebForm* GetOwnerWebForm();
   TZebControl* GetZebParent() const;
   TZebGUISession* GetZebSession() const;
-  bool GetIsMobile() const { return FJSObjectList->FIsMobile; }
+  bool GetIsMobile() const { return FJSObjectList.FIsMobile; }
   bool GetIsDestroying() const;
 
   // --- writing JavaScript (Twin nullptr: the default twin) ------------------------------------
-  void JSCode(const std::string& Code, TExtObject* Twin = nullptr) { FJSHelper->JSCode(Code, Twin); }
+  void JSCode(const std::string& Code, TExtObject* Twin = nullptr) { FJSHelper.JSCode(Code, Twin); }
   // The options "maxWidth", "minWidth", "maxHeight", "minHeight" of a twin,
   // for every limit that is set.
   void JSConfigSizeLimits(const TZebSizeConstraints& Limits, TExtObject* Twin);
-  void JSConfig(const TJSValues& Pairs, TExtObject* Twin = nullptr) { FJSHelper->JSConfig(Pairs, Twin); }
+  void JSConfig(const TJSValues& Pairs, TExtObject* Twin = nullptr) { FJSHelper.JSConfig(Pairs, Twin); }
   void JSConfig(const std::string& Option, const TJSValues& Params, TExtObject* Twin = nullptr) {
-    FJSHelper->JSConfig(Option, Params, Twin);
+    FJSHelper.JSConfig(Option, Params, Twin);
   }
   void JSProperty(const std::string& Option, const TJSValue& Value, TExtObject* Twin = nullptr,
                   const std::string& Method = "") {
-    FJSHelper->JSProperty(Option, Value, Twin, Method);
+    FJSHelper.JSProperty(Option, Value, Twin, Method);
   }
   void JSAssign(const std::string& Property, const TJSValues& Params, TExtObject* Twin = nullptr) {
-    FJSHelper->JSAssign(Property, Params, Twin);
+    FJSHelper.JSAssign(Property, Params, Twin);
   }
   void JSCall(const std::string& Method, const TJSValues& Params = {}, TExtObject* Twin = nullptr) {
-    FJSHelper->JSCall(Method, Params, Twin);
+    FJSHelper.JSCall(Method, Params, Twin);
   }
-  void JSCallGlobal(const std::string& Name, const TJSValues& Params = {}) { FJSHelper->JSCallGlobal(Name, Params); }
+  void JSCallGlobal(const std::string& Name, const TJSValues& Params = {}) { FJSHelper.JSCallGlobal(Name, Params); }
   void JSAddEvent(const std::string& Event, const TJSValues& Params, TExtObject* Twin,
                   const TZebEventHandler& Handler) {
-    FJSHelper->JSAddEvent(Event, Params, Twin, Handler);
+    FJSHelper.JSAddEvent(Event, Params, Twin, Handler);
   }
   void JSRemoveEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
-    FJSHelper->JSRemoveEvent(Event, Twin, Handler);
+    FJSHelper.JSRemoveEvent(Event, Twin, Handler);
   }
   // T.setElProp(Prop, Value, 2): an attribute of the twin's element (or of ElName).
   void SetDomProperty(const std::string& Prop, const std::string& Value, TExtObject* Twin = nullptr,
@@ -462,43 +462,43 @@ class TZebControl : public TZebGUIBaseControl,
 
   // More of the helper's operations (Twin nullptr: the default twin).
   void JSConfigObject(const std::string& Name, const TJSValues& Pairs, TExtObject* Twin = nullptr) {
-    FJSHelper->JSConfigObject(Name, Pairs, Twin);
+    FJSHelper.JSConfigObject(Name, Pairs, Twin);
   }
   void JSConfigArray(const std::string& Name, const TJSValues& Items, TExtObject* Twin = nullptr) {
-    FJSHelper->JSConfigArray(Name, Items, Twin);
+    FJSHelper.JSConfigArray(Name, Items, Twin);
   }
   void JSConfigPlugin(const std::string& Class, const TJSValues& Pairs, TExtObject* Twin = nullptr) {
-    FJSHelper->JSConfigPlugin(Class, Pairs, Twin);
+    FJSHelper.JSConfigPlugin(Class, Pairs, Twin);
   }
   void JSCallDefer(const std::string& Method, const TJSValues& Params, int Ms, TExtObject* Twin = nullptr) {
-    FJSHelper->JSCallDefer(Method, Params, Twin, Ms);
+    FJSHelper.JSCallDefer(Method, Params, Twin, Ms);
   }
   void JSCallCatch(const std::string& Method, const std::string& ParamText, TExtObject* Twin = nullptr) {
-    FJSHelper->JSCallCatch(Method, ParamText, Twin);
+    FJSHelper.JSCallCatch(Method, ParamText, Twin);
   }
   void JSAddElEvent(const std::string& Event, const std::string& Element, const TJSValues& Params, TExtObject* Twin,
                     const TZebEventHandler& Handler) {
-    FJSHelper->JSAddElEvent(Event, Element, Params, Twin, Handler);
+    FJSHelper.JSAddElEvent(Event, Element, Params, Twin, Handler);
   }
   bool JSHasEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
-    return FJSHelper->JSHasEvent(Event, Twin, Handler);
+    return FJSHelper.JSHasEvent(Event, Twin, Handler);
   }
-  void JSDeleteEvents(TExtObject* Twin, bool ServerOnly = false) { FJSHelper->JSDeleteEvents(Twin, ServerOnly); }
+  void JSDeleteEvents(TExtObject* Twin, bool ServerOnly = false) { FJSHelper.JSDeleteEvents(Twin, ServerOnly); }
   void JSAddListener(const std::string& Event, TExtObject* Function, TExtObject* Twin = nullptr) {
-    FJSHelper->JSAddListener(Event, Function, Twin);
+    FJSHelper.JSAddListener(Event, Function, Twin);
   }
   void JSAddElListener(const std::string& Event, TExtObject* Function, TExtObject* Twin = nullptr,
                        const std::string& Element = "el") {
-    FJSHelper->JSAddElListener(Event, Function, Twin, Element);
+    FJSHelper.JSAddElListener(Event, Function, Twin, Element);
   }
-  void JSCreateVar(const std::string& Name, const TJSValues& Params = {}) { FJSHelper->JSCreateVar(Name, Params); }
-  TExtObject* JSFunction(const std::string& Command) { return FJSHelper->JSFunction(Command); }
-  TExtObject* JSFunction(const std::string& Params, const std::string& Body) { return FJSHelper->JSFunction(Params, Body); }
-  TExtObject* JSObject(const std::string& ConfigText) { return FJSHelper->JSObject(ConfigText); }
-  TExtObject* JSArray(const std::string& ItemsText) { return FJSHelper->JSArray(ItemsText); }
-  TExtObject* JSStatement(const std::string& Text) { return FJSHelper->JSStatement(Text); }
-  bool JSTypeIs(const std::string& Class, TExtObject* Twin = nullptr) { return FJSHelper->JSTypeIs(Class, Twin); }
-  bool JSTypeHas(const std::string& Text, TExtObject* Twin = nullptr) { return FJSHelper->JSTypeHas(Text, Twin); }
+  void JSCreateVar(const std::string& Name, const TJSValues& Params = {}) { FJSHelper.JSCreateVar(Name, Params); }
+  TExtObject* JSFunction(const std::string& Command) { return FJSHelper.JSFunction(Command); }
+  TExtObject* JSFunction(const std::string& Params, const std::string& Body) { return FJSHelper.JSFunction(Params, Body); }
+  TExtObject* JSObject(const std::string& ConfigText) { return FJSHelper.JSObject(ConfigText); }
+  TExtObject* JSArray(const std::string& ItemsText) { return FJSHelper.JSArray(ItemsText); }
+  TExtObject* JSStatement(const std::string& Text) { return FJSHelper.JSStatement(Text); }
+  bool JSTypeIs(const std::string& Class, TExtObject* Twin = nullptr) { return FJSHelper.JSTypeIs(Class, Twin); }
+  bool JSTypeHas(const std::string& Text, TExtObject* Twin = nullptr) { return FJSHelper.JSTypeHas(Text, Twin); }
 
   // Rendering (styles, colour, font, cursor, icon classes, special ids).
   void ApplyStyles();
@@ -564,8 +564,9 @@ class TZebControl : public TZebGUIBaseControl,
   TZebBorderStyle FRenderedBorder = ubsDefault;
   TZebBorderStyle FBorderStyle = ubsDefault;
   int FFlex = 0;
-  std::unique_ptr<TZebJSHelper> FJSHelper;
-  std::unique_ptr<TJSObjectList> FJSObjectList;
+  // The helper that writes the twins' JavaScript and the list of twins.
+  TZebJSHelper FJSHelper;
+  TJSObjectList FJSObjectList;
   std::unique_ptr<TZebLayoutConfig> FLayoutConfig;
   std::unique_ptr<TZebResizable> FResizable;
   std::unique_ptr<TZebDraggable> FDraggable;

@@ -36,35 +36,35 @@ void TZebControl::WriteClientEvents(bool Creating) {
   const std::string OwnerText = StrToJS(Owner);
   // A later change takes back what was attached before, twin by twin.
   if (!Creating && Before)
-    for (int I = 0; I < FJSObjectList->Count(); ++I)
-      if (TExtObject* T = FJSObjectList->GetObjectsFromIndex(I)) {
-        const std::string& ListName = FJSObjectList->Names(I);
-        FJSHelper->JSAdd("_cre_(" + OwnerText + "," + ClientObjectName(T) + "," +
+    for (int I = 0; I < FJSObjectList.Count(); ++I)
+      if (TExtObject* T = FJSObjectList.GetObjectsFromIndex(I)) {
+        const std::string& ListName = FJSObjectList.Names(I);
+        FJSHelper.JSAdd("_cre_(" + OwnerText + "," + ClientObjectName(T) + "," +
                    (ListName == "@" ? std::string("null") : StrToJS(ListName)) + ");");
       }
   if (!FClientEvents || !FClientEvents->Enabled) return;
   // Writes one call for a line: right after the twin's creation while it is
   // new, else as a statement of this reply.
   auto Emit = [&](const char* Global, const TZebClientEventLine& L) {
-    const int Index = FJSObjectList->IndexOfName(L.Twin);
-    TExtObject* T = Index < 0 ? nullptr : FJSObjectList->GetObjectsFromIndex(Index);
+    const int Index = FJSObjectList.IndexOfName(L.Twin);
+    TExtObject* T = Index < 0 ? nullptr : FJSObjectList.GetObjectsFromIndex(Index);
     if (!T) return;  // the control has no such twin
-    const std::string& ListName = FJSObjectList->Names(Index);
+    const std::string& ListName = FJSObjectList.Names(Index);
     const std::string Code = std::string(Global) + "(" + OwnerText + "," + ClientObjectName(T) + "," +
                              (ListName == "@" ? std::string("null") : StrToJS(ListName)) + "," + StrToJS(L.Event) +
                              "," + PrepareJSFunction(L.Function, false) + ");";
     if (Creating)
       JSAfterCreate(Code, T);
     else
-      FJSHelper->JSAdd(Code);
+      FJSHelper.JSAdd(Code);
   };
   for (const TZebClientEventLine& L : TZebClientEvents::Lines(FClientEvents->ExtEvents())) Emit("_coe_", L);
   for (const TZebClientEventLine& L : TZebClientEvents::Lines(FClientEvents->ZebEvents())) {
     if (L.Event == "aftercreate") continue;  // the fifth argument of the twin's _cdo_ call
     if (L.Event == "beforeinit") {
       // Only a twin whose config literal is still open can see it.
-      TExtObject* T = FJSObjectList->GetObjects(L.Twin);
-      if (T && Creating && ConfigOpen(T)) FJSHelper->JSConfigText("beforeinit", PrepareJSFunction(L.Function), T);
+      TExtObject* T = FJSObjectList.GetObjects(L.Twin);
+      if (T && Creating && ConfigOpen(T)) FJSHelper.JSConfigText("beforeinit", PrepareJSFunction(L.Function), T);
       continue;
     }
     Emit("_coxe_", L);

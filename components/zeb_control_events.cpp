@@ -217,7 +217,7 @@ bool TZebControl::CanHandleEvent(const std::string& EventName) {
 bool TZebControl::HandleEventIntercept(TExtObject* Sender, const std::string& EventName) {
   TZebDispatchSteps Steps;
   Steps.Self = this;
-  Steps.Helper = FJSHelper.get();
+  Steps.Helper = &FJSHelper;
   Steps.WebForm = GetOwnerWebForm();
   Steps.RecordEvent = true;
   Steps.CanHandleEvent = [this](const std::string& Event) { return CanHandleEvent(Event); };

@@ -79,18 +79,18 @@ TZebControl::~TZebControl() {
     if (auto* Child = dynamic_cast<TZebControl*>(Controls(I))) Child->FLastParentDestroying = true;
   // Every twin is taken out of the list, first entry first.
   std::vector<TExtObject*> Twins;
-  for (int I = 0; I < FJSObjectList->Count(); ++I)
-    if (TExtObject* Twin = FJSObjectList->GetObjectsFromIndex(I)) Twins.push_back(Twin);
-  FJSObjectList->Clear();
+  for (int I = 0; I < FJSObjectList.Count(); ++I)
+    if (TExtObject* Twin = FJSObjectList.GetObjectsFromIndex(I)) Twins.push_back(Twin);
+  FJSObjectList.Clear();
   FJSMainControl = nullptr;
   for (TExtObject* Twin : Twins) {
     // Nothing may escape a destructor: a twin that cannot be destroyed in
     // the browser is still freed here.
     try {
-      FJSHelper->JSDeleteEvents(Twin, true);
+      FJSHelper.JSDeleteEvents(Twin, true);
       const bool Browser = (FreeJS || Twin->FJSForceDestroy) && !Terminated && !Twin->FJSAutoDestroy;
       if (Browser && Twin->FCreated) {
-        if (FDestroyManual) FJSHelper->JSAssign("manualDestroy", {false}, Twin);
+        if (FDestroyManual) FJSHelper.JSAssign("manualDestroy", {false}, Twin);
         Twin->Free(true);
         continue;
       }

@@ -63,7 +63,7 @@ void TZebControl::DoLoadCompleted(bool NoAjax) {
 }
 
 void TZebControl::DoAfterLoadCompleted(bool NoAjax) {
-  FJSHelper->LoadCompleted();
+  FJSHelper.LoadCompleted();
   if (FIsAfterLoading)
     AfterLoadCompleted();
   else if (!NoAjax)
@@ -166,8 +166,8 @@ void TZebControl::LoadCompleted() {
   auto* Parent = ZebCast<TZebControl>(FParent);
   const bool ParentRTL = Parent && Parent->IsRightToLeft();
   const bool RTL = IsRightToLeft();
-  for (int I = 0; I < FJSObjectList->Count(); ++I) {
-    auto* Component = ZebCast<TExtAbstractComponent>(FJSObjectList->GetObjectsFromIndex(I));
+  for (int I = 0; I < FJSObjectList.Count(); ++I) {
+    auto* Component = ZebCast<TExtAbstractComponent>(FJSObjectList.GetObjectsFromIndex(I));
     if (!Component) continue;
     if (RTL && !(ParentBiDiMode() && ParentRTL)) {
       if (GetIsMobile()) {
@@ -188,8 +188,8 @@ void TZebControl::LoadCompleted() {
   if (!Texts.UI.empty() && Main) JSConfig("ui", {Texts.UI}, Main);
   // 8. Manual destruction, hidden, mask, disabled, cls, animations.
   if (FDestroyManual)
-    for (int I = 0; I < FJSObjectList->Count(); ++I)
-      if (TExtObject* T = FJSObjectList->GetObjectsFromIndex(I)) JSConfig("manualDestroy", {true}, T);
+    for (int I = 0; I < FJSObjectList.Count(); ++I)
+      if (TExtObject* T = FJSObjectList.GetObjectsFromIndex(I)) JSConfig("manualDestroy", {true}, T);
   if (!FVisible && Twin) JSConfig("hidden", {true}, Twin);
   if (FScreenMask) FScreenMask->InitMask();
   if (!FEnabled && Main) JSConfig("disabled", {true}, Main);
@@ -205,10 +205,10 @@ void TZebControl::LoadCompleted() {
   // 10. Resizable and draggable.
   if (Twin) {
     const std::string Resizable = FResizable ? FResizable->ToText() : std::string();
-    if (!Resizable.empty()) JSConfig("resizable", {FJSHelper->JSStatement(Resizable)}, Twin);
+    if (!Resizable.empty()) JSConfig("resizable", {FJSHelper.JSStatement(Resizable)}, Twin);
     if (FDraggable && FDraggable->Enabled()) {
       JSConfig("constrain", {true}, Twin);
-      JSConfig("draggable", {FJSHelper->JSStatement(FDraggable->ToText())}, Twin);
+      JSConfig("draggable", {FJSHelper.JSStatement(FDraggable->ToText())}, Twin);
       if (!OnResize) JSCode("if(\x01.liquidLayout)\x01.initDraggable();", Twin);
       FDraggable->SetInited(true);
     }
@@ -244,7 +244,7 @@ void TZebControl::DraggableChanged() {
   if (Drag.Enabled() && !Drag.Inited()) {
     Drag.SetInited(true);
     if (!OnEndDrag) InternalSetOnEndDrag(true);
-    JSAssign("draggable", {FJSHelper->JSStatement(Drag.ToText())}, Twin);
+    JSAssign("draggable", {FJSHelper.JSStatement(Drag.ToText())}, Twin);
     JSCall("initDraggable", {}, Twin);
   } else {
     JSCallGlobal("_sdrg_", {Twin, Drag.Enabled()});

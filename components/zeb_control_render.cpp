@@ -147,7 +147,7 @@ void TZebControl::ApplyStyles() {
       else if (Field)
         JSCall("setFieldStyle", {Css}, Twin);
       else
-        SetElProp(Twin, {FJSHelper->JSObject(CssToJsonBody(Css)), nullptr, 0});
+        SetElProp(Twin, {FJSHelper.JSObject(CssToJsonBody(Css)), nullptr, 0});
     }
     List->reset();
   }
@@ -164,13 +164,13 @@ void TZebControl::SetJSColor(TColor Color, TExtObject* Twin) {
     auto* Container = ZebCast<IZebParentContainer>(this);
     TExtObject* First = Container && Container->GetContainerTwin() ? Container->GetContainerTwin() : GetJSControl();
     if (!First) return;
-    const int FirstIndex = FJSObjectList->IndexOfObject(First);
-    if (FirstIndex < 0 || FJSObjectList->GetControlOptionsFromIndex(FirstIndex).Contains(jsRenderStyle) ||
-        FJSObjectList->Count() == 1)
+    const int FirstIndex = FJSObjectList.IndexOfObject(First);
+    if (FirstIndex < 0 || FJSObjectList.GetControlOptionsFromIndex(FirstIndex).Contains(jsRenderStyle) ||
+        FJSObjectList.Count() == 1)
       Targets.push_back(First);
-    for (int I = 0; I < FJSObjectList->Count(); ++I) {
-      TExtObject* T = FJSObjectList->GetObjectsFromIndex(I);
-      if (T && T != First && FJSObjectList->GetControlOptionsFromIndex(I).Contains(jsRenderStyle)) Targets.push_back(T);
+    for (int I = 0; I < FJSObjectList.Count(); ++I) {
+      TExtObject* T = FJSObjectList.GetObjectsFromIndex(I);
+      if (T && T != First && FJSObjectList.GetControlOptionsFromIndex(I).Contains(jsRenderStyle)) Targets.push_back(T);
     }
   }
   const std::string Web = zebColor2Web(Color);
@@ -212,13 +212,13 @@ void TZebControl::InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, 
   const std::string Css = Full ? FFont->ToStyleString(WithColor, false, false) : FFont->ToColor(false, false);
   const std::string Json = Full ? FFont->ToStyleString(WithColor, true, false) : FFont->ToColor(true, false);
   std::vector<TExtObject*> Targets;
-  const int Index = FJSObjectList->IndexOfObject(Twin);
-  if (Index < 0 || FJSObjectList->GetControlOptionsFromIndex(Index).Contains(jsRenderFont) ||
-      FJSObjectList->Count() == 1)
+  const int Index = FJSObjectList.IndexOfObject(Twin);
+  if (Index < 0 || FJSObjectList.GetControlOptionsFromIndex(Index).Contains(jsRenderFont) ||
+      FJSObjectList.Count() == 1)
     Targets.push_back(Twin);
-  for (int I = 0; I < FJSObjectList->Count(); ++I) {
-    TExtObject* T = FJSObjectList->GetObjectsFromIndex(I);
-    if (T && T != Twin && FJSObjectList->GetControlOptionsFromIndex(I).Contains(jsRenderFont)) Targets.push_back(T);
+  for (int I = 0; I < FJSObjectList.Count(); ++I) {
+    TExtObject* T = FJSObjectList.GetObjectsFromIndex(I);
+    if (T && T != Twin && FJSObjectList.GetControlOptionsFromIndex(I).Contains(jsRenderFont)) Targets.push_back(T);
   }
   if (Css.empty() && Json.empty()) return;
   for (TExtObject* T : Targets) {
@@ -228,26 +228,26 @@ void TZebControl::InternalApplyFont(TExtObject* Twin, TFontRenderMethod Method, 
         if (Open)
           AddStyle(Css, "", T);
         else
-          SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 0});
+          SetElProp(T, {FJSHelper.JSObject(Json), nullptr, 0});
         break;
       case frFieldStyle:
         if (Open)
           AddFieldStyle(Css, "", T);
         else
-          JSCall("setFieldStyle", {FJSHelper->JSObject(Json)}, T);
+          JSCall("setFieldStyle", {FJSHelper.JSObject(Json)}, T);
         break;
       case frInnerElement:
         if (Json.empty() || !*FInnerElement) break;
         if (*FCSSSelector)
-          SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 5, FCSSSelector, false, FInnerElement});
+          SetElProp(T, {FJSHelper.JSObject(Json), nullptr, 5, FCSSSelector, false, FInnerElement});
         else
-          SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 0, "", false, FInnerElement});
+          SetElProp(T, {FJSHelper.JSObject(Json), nullptr, 0, "", false, FInnerElement});
         break;
       case frCSSChild:
       case frCSSAllChildren:
         if (Json.empty() || !*FCSSSelector) break;
-        SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 1, FCSSSelector});
-        SetElProp(T, {FJSHelper->JSObject(Json), nullptr, 5, FCSSSelector});
+        SetElProp(T, {FJSHelper.JSObject(Json), nullptr, 1, FCSSSelector});
+        SetElProp(T, {FJSHelper.JSObject(Json), nullptr, 5, FCSSSelector});
         break;
       default: break;
     }
@@ -350,8 +350,8 @@ void TZebControl::SetJSBounds(TRect Old, TRect New) {
     const bool W = !FIgnoreWidth && SetJSWidth(R.Right);
     const bool H = !FIgnoreHeight && SetJSHeight(R.Bottom);
     if (!Open && (W || H))
-      JSCallGlobal("_ssz_", {Twin, W ? TJSValue(R.Right) : TJSValue(FJSHelper->JSStatement("undefined")),
-                             H ? TJSValue(R.Bottom) : TJSValue(FJSHelper->JSStatement("undefined"))});
+      JSCallGlobal("_ssz_", {Twin, W ? TJSValue(R.Right) : TJSValue(FJSHelper.JSStatement("undefined")),
+                             H ? TJSValue(R.Bottom) : TJSValue(FJSHelper.JSStatement("undefined"))});
   }
   if ((FRefreshPos || R.Left != Old.Left || R.Top != Old.Top) && RenderXY(P)) SetJSPosition(P);
 }
@@ -457,10 +457,10 @@ std::string TZebControl::ClientOwnerName() {
 
 void TZebControl::SetClientVars() {
   if (!FWebMode) return;
-  for (int I = 0; I < FJSObjectList->Count(); ++I) {
-    TExtObject* T = FJSObjectList->GetObjectsFromIndex(I);
+  for (int I = 0; I < FJSObjectList.Count(); ++I) {
+    TExtObject* T = FJSObjectList.GetObjectsFromIndex(I);
     if (!T) continue;
-    const std::string ListName = FJSObjectList->Names(I);
+    const std::string ListName = FJSObjectList.Names(I);
     std::string Fn;
     if (FClientEvents && FClientEvents->Enabled) {
       const std::string Script = FClientEvents->Script(ListName == "@" ? "afterCreate" : ListName + ".afterCreate");

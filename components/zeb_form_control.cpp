@@ -67,7 +67,7 @@ TZebFormControl::TZebFormControl(TComponent* AOwner)
       OnKeyDown(this),
       OnKeyUp(this),
       OnInputClick(this) {
-  const bool Mobile = FJSObjectList->FIsMobile;
+  const bool Mobile = FJSObjectList.FIsMobile;
   FClearButton = Mobile;
   FCheckChangeDelay = 50;
   FFieldLabelSeparator = ":";
@@ -349,12 +349,12 @@ void TZebFormControl::ApplyJSLabelFont() {
   const std::string Json = FFieldLabelFont->ToStyleString(true, true, false);
   if (Json.empty()) return;
   if (GetIsMobile())
-    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 0, nullptr, nullptr, "labelElement"});
+    SetElProp(Main, {FJSHelper.JSObject(Json), nullptr, 0, nullptr, nullptr, "labelElement"});
   else
   {
     // The rule for the label from now on, and the label as it is now.
-    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 1, ".x-form-item-label"});
-    SetElProp(Main, {FJSHelper->JSObject(Json), nullptr, 5, ".x-form-item-label"});
+    SetElProp(Main, {FJSHelper.JSObject(Json), nullptr, 1, ".x-form-item-label"});
+    SetElProp(Main, {FJSHelper.JSObject(Json), nullptr, 5, ".x-form-item-label"});
   }
   FFieldLabelFont->ResetChanged();
 }

@@ -15,7 +15,7 @@
 // - overrides GetFormControlCount / GetFormControl for more than one input.
 //
 //   class TZebEdit : public TZebFormControl {
-//     void ConfigJSClasses(bool) override { FJSObjectList->SetDefaultJSClassName("Ext.form.field.Text"); }
+//     void ConfigJSClasses(bool) override { FJSObjectList.SetDefaultJSClassName("Ext.form.field.Text"); }
 //     void DoSetRemoteValue(int, const std::string& V) override {
 //       if (V != FText) { FText = V; DoOnChangeValue(); }
 //     }

@@ -97,7 +97,7 @@ void TZebFormControl::SetOriginalValueRaw(const std::string& Expression, TExtObj
   if (!FWebMode) return;
   TExtObject* T = Twin ? Twin : GetFormControl(0);
   if (!T) return;
-  JSCallGlobal("_sfv_", {T, FSubmitState, FJSHelper->JSStatement(Expression)});
+  JSCallGlobal("_sfv_", {T, FSubmitState, FJSHelper.JSStatement(Expression)});
 }
 
 void TZebFormControl::ResetOriginalValue(int Index) {
@@ -125,7 +125,7 @@ void TZebFormControl::ResetPrevValue() {
   ClearPrevValue();
   if (!FWebMode || FIsLoading) return;
   for (int I = 0; I < GetFormControlCount(); ++I)
-    if (TExtObject* T = GetFormControl(I)) FJSHelper->JSAssignText("originalValue", "undefined", T);
+    if (TExtObject* T = GetFormControl(I)) FJSHelper.JSAssignText("originalValue", "undefined", T);
 }
 
 void TZebFormControl::DoOnChangeValue() {

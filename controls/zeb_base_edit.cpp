@@ -96,7 +96,7 @@ void TZebBaseEdit::SetMaxLength(int Value) {
     JSAssign("maxLength", {Value}, Main);
   } else {
     SetElProp(Main, {"maxLength", nullptr, 2, nullptr, nullptr, "inputEl"});
-    FJSHelper->JSAssignText("maxLength", "Number.MAX_VALUE", Main);
+    FJSHelper.JSAssignText("maxLength", "Number.MAX_VALUE", Main);
   }
 }
 

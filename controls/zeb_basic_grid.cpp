@@ -107,12 +107,12 @@ void TZebBasicGrid::WriteIcon(TExtObject* Main) {
 TZebBasicGrid::~TZebBasicGrid() = default;
 
 void TZebBasicGrid::ConfigJSClasses(bool) {
-  FJSObjectList->SetDefaultJSClassName("Ext.grid.Panel");
-  FJSObjectList->SetJSClasses("store", StoreClassName());
-  FJSObjectList->SetJSClasses("cellModel", "Ext.selection.CellModel");
-  FJSObjectList->SetJSClasses("rowModel", "Ext.selection.RowModel");
-  FJSObjectList->SetJSClasses("checkboxModel", "Ext.selection.CheckboxModel");
-  FJSObjectList->SetJSClasses("hidden", "Ext.form.field.Hidden");
+  FJSObjectList.SetDefaultJSClassName("Ext.grid.Panel");
+  FJSObjectList.SetJSClasses("store", StoreClassName());
+  FJSObjectList.SetJSClasses("cellModel", "Ext.selection.CellModel");
+  FJSObjectList.SetJSClasses("rowModel", "Ext.selection.RowModel");
+  FJSObjectList.SetJSClasses("checkboxModel", "Ext.selection.CheckboxModel");
+  FJSObjectList.SetJSClasses("hidden", "Ext.form.field.Hidden");
 }
 
 TZebJSGridColumns& TZebBasicGrid::JSColumns() {
@@ -139,17 +139,17 @@ void TZebBasicGrid::WebCreate() {
   TExtThread* Session = CurrentSessionThread();
   // The store, the selection models and the hidden field exist before the
   // grid panel that names them in its config.
-  FStore = FJSObjectList->JSCreateObject("store");
-  FCellModel = FJSObjectList->JSCreateObject("cellModel");
-  FRowModel = FJSObjectList->JSCreateObject("rowModel");
-  FCheckboxModel = FJSObjectList->JSCreateObject("checkboxModel");
-  FHidden = FJSObjectList->JSCreateControl("hidden");
+  FStore = FJSObjectList.JSCreateObject("store");
+  FCellModel = FJSObjectList.JSCreateObject("cellModel");
+  FRowModel = FJSObjectList.JSCreateObject("rowModel");
+  FCheckboxModel = FJSObjectList.JSCreateObject("checkboxModel");
+  FHidden = FJSObjectList.JSCreateControl("hidden");
   if (Session)
     for (TExtObject* Twin : {FStore, FCellModel, FRowModel, FCheckboxModel, FHidden}) Session->RelocateObject(Twin, Main);
   JSConfig("autoDestroy", {true}, FStore);
   JSConfig("store", {FStore}, Main);
   ConfigStore();
-  FJSHelper->JSConfigText("columns", "[]", Main);
+  FJSHelper.JSConfigText("columns", "[]", Main);
   JSConfig("columnLines", {true}, Main);
   for (TExtObject* Twin : {FStore, FCellModel, FRowModel, FCheckboxModel, FHidden}) JSAssign("grid", {Main}, Twin);
   JSAssign("hidField", {FHidden}, Main);
@@ -160,7 +160,7 @@ void TZebBasicGrid::WireGridEvents() {
   TExtObject* Main = GetJSControl();
   const std::string H = RemoveJSDelimeter(FHidden->FJSName);
   const std::string Current = "_src_(" + H + ",xlatRow(P1),P1.column.dataIndex,null,P1.record,true);";
-  FJSHelper->JSAddEvent("edit",
+  FJSHelper.JSAddEvent("edit",
                         {"VR", "_o2s_(%1.newValues, %1.originalValues)", "V", "_xl_(%1.value)", "O",
                          "_xl_(%1.originalValue)", "R", "xlatRow(%1)", "C", "%1.column.dataIndex", "RN",
                          "_getrno_(%1.record, %1.column.dataIndex)", "K", "_gkey_(%1.record)"},
@@ -169,12 +169,12 @@ void TZebBasicGrid::WireGridEvents() {
              TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnCancelEdit));
   JSAddListener("beforeedit",
                 JSFunction("P0,P1", "if(!_ce_(P1))return(false);if(checkFixed(P1))return(false);return true;"), Main);
-  FJSHelper->JSAddEvent("select", {"This", "%0.nm", "rr", "xlatRecRow(%2,%1)", "cc", "%3"}, nullptr, FCellModel,
+  FJSHelper.JSAddEvent("select", {"This", "%0.nm", "rr", "xlatRecRow(%2,%1)", "cc", "%3"}, nullptr, FCellModel,
                         TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnSelect),
                         "if(P3<0)return false;_cge_(P0);_src_(" + H + ",xlatRecRow(P2,P1),_gcdi_(P0,P3),null,P1);" +
                             "if(_ccell_(P0))return;");
   for (TExtObject* Model : {FRowModel, FCheckboxModel})
-    FJSHelper->JSAddEvent("selectionchange", {"This", "%0.nm", "sels", "%1.length"}, nullptr, Model,
+    FJSHelper.JSAddEvent("selectionchange", {"This", "%0.nm", "sels", "%1.length"}, nullptr, Model,
                           TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnSelect),
                           "_src_(" + H + ",null,null,false,P1);");
 }
@@ -215,7 +215,7 @@ void TZebBasicGrid::InternalSetOnClick(bool Assigned) {
   const auto Handler = TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnCellClick);
   if (!Assigned) return JSRemoveEvent("cellclick", Main, Handler);
   // The clicked cell becomes the current one before the event is posted.
-  FJSHelper->JSAddEvent("cellclick", {"c", "%2"}, nullptr, Main, Handler,
+  FJSHelper.JSAddEvent("cellclick", {"c", "%2"}, nullptr, Main, Handler,
                         "_src_(" + RemoveJSDelimeter(FHidden->FJSName) + ",xlatRecRow(P5,P3),_gcdi_(P0,P2),null,P3);");
 }
 
@@ -224,7 +224,7 @@ void TZebBasicGrid::InternalSetOnDblClick(bool Assigned) {
   if (!Main || !FHidden) return;
   const auto Handler = TZebEventHandler::Of(this, &TZebBasicGrid::H_JSOnCellDblClick);
   if (!Assigned) return JSRemoveEvent("celldblclick", Main, Handler);
-  FJSHelper->JSAddEvent("celldblclick", {"c", "%2"}, nullptr, Main, Handler,
+  FJSHelper.JSAddEvent("celldblclick", {"c", "%2"}, nullptr, Main, Handler,
                         "_src_(" + RemoveJSDelimeter(FHidden->FJSName) + ",xlatRecRow(P5,P3),_gcdi_(P0,P2),null,P3);");
 }
 

@@ -93,7 +93,7 @@ TZebCustomButton::TZebCustomButton(TComponent* AOwner) : TZebBaseButton(AOwner) 
 
 TZebCustomButton::~TZebCustomButton() = default;
 
-void TZebCustomButton::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.button.Button"); }
+void TZebCustomButton::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.button.Button"); }
 
 void TZebCustomButton::InternalSetCaption(const std::string& Value) {
   TZebControl::InternalSetCaption(Value);

@@ -28,7 +28,7 @@ TZebCustomCheckBox::TZebCustomCheckBox(TComponent* AOwner) : TZebFormControl(AOw
   FZebPadding = {0, -4};
 }
 
-void TZebCustomCheckBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.Checkbox"); }
+void TZebCustomCheckBox::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.field.Checkbox"); }
 
 void TZebCustomCheckBox::WebCreate() {
   TZebFormControl::WebCreate();

@@ -45,7 +45,7 @@ void TZebCustomComboBox::EventPropChanged(const void* Prop, bool Assigned) {
   if (WebMode() && !GetIsLoading()) WireListEvents();
 }
 
-void TZebCustomComboBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.ComboBox"); }
+void TZebCustomComboBox::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.field.ComboBox"); }
 
 void TZebCustomComboBox::WebCreate() {
   TZebItemedFormControl::WebCreate();
@@ -184,7 +184,7 @@ void TZebCustomComboBox::WriteIconTemplate(TExtObject* Main) {
       "margin-top:3px;width:" + W + ";height:" + H + ";" + Q + " src=" + Q + "{icon.iconUrl}" + Q +
       "/>&nbsp;&nbsp;{val}</div></tpl>';";
   JSConfigObject("listConfig", {"getInnerTpl", JSFunction("", Template)}, Main);
-  JSConfig("hasIcon", {FJSHelper->JSObject(TJSValues{"width", W, "height", H})}, Main);
+  JSConfig("hasIcon", {FJSHelper.JSObject(TJSValues{"width", W, "height", H})}, Main);
 }
 
 void TZebCustomComboBox::LoadCompleted() {

@@ -74,7 +74,7 @@ TZebCustomDateTimePicker::TZebCustomDateTimePicker(TComponent* AOwner) : TZebFor
   FCursorEl = "inputEl";
   FIsLineEditor = true;
   // The twins depend on the kind, which may change until the picker is shown.
-  FJSObjectList->FDefaultJSControlAutoCreate = false;
+  FJSObjectList.FDefaultJSControlAutoCreate = false;
   UpdateText();
 }
 
@@ -202,13 +202,13 @@ void TZebCustomDateTimePicker::ComputeTexts() {
 
 void TZebCustomDateTimePicker::ConfigJSClasses(bool) {
   if (FKind == tZebDate) {
-    FJSObjectList->SetDefaultJSClassName("Ext.form.field.Date");
+    FJSObjectList.SetDefaultJSClassName("Ext.form.field.Date");
   } else if (FKind == tZebTime) {
-    FJSObjectList->SetDefaultJSClassName("Ext.form.field.Time");
+    FJSObjectList.SetDefaultJSClassName("Ext.form.field.Time");
   } else {
-    FJSObjectList->SetDefaultJSClassName("Ext.form.FieldContainer");
-    FJSObjectList->SetJSClasses("date", "Ext.form.field.Date");
-    FJSObjectList->SetJSClasses("time", "Ext.form.field.Time");
+    FJSObjectList.SetDefaultJSClassName("Ext.form.FieldContainer");
+    FJSObjectList.SetJSClasses("date", "Ext.form.field.Date");
+    FJSObjectList.SetJSClasses("time", "Ext.form.field.Time");
   }
 }
 
@@ -224,26 +224,26 @@ void TZebCustomDateTimePicker::CreateTwins() {
   if (FTwinsMade || !FWebMode) return;
   FTwinsMade = true;
   ConfigJSClasses(false);
-  TExtObject* Main = FJSObjectList->JSCreateControl("@");
+  TExtObject* Main = FJSObjectList.JSCreateControl("@");
   if (!Main) return;
   if (FKind == tZebDateTime) {
     FContainer = Main;
-    FDateField = FJSObjectList->JSCreateControl("date");
-    FTimeField = FJSObjectList->JSCreateControl("time");
+    FDateField = FJSObjectList.JSCreateControl("date");
+    FTimeField = FJSObjectList.JSCreateControl("time");
     // The fields render font and style, the container does not.
-    FJSObjectList->SetControlOptions("@", {});
-    FJSObjectList->SetControlOptions("date", {jsRenderFont, jsRenderStyle});
-    FJSObjectList->SetControlOptions("time", {jsRenderFont, jsRenderStyle});
+    FJSObjectList.SetControlOptions("@", {});
+    FJSObjectList.SetControlOptions("date", {jsRenderFont, jsRenderStyle});
+    FJSObjectList.SetControlOptions("time", {jsRenderFont, jsRenderStyle});
     if (TExtThread* Session = CurrentSessionThread()) {
       Session->RelocateObject(FDateField, FContainer);
       Session->RelocateObject(FTimeField, FContainer);
     }
     JSConfig("labelSeparator", {" "}, FTimeField);
-    FJSHelper->JSConfigText("layout", "{type:\"hbox\",align:\"stretch\"}", FContainer);
+    FJSHelper.JSConfigText("layout", "{type:\"hbox\",align:\"stretch\"}", FContainer);
     JSConfig("border", {"none"}, FContainer);
     JSConfig("flex", {10}, FDateField);
     JSConfig("flex", {7}, FTimeField);
-    FJSHelper->JSConfigText(
+    FJSHelper.JSConfigText(
         "items", "[" + RemoveJSDelimeter(FDateField->FJSName) + "," + RemoveJSDelimeter(FTimeField->FJSName) + "]",
         FContainer);
   } else if (FKind == tZebDate) {

@@ -142,9 +142,9 @@ void TZebDBGrid::ConfigStore() {
   TExtObject* Main = GetJSControl();
   const TZebGUIServerModule* Server = ZebServerInstance();
   const int Timeout = Server ? Server->AjaxTimeout : 15000;
-  FJSObjectList->SetJSClasses("pagingBar", "Ext.toolbar.Paging");
-  FJSHelper->JSConfigText("fields", "[]", FStore);
-  FJSHelper->JSConfigText("proxy",
+  FJSObjectList.SetJSClasses("pagingBar", "Ext.toolbar.Paging");
+  FJSHelper.JSConfigText("fields", "[]", FStore);
+  FJSHelper.JSConfigText("proxy",
                           "{type:\"ajax\",url:" + GetDataEventUrl(Main) +
                               ",reader:{type:\"json\",responseType:\"\"},timeout:" + std::to_string(Timeout) + "}",
                           FStore);
@@ -160,7 +160,7 @@ void TZebDBGrid::ConfigStore() {
                 Main);
   JSConfig("bodyBorder", {true}, Main);
   JSConfig("border", {true}, Main);
-  FJSHelper->JSAddEvent("columnmove", {"oldDataIndex", "%1.dataIndex", "oldIndex", "%2", "newIndex", "%3"}, nullptr, Main,
+  FJSHelper.JSAddEvent("columnmove", {"oldDataIndex", "%1.dataIndex", "oldIndex", "%2", "newIndex", "%3"}, nullptr, Main,
                         TZebEventHandler::Of(this, &TZebDBGrid::H_JSOnColumnMove), "if(!P1.dataIndex)return;");
 }
 
@@ -175,13 +175,13 @@ void TZebDBGrid::LoadCompleted() {
   if (!FOptions.Contains(dgColumnResize)) JSConfig("enableColumnResize", {false}, Main);
   if (!FOptions.Contains(dgColumnMove)) JSConfig("enableColumnMove", {false}, Main);
   if (FLoadMask.Enabled)
-    FJSHelper->JSConfigText("loadDataMask",
+    FJSHelper.JSConfigText("loadDataMask",
                             "{ldMask:true,maskMsg:" + StrToJS(FLoadMask.Message) +
                                 ",maskUseMsg:true,maskAttribs:{color:" + StrToJS(zebColor2Web(FLoadMask.Color)) + "}}",
                             Main);
   if (FWebOptions.Paged) {
     JSConfig("pageSize", {RowLimit()}, FStore);
-    FPagingBar = FJSObjectList->JSCreateObject("pagingBar");
+    FPagingBar = FJSObjectList.JSCreateObject("pagingBar");
     if (TExtThread* Session = CurrentSessionThread()) Session->RelocateObject(FPagingBar, Main);
     JSConfig("store", {FStore}, FPagingBar);
     JSConfig("focusDisabled", {true}, FPagingBar);
@@ -375,7 +375,7 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
       Items += "{iconCls:" + StrToJS(Trim("x-zeb-action-cls " + IconCls)) + (Icon.empty() ? "" : ",icon:" + StrToJS(Icon)) +
                ",buttonId:" + std::to_string(B.ButtonId) + (B.Hint.empty() ? "" : ",tooltip:" + StrToJS(B.Hint)) + "}";
     }
-    FJSHelper->JSConfigText("items", "[" + Items + "]", Col);
+    FJSHelper.JSConfigText("items", "[" + Items + "]", Col);
     JSConfig("resizable", {false}, Col);
     JSConfig("iconCls", {"x-zeb-action-cls"}, Col);
     const std::string Store = RemoveJSDelimeter(FStore->FJSName), Grid = RemoveJSDelimeter(Main->FJSName);
@@ -398,7 +398,7 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
   JSConfig("dataIndex", {std::to_string(Column.ColID())}, Col);
   if (!Column.Visible) JSConfig("hidden", {true}, Col);
   if (!Column.AllowHTML) JSConfig("allowHTML", {false}, Col);
-  if (!Action) FJSHelper->JSConfigText("renderer", "_rndcll_", Col);
+  if (!Action) FJSHelper.JSConfigText("renderer", "_rndcll_", Col);
   JSConfig("rdonly", {!CanEdit}, Col);
   if (Column.ShowToolTip) JSConfig("showQTip", {true}, Col);
   if (Column.ShowToolTipAlways) JSConfig("showQTipAlways", {true}, Col);
@@ -442,7 +442,7 @@ void TZebDBGrid::ConfigColumn(TZebDBGridColumn& Column, TExtObject* Col) {
   } else if (F->DataType() == ftBoolean) {
     Editor = "{xtype:\"checkbox\"}";
   }
-  FJSHelper->JSConfigText("editor", Editor, Col);
+  FJSHelper.JSConfigText("editor", Editor, Col);
 }
 
 }  // namespace zeb

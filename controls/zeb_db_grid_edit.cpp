@@ -202,7 +202,7 @@ std::string TZebDBGrid::ChangedMeanwhile(const TField& Field) {
 void TZebDBGrid::ShowRefusal(const std::string& Message) {
   TZebDialogRequest Request;
   Request.Msg = HtmlEncode(Message);  // stored values are text, not markup
-  FJSHelper->JSAdd(ZebMessageDlgCode(Request, mtWarning, {mbOK}));
+  FJSHelper.JSAdd(ZebMessageDlgCode(Request, mtWarning, {mbOK}));
 }
 
 // --- action buttons -----------------------------------------------------------------------------------

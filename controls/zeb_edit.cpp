@@ -8,7 +8,7 @@ TZebCustomEdit::TZebCustomEdit(TComponent* AOwner) : TZebBaseEdit(AOwner) {
   FDefaultBevel = bkFlat;
 }
 
-void TZebCustomEdit::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.Text"); }
+void TZebCustomEdit::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.field.Text"); }
 
 const TPublishedClass& TZebCustomEdit::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TZebCustomEdit>(TZebBaseEdit::StaticPublished()).Build();

@@ -20,7 +20,7 @@ TZebGroupBox::TZebGroupBox(TComponent* AOwner) : TZebContainer(AOwner) {
   FChildPadding = {-10, -15};
 }
 
-void TZebGroupBox::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.FieldSet"); }
+void TZebGroupBox::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.FieldSet"); }
 
 void TZebGroupBox::InternalSetCaption(const std::string& Value) {
   TZebContainer::InternalSetCaption(Value);

@@ -19,7 +19,7 @@ const TPublishedClass& TZebHTMLMemo::StaticPublished() {
 TZebCustomHTMLMemo::TZebCustomHTMLMemo(TComponent* AOwner) : TZebCustomMemo(AOwner) { FColor = clWhite; }
 
 void TZebCustomHTMLMemo::ConfigJSClasses(bool) {
-  FJSObjectList->SetDefaultJSClassName("Ext.form.field.HtmlEditor");
+  FJSObjectList.SetDefaultJSClassName("Ext.form.field.HtmlEditor");
 }
 
 void TZebCustomHTMLMemo::SetShowToolbar(bool Value) {

@@ -45,7 +45,7 @@ TZebCustomImage::TZebCustomImage(TComponent* AOwner) : TZebControl(AOwner) {
 
 TZebCustomImage::~TZebCustomImage() = default;
 
-void TZebCustomImage::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
+void TZebCustomImage::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.Component"); }
 
 // --- properties ---------------------------------------------------------------------------------------
 

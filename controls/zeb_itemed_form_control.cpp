@@ -35,13 +35,13 @@ TZebItemedFormControl::~TZebItemedFormControl() = default;
 void TZebItemedFormControl::WebCreate() {
   TZebFormControl::WebCreate();
   FUpdateIndexWhenChanged = true;
-  FJSObjectList->SetJSClasses("Store", "Ext.data.Store");
-  FStore = FJSObjectList->JSCreateObject("Store");
+  FJSObjectList.SetJSClasses("Store", "Ext.data.Store");
+  FStore = FJSObjectList.JSCreateObject("Store");
   if (!FStore) return;
   const TZebGUIServerModule* Server = ZebServerInstance();
   const int Timeout = Server ? Server->AjaxTimeout : 15000;
   JSConfig("autoDestroy", {true}, FStore);
-  FJSHelper->JSConfigText("proxy",
+  FJSHelper.JSConfigText("proxy",
                           "{type:\"ajax\",url:" + GetDataEventUrl(FStore) +
                               ",reader:{type:\"json\",responseType:\"\"},timeout:" + std::to_string(Timeout) + "}",
                           FStore);
@@ -82,8 +82,8 @@ void TZebItemedFormControl::LoadItems() {
   TExtObject* Main = GetJSMainControl();
   if (Main && FStore) {
     JSConfig("store", {FStore}, Main);
-    FJSHelper->JSConfigText("fields", FHasIcons ? "[\"id\",\"val\",\"icon\"]" : "[\"id\",\"val\"]", FStore);
-    FJSHelper->JSConfigText("data", FRemoteData ? std::string("[]") : RowsJS(), FStore);
+    FJSHelper.JSConfigText("fields", FHasIcons ? "[\"id\",\"val\",\"icon\"]" : "[\"id\",\"val\"]", FStore);
+    FJSHelper.JSConfigText("data", FRemoteData ? std::string("[]") : RowsJS(), FStore);
   }
   FItemIndex = IndexOfText(FText);
   TZebFormControl::LoadCompleted();
@@ -144,13 +144,13 @@ void TZebItemedFormControl::ItemInserted(int Index) {
   std::string Row = "id:\"" + std::to_string(FItems->Ids(Index)) + "\",val:" + ItemValueJS(Index);
   if (FHasIcons) Row += ",icon:" + ItemIconJS(Index);
   if (Index == FItems->Count() - 1)
-    StoreCall("add", {FJSHelper->JSObject(Row)});
+    StoreCall("add", {FJSHelper.JSObject(Row)});
   else
-    StoreCall("insert", {Index, FJSHelper->JSObject(Row)});
+    StoreCall("insert", {Index, FJSHelper.JSObject(Row)});
 }
 
 void TZebItemedFormControl::ItemReplaced(int Index) {
-  if (Mirroring()) StoreCall("getAt(" + std::to_string(Index) + ").set", {"val", FJSHelper->JSStatement(ItemValueJS(Index))});
+  if (Mirroring()) StoreCall("getAt(" + std::to_string(Index) + ").set", {"val", FJSHelper.JSStatement(ItemValueJS(Index))});
 }
 
 void TZebItemedFormControl::ItemDeleted(int Index) {
@@ -181,7 +181,7 @@ void TZebItemedFormControl::AfterNotifyAjax() {
   TZebFormControl::AfterNotifyAjax();
   if (FDoRefresh) {
     FDoRefresh = false;
-    if (FStore && FWebMode && !FRemoteData) StoreCall("setData", {FJSHelper->JSStatement(RowsJS())});
+    if (FStore && FWebMode && !FRemoteData) StoreCall("setData", {FJSHelper.JSStatement(RowsJS())});
   }
   if (FListChanged) {
     FListChanged = false;

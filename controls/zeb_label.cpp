@@ -22,7 +22,7 @@ TZebCustomLabel::TZebCustomLabel(TComponent* AOwner) : TZebControl(AOwner) {
   FNoBodyColor = true;
 }
 
-void TZebCustomLabel::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.Label"); }
+void TZebCustomLabel::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.Label"); }
 
 void TZebCustomLabel::SetTextConversion(TZebTextConversion Value) {
   if (Value == FTextConversion) return;

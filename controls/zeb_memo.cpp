@@ -43,7 +43,7 @@ TZebCustomMemo::TZebCustomMemo(TComponent* AOwner)
 
 TZebCustomMemo::~TZebCustomMemo() = default;
 
-void TZebCustomMemo::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.TextArea"); }
+void TZebCustomMemo::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.field.TextArea"); }
 
 void TZebCustomMemo::WebCreate() {
   TZebFormControl::WebCreate();

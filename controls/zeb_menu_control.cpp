@@ -16,7 +16,7 @@ TZebMenuControl::TZebMenuControl(TComponent* AOwner, TZebMenuBase* Menu)
     : TZebContainer(AOwner), FMenu(Menu) {
   FDontInsertJSControl = true;
   FIgnorePosition = FIgnoreWidth = FIgnoreHeight = true;
-  FJSObjectList->FDefaultJSControlName = "menu";
+  FJSObjectList.FDefaultJSControlName = "menu";
 }
 
 TZebMenuControl::~TZebMenuControl() {
@@ -31,9 +31,9 @@ TZebMenuControl::~TZebMenuControl() {
 }
 
 void TZebMenuControl::ConfigJSClasses(bool) {
-  FJSObjectList->SetJSClasses("toolbar", "Ext.toolbar.Toolbar");
-  FJSObjectList->SetJSClasses("button", "Ext.button.Button");
-  FJSObjectList->SetJSClasses("menu", "Ext.menu.Menu");
+  FJSObjectList.SetJSClasses("toolbar", "Ext.toolbar.Toolbar");
+  FJSObjectList.SetJSClasses("button", "Ext.button.Button");
+  FJSObjectList.SetJSClasses("menu", "Ext.menu.Menu");
 }
 
 TExtObject* TZebMenuControl::ItemTwin(const TZebMenuItem* Item) const {
@@ -86,7 +86,7 @@ void TZebMenuControl::RenderMainMenu() {
   int Band = 26;
   if (TZebGUISession* Session = GetZebSession()) Band = Session->ThemeProps().MenuBandHeight;
   if (auto* Host = dynamic_cast<IZebMenuHost*>(GetOwnerWebForm())) Band += Host->MenuBandAdjust();
-  FRoot = FJSObjectList->JSCreateContainer("toolbar");
+  FRoot = FJSObjectList.JSCreateContainer("toolbar");
   FRootOwned = false;  // in the object list
   JSConfig("height", {Band}, FRoot);
   JSConfig("cls", {"x-zeb-main-menu"}, FRoot);
@@ -101,7 +101,7 @@ void TZebMenuControl::RenderMainMenu() {
 void TZebMenuControl::RenderPopupMenu() {
   if (!FRoot) {
     // A hidden button of its own carries the menu.
-    FRoot = FJSObjectList->JSCreateControl("button");
+    FRoot = FJSObjectList.JSCreateControl("button");
     FRootOwned = false;
     JSConfig("hidden", {true}, FRoot);
     if (auto* Web = dynamic_cast<TZebContainer*>(GetOwnerWebForm()))

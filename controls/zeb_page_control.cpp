@@ -67,8 +67,8 @@ bool TZebCustomPageControl::HasVisibleTab() const {
 // --- twins ------------------------------------------------------------------------------------------
 
 void TZebCustomPageControl::ConfigJSClasses(bool) {
-  FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel");
-  FJSObjectList->SetJSClasses("tabPanel", "Ext.tab.Panel");
+  FJSObjectList.SetDefaultJSClassName("Ext.panel.Panel");
+  FJSObjectList.SetJSClasses("tabPanel", "Ext.tab.Panel");
 }
 
 TExtContainer* TZebCustomPageControl::GetContainer() {
@@ -82,16 +82,16 @@ void TZebCustomPageControl::WebCreate() {
   TZebContainer::WebCreate();
   TExtObject* Main = GetJSControl();
   if (!Main) return;
-  FTabPanel = dynamic_cast<TExtContainer*>(FJSObjectList->JSCreateContainer("tabPanel"));
+  FTabPanel = dynamic_cast<TExtContainer*>(FJSObjectList.JSCreateContainer("tabPanel"));
   if (!FTabPanel) return;
   // The tab panel exists before the outer panel that lists it.
   if (TExtThread* Session = CurrentSessionThread()) Session->RelocateObject(FTabPanel, Main);
   JSConfig("layout", {"fit"}, Main);
   JSConfig("baseCls", {""}, Main);
-  FJSHelper->JSConfigText("items", "[" + RemoveJSDelimeter(FTabPanel->FJSName) + "]", Main);
+  FJSHelper.JSConfigText("items", "[" + RemoveJSDelimeter(FTabPanel->FJSName) + "]", Main);
   JSConfig("enableTabScroll", {true}, FTabPanel);
   JSConfig("layout", {"absolute"}, FTabPanel);
-  FJSHelper->JSAddEvent("tabchange", {"this", "%0.nm", "tab", "%1.nm"}, nullptr, FTabPanel,
+  FJSHelper.JSAddEvent("tabchange", {"this", "%0.nm", "tab", "%1.nm"}, nullptr, FTabPanel,
                         TZebEventHandler::Of(this, &TZebCustomPageControl::H_JSOnTabChange),
                         "if(typeof P1==\"undefined\")return;");
 }
@@ -101,7 +101,7 @@ void TZebCustomPageControl::LoadCompleted() {
     if (FPlain) JSConfig("plain", {true}, FTabPanel);
     JSConfig("deferredRender", {FDeferredRender}, FTabPanel);
     if (FTabIndex >= 0) JSConfig("activeTab", {FTabIndex}, FTabPanel);
-    if (!HasVisibleTab()) FJSHelper->JSConfigText("tabBar", "{hidden:true}", FTabPanel);
+    if (!HasVisibleTab()) FJSHelper.JSConfigText("tabBar", "{hidden:true}", FTabPanel);
   }
   TZebContainer::LoadCompleted();
 }

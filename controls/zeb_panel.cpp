@@ -68,7 +68,7 @@ TZebPicture& TZebCustomPanel::Background() {
   return *FBackground;
 }
 
-void TZebCustomPanel::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
+void TZebCustomPanel::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.panel.Panel"); }
 
 // --- properties -------------------------------------------------------------------------------------
 

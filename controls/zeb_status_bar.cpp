@@ -103,7 +103,7 @@ TWebPanelItem::~TWebPanelItem() {
   if (FPanel) FPanel->FItem = nullptr;
 }
 
-void TWebPanelItem::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.toolbar.TextItem"); }
+void TWebPanelItem::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.toolbar.TextItem"); }
 
 void TWebPanelItem::LoadCompleted() {
   TZebControl::LoadCompleted();
@@ -152,7 +152,7 @@ TZebStatusBar::~TZebStatusBar() {
   FPanels.reset();
 }
 
-void TZebStatusBar::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.toolbar.Toolbar"); }
+void TZebStatusBar::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.toolbar.Toolbar"); }
 
 std::string TZebStatusBar::SimpleText() const {
   return FPanels->Count() > 0 ? FPanels->Panel(0).Text() : std::string();

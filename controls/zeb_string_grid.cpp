@@ -263,17 +263,17 @@ void TZebStringGrid::SendCell(int ACol, int ARow) {
   const std::string Store = RemoveJSDelimeter(FStore->FJSName);
   const std::string R = Quoted(std::to_string(ARow));
   if (RowBlank(ARow) && !OnDrawCell) {
-    FJSHelper->JSAdd("_srd_(" + Store + "," + R + ",\"\",null);");
+    FJSHelper.JSAdd("_srd_(" + Store + "," + R + ",\"\",null);");
     return;
   }
   std::string Value = Cells(ACol, ARow), Attrs;
   DrawCell(ACol, ARow, Value, Attrs);
-  FJSHelper->JSAdd("_srd_(" + Store + "," + R + "," + Quoted(std::to_string(ACol)) + "," + CellTextToJS(Value) + "," +
+  FJSHelper.JSAdd("_srd_(" + Store + "," + R + "," + Quoted(std::to_string(ACol)) + "," + CellTextToJS(Value) + "," +
                    Quoted(Attrs) + ");");
 }
 
 void TZebStringGrid::AddStoreRow(int ARow) {
-  FJSHelper->JSAdd(RemoveJSDelimeter(FStore->FJSName) + ".add({id:" + Quoted(std::to_string(ARow)) + ",\"_x\":0});");
+  FJSHelper.JSAdd(RemoveJSDelimeter(FStore->FJSName) + ".add({id:" + Quoted(std::to_string(ARow)) + ",\"_x\":0});");
   for (int C = 0; C < ColCount(); ++C)
     if (!Blank(Cells(C, ARow)) || OnDrawCell) SendCell(C, ARow);
 }
@@ -293,8 +293,8 @@ void TZebStringGrid::LoadCompleted() {
     if (!FOptions.Contains(goVertLine)) JSConfig("columnLines", {false}, Main);
     JSConfig("storeId", {RemoveJSDelimeter(FStore->FJSName) + "_id"}, FStore);
     JSConfigObject("viewConfig", {"markDirty", false}, Main);
-    FJSHelper->JSConfigText("fields", FieldsText(), FStore);
-    if (FRowCount > 0 && ColCount() > 0) FJSHelper->JSConfigText("data", RowsArrayText(), FStore);
+    FJSHelper.JSConfigText("fields", FieldsText(), FStore);
+    if (FRowCount > 0 && ColCount() > 0) FJSHelper.JSConfigText("data", RowsArrayText(), FStore);
   }
   TZebBasicGrid::LoadCompleted();
 }
@@ -355,10 +355,10 @@ void TZebStringGrid::BuildColumns() {
     if (const std::string Attr = ColumnAttribs.AsString(); Attr != "{}") JSConfig("attr", {Attr}, Col);
     if (FOptions.Contains(goEditing) && I >= FFixedCols) {
       const std::string Style = CustomFont ? Font().ToStyleString(false, false, false) : std::string();
-      FJSHelper->JSConfigText("editor", "{xtype:\"textfield\"" + (Style.empty() ? "" : ",fieldStyle:" + StrToJS(Style)) + "}",
+      FJSHelper.JSConfigText("editor", "{xtype:\"textfield\"" + (Style.empty() ? "" : ",fieldStyle:" + StrToJS(Style)) + "}",
                               Col);
     }
-    FJSHelper->JSConfigText("renderer", "_rndcll_", Col);
+    FJSHelper.JSConfigText("renderer", "_rndcll_", Col);
   }
   List.Write();
   List.Reconfigure();
@@ -380,7 +380,7 @@ void TZebStringGrid::CellEdited(TZebStrings& Params) {
   FInternalSet = false;
   std::string Shown = Value, Attrs;
   if (DrawCell(C, R, Shown, Attrs))
-    FJSHelper->JSAdd("_srd_(" + RemoveJSDelimeter(FStore->FJSName) + "," + Quoted(std::to_string(R)) + "," +
+    FJSHelper.JSAdd("_srd_(" + RemoveJSDelimeter(FStore->FJSName) + "," + Quoted(std::to_string(R)) + "," +
                      Quoted(std::to_string(C)) + "," + CellTextToJS(Shown) + "," + Quoted(Attrs) + ");");
 }
 

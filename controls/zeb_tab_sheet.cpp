@@ -198,7 +198,7 @@ void TZebCustomTabSheet::WireBeforeClose() {
   if (ConfigOpen(Main))
     JSConfigObject("zebFMask", {"beforeclose", true}, Main);
   else
-    JSAssign("zebFMask", {FJSHelper->JSObject(TJSValues{"beforeclose", true})}, Main);
+    JSAssign("zebFMask", {FJSHelper.JSObject(TJSValues{"beforeclose", true})}, Main);
 }
 
 void TZebCustomTabSheet::WireBeforeActivate() {
@@ -207,7 +207,7 @@ void TZebCustomTabSheet::WireBeforeActivate() {
                                ? "if(P0.retfalse.beforeactivate==1)P0.showMask(" + StrToJS(ScreenMask().Message()) +
                                      ",P0.ownerCt);"
                                : std::string();
-  FJSHelper->JSAddEvent("beforeactivate", {"this", "%0.nm", "ba", "%0.retfalse.beforeactivate"}, nullptr, Main,
+  FJSHelper.JSAddEvent("beforeactivate", {"this", "%0.nm", "ba", "%0.retfalse.beforeactivate"}, nullptr, Main,
                         TZebEventHandler::Of(this, &TZebCustomTabSheet::H_JSOnBeforeActivate), Mask);
   JSAssign("retfalse.beforeactivate", {1}, Main);
 }

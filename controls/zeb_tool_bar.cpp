@@ -38,7 +38,7 @@ TZebCustomToolBar::~TZebCustomToolBar() {
   for (TZebCustomToolButton* B : FButtons) B->ForgetToolBar();
 }
 
-void TZebCustomToolBar::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.toolbar.Toolbar"); }
+void TZebCustomToolBar::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.toolbar.Toolbar"); }
 
 void TZebCustomToolBar::SetButtonHeight(int Value) {
   if (Value == FButtonHeight) return;

@@ -41,7 +41,7 @@ TZebCustomToolButton::TZebCustomToolButton(TComponent* AOwner) : TZebContainer(A
   FFontRenderMethod = frCSSChild;
   FCSSSelector = ".x-btn-inner";
   // The class follows the style, which may change until the button is first loaded.
-  FJSObjectList->FDefaultJSControlAutoCreate = false;
+  FJSObjectList.FDefaultJSControlAutoCreate = false;
 }
 
 TZebCustomToolButton::~TZebCustomToolButton() {
@@ -51,7 +51,7 @@ TZebCustomToolButton::~TZebCustomToolButton() {
 
 void TZebCustomToolButton::ConfigJSClasses(bool) {
   const std::string Class = ZebToolButtonClass(FStyle);
-  if (!Class.empty()) FJSObjectList->SetDefaultJSClassName(Class);
+  if (!Class.empty()) FJSObjectList.SetDefaultJSClassName(Class);
   if (FStyle == tbsContainer) {
     FAlignmentControl = zebAlignmentClient;
     FParentAlignmentControl = false;
@@ -84,9 +84,9 @@ void TZebCustomToolButton::CreateTwin() {
   const std::string Class = ZebToolButtonClass(FStyle);
   if (Class.empty()) {
     const std::string& Generic = RareOrDefault().GenericJSClassName;
-    FJSObjectList->SetDefaultJSClassName(Generic.empty() ? "Ext.Component" : Generic);
+    FJSObjectList.SetDefaultJSClassName(Generic.empty() ? "Ext.Component" : Generic);
   }
-  TExtObject* Main = FJSObjectList->JSCreate(FStyle == tbsContainer ? ExtFactory<TExtContainer> : ExtFactory<TExtComponent>, "@");
+  TExtObject* Main = FJSObjectList.JSCreate(FStyle == tbsContainer ? ExtFactory<TExtContainer> : ExtFactory<TExtComponent>, "@");
   if (!Main) return;
   if (FStyle == tbsDropDown && FDropdownMenu && FDropdownMenu->MenuControl())
     FDropdownMenu->MenuControl()->SetRootTwin(Main);

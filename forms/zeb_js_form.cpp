@@ -230,7 +230,7 @@ void TZebJSForm::PreLoadCompleted() {
   }
   if (IsMain()) {
     FJSViewPort = TExtObject::NewJSCreate<TExtContainer>("Ext.container.Viewport");
-    FJSObjectList->SetObjects("viewport", FJSViewPort);
+    FJSObjectList.SetObjects("viewport", FJSViewPort);
     if (Module) Module->ViewPort = FJSViewPort;
     const bool ClientLayout = GetAlignmentControl() == zebAlignmentClient && FBorderless;
     JSConfig("layout", {std::string(ClientLayout ? "fit" : "border")}, FJSViewPort);
@@ -315,7 +315,7 @@ void TZebJSForm::DoShowWindow() {
     auto* Main = MainForm ? dynamic_cast<TZebJSForm*>(MainForm->WebForm()) : nullptr;
     if (Main && Main != this && Main->FormStyle() == fsMDIForm && Main->JSFormPanel()) {
       JSConfig("constrain", {true}, FJSWindow);
-      FJSHelper->JSConfigText("constrainTo", Main->JSFormPanel()->FJSName + ".getEl()", FJSWindow);
+      FJSHelper.JSConfigText("constrainTo", Main->JSFormPanel()->FJSName + ".getEl()", FJSWindow);
       // A page form has no window to hold it: its panel does.
       JSCall("add", {FJSWindow}, Main->Borderless() ? static_cast<TExtObject*>(Main->JSFormPanel())
                                                      : static_cast<TExtObject*>(Main->JSWindow()));
@@ -390,8 +390,8 @@ void TZebJSForm::SetKeyHandling() {
     if (!FMonitoredKeys.Enabled && Module->MonitoredKeys().Enabled)
       JSCode("zebVars.mKeys=" + Module->MonitoredKeys().ToJSON() + ";");
   }
-  if (NavigateKeysEnabled()) FJSHelper->JSAssignText("gNavigate", FNavigateKeys->ToJSON(), FJSFormPanel);
-  if (FMonitoredKeys.Enabled) FJSHelper->JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
+  if (NavigateKeysEnabled()) FJSHelper.JSAssignText("gNavigate", FNavigateKeys->ToJSON(), FJSFormPanel);
+  if (FMonitoredKeys.Enabled) FJSHelper.JSAssignText("mKeys", FMonitoredKeys.ToJSON(), FJSFormPanel);
   if (FKeyPreview) JSAssign("keyprv", {true}, FJSFormPanel);
   KeyHandlersChanged();
 }

@@ -53,8 +53,8 @@ TExtObject* TZebBaseJSForm::ActivePanel() const {
 TComponent* TZebBaseJSForm::GetComponentsOwner() { return FForm; }
 
 void TZebBaseJSForm::ConfigJSClasses(bool First) {
-  FJSObjectList->SetDefaultJSClassName("Ext.form.Panel");
-  FJSObjectList->SetJSClasses("window", "@");
+  FJSObjectList.SetDefaultJSClassName("Ext.form.Panel");
+  FJSObjectList.SetJSClasses("window", "@");
 }
 
 void TZebBaseJSForm::WebCreate() {
@@ -71,15 +71,15 @@ void TZebBaseJSForm::WebCreate() {
   TZebGUIServerModule* Server = Session ? Session->Server() : ZebServerInstance();
   FBorderless = IsMain() && Server && !(Session && Session->ServerMonitor()) && Server->MainFormDisplayMode == mfPage;
 
-  FJSFormPanel = dynamic_cast<TExtContainer*>(FJSObjectList->GetObjects("@"));
+  FJSFormPanel = dynamic_cast<TExtContainer*>(FJSObjectList.GetObjects("@"));
   // The window object exists in every case; a borderless form never renders it.
   FJSWindow = TExtObject::NewJSCreate<TExtContainer>("Ext.window.Window");
-  FJSObjectList->SetObjects("window", FJSWindow);
-  if (!FBorderless) FJSObjectList->FDefaultJSControlName = "window";
-  FJSHelper->JSConfigText("retfalse", "{}", FJSWindow);
+  FJSObjectList.SetObjects("window", FJSWindow);
+  if (!FBorderless) FJSObjectList.FDefaultJSControlName = "window";
+  FJSHelper.JSConfigText("retfalse", "{}", FJSWindow);
   JSConfig("border", {false}, FJSFormPanel);
   JSConfig("uActive", {false}, FJSFormPanel);
-  FJSHelper->JSConfigText("tabItems", "new Ext.util.MixedCollection()", FJSFormPanel);
+  FJSHelper.JSConfigText("tabItems", "new Ext.util.MixedCollection()", FJSFormPanel);
   if (!FBorderless) FJSWindow->Add(FJSFormPanel);
 
   if (FBorderless) {
@@ -90,12 +90,12 @@ void TZebBaseJSForm::WebCreate() {
     JSAddEvent("beforeclose", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_BeforeClose));
     JSAddEvent("activate", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Activate));
     JSAddEvent("deactivate", {"this", "%0.nm"}, FJSWindow, TZebEventHandler::Of(this, &TZebBaseJSForm::H_Deactivate));
-    FJSHelper->JSConfigText("onEsc", "Ext.emptyFn", FJSWindow);
+    FJSHelper.JSConfigText("onEsc", "Ext.emptyFn", FJSWindow);
     JSConfig("layout", {std::string("fit")}, FJSWindow);
-    FJSHelper->JSConfigText("zebFMask", "{beforeclose:true}", FJSWindow);
+    FJSHelper.JSConfigText("zebFMask", "{beforeclose:true}", FJSWindow);
   }
   if (IsMain() || IsMaster()) JSCode("zebVars._mFrm_=" + FJSFormPanel->FJSName + ";");
-  if (!FBorderless) FJSHelper->JSAddListenerText("deactivate", "function(f){_sdf_(f)}", FJSWindow);
+  if (!FBorderless) FJSHelper.JSAddListenerText("deactivate", "function(f){_sdf_(f)}", FJSWindow);
   if (IsMaster()) {
     JSCode("ajaxRequest(" + FJSWindow->FJSName + ",\"cinfo\",{ci:_gci_()});");
     if (FAppRtl) {

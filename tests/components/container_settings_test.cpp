@@ -20,12 +20,12 @@ class TwoInputEdit : public THostEdit {
   explicit TwoInputEdit(TComponent* AOwner) : THostEdit(AOwner) {}
   void ConfigJSClasses(bool First) override {
     THostEdit::ConfigJSClasses(First);
-    FJSObjectList->SetJSClasses("to", "Ext.form.field.Text");
+    FJSObjectList.SetJSClasses("to", "Ext.form.field.Text");
   }
-  void WebCreate() override { FJSObjectList->JSCreateControl("to"); }
+  void WebCreate() override { FJSObjectList.JSCreateControl("to"); }
   int GetFormControlCount() override { return 2; }
   TExtObject* GetFormControl(int Index) override {
-    return Index == 0 ? GetJSControl() : FJSObjectList->GetObjects("to");
+    return Index == 0 ? GetJSControl() : FJSObjectList.GetObjects("to");
   }
 };
 

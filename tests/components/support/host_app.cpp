@@ -54,7 +54,7 @@ const TPublishedClass& THostWebForm::StaticPublished() {
 
 THostWebForm::THostWebForm(TComponent* AOwner) : TZebContainer(AOwner) { FLayout = "absolute"; }
 
-void THostWebForm::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.container.Viewport"); }
+void THostWebForm::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.container.Viewport"); }
 
 void THostWebForm::LoadCompleted() {
   TZebContainer::LoadCompleted();

@@ -57,7 +57,7 @@ class THostButton : public TZebControl {
   ZEB_PUBLISHED_CLASS(THostButton)
  public:
   explicit THostButton(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.button.Button"); }
+  void ConfigJSClasses(bool First) override { FJSObjectList.SetDefaultJSClassName("Ext.button.Button"); }
   void InternalSetCaption(const std::string& Value) override;
   void LoadCompleted() override;
 };
@@ -67,7 +67,7 @@ class THostBox : public TZebControl {
   ZEB_PUBLISHED_CLASS(THostBox)
  public:
   explicit THostBox(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
+  void ConfigJSClasses(bool First) override { FJSObjectList.SetDefaultJSClassName("Ext.Component"); }
   void InternalSetText(const std::string& Value) override;
   void LoadCompleted() override;
 };

@@ -11,7 +11,7 @@ const TPublishedClass& THostPanel::StaticPublished() {
 
 THostPanel::THostPanel(TComponent* AOwner) : TZebContainer(AOwner) { FLayout = "absolute"; }
 
-void THostPanel::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
+void THostPanel::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.panel.Panel"); }
 
 void THostPanel::LoadCompleted() {
   TZebContainer::LoadCompleted();
@@ -27,7 +27,7 @@ const TPublishedClass& THostEdit::StaticPublished() {
   return Table;
 }
 
-void THostEdit::ConfigJSClasses(bool) { FJSObjectList->SetDefaultJSClassName("Ext.form.field.Text"); }
+void THostEdit::ConfigJSClasses(bool) { FJSObjectList.SetDefaultJSClassName("Ext.form.field.Text"); }
 
 void THostEdit::DoSetRemoteValue(int, const std::string& Value) {
   Received.push_back(Value);

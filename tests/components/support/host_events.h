@@ -30,7 +30,7 @@ class THostToolPanel : public TZebControl, public IZebImageHolder {
   ZEB_PUBLISHED_CLASS(THostToolPanel)
  public:
   explicit THostToolPanel(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.panel.Panel"); }
+  void ConfigJSClasses(bool First) override { FJSObjectList.SetDefaultJSClassName("Ext.panel.Panel"); }
   void InternalSetCaption(const std::string& Value) override;
   IZebImageList* GetImageList() override { return Images; }
   IZebImageList* Images = nullptr;
@@ -42,10 +42,10 @@ class THostTwoTwins : public TZebControl {
  public:
   explicit THostTwoTwins(TComponent* AOwner) : TZebControl(AOwner) {}
   void ConfigJSClasses(bool First) override {
-    FJSObjectList->SetDefaultJSClassName("Ext.Component");
-    FJSObjectList->SetJSClasses("body", "Ext.Component");
+    FJSObjectList.SetDefaultJSClassName("Ext.Component");
+    FJSObjectList.SetJSClasses("body", "Ext.Component");
   }
-  void WebCreate() override { FJSObjectList->JSCreateControl("body"); }
+  void WebCreate() override { FJSObjectList.JSCreateControl("body"); }
 };
 
 // Registers the classes and the scenario "actions".

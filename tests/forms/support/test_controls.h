@@ -13,7 +13,7 @@ class TTestButton : public TZebControl {
   ZEB_PUBLISHED_CLASS(TTestButton)
  public:
   explicit TTestButton(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.button.Button"); }
+  void ConfigJSClasses(bool First) override { FJSObjectList.SetDefaultJSClassName("Ext.button.Button"); }
   void InternalSetCaption(const std::string& Value) override;
 };
 
@@ -21,7 +21,7 @@ class TTestLabel : public TZebControl {
   ZEB_PUBLISHED_CLASS(TTestLabel)
  public:
   explicit TTestLabel(TComponent* AOwner) : TZebControl(AOwner) {}
-  void ConfigJSClasses(bool First) override { FJSObjectList->SetDefaultJSClassName("Ext.Component"); }
+  void ConfigJSClasses(bool First) override { FJSObjectList.SetDefaultJSClassName("Ext.Component"); }
   void InternalSetCaption(const std::string& Value) override;
 };
 
