@@ -157,7 +157,8 @@ class TZebFont : public TPersistent {
 
   bool WebMode() const { return FWebMode; }
   // Raised on every change (the owning control re-applies its font).
-  TLazyFunction<void(TZebFont* Sender)> OnFontChanged;
+  // Set by every control that owns a font, so kept inline.
+  std::function<void(TZebFont* Sender)> OnFontChanged;
 
  private:
   friend class TZebJSFont;

@@ -16,7 +16,7 @@ TJSObjectList::~TJSObjectList() {
 
 int TJSObjectList::IndexOfName(const std::string& Name) const {
   for (std::size_t I = 0; I < FLines.size(); ++I)
-    if (SameText(FLines[I].Name, Name)) return static_cast<int>(I);
+    if (SameText(*FLines[I].Name, Name)) return static_cast<int>(I);
   return -1;
 }
 
@@ -31,7 +31,7 @@ void TJSObjectList::SetJSClasses(const std::string& Name, const std::string& Cla
   if (I >= 0)
     FLines[static_cast<std::size_t>(I)].Class = &InternText(Class);
   else
-    FLines.push_back({Name, &InternText(Class), nullptr});
+    FLines.push_back({&InternText(Name), &InternText(Class), nullptr});
 }
 
 std::string TJSObjectList::GetDefaultJSClassName() const {
@@ -69,7 +69,7 @@ void TJSObjectList::SetObjects(const std::string& Name, TExtObject* Twin) {
   if (I < 0) {
     if (Name == "@") return;
     // A twin stored under a new name is declared as one not made automatically.
-    FLines.push_back({Name, &InternText("@"), nullptr});
+    FLines.push_back({&InternText(Name), &InternText("@"), nullptr});
     I = Count() - 1;
   }
   SetObjectsFromIndex(I, Twin);

@@ -39,7 +39,7 @@ class TJSObjectList : public IExtObjectOwnerList {
   TJSObjectList& operator=(const TJSObjectList&) = delete;
 
   int Count() const { return static_cast<int>(FLines.size()); }
-  const std::string& Names(int Index) const { return FLines[static_cast<std::size_t>(Index)].Name; }
+  const std::string& Names(int Index) const { return *FLines[static_cast<std::size_t>(Index)].Name; }
   const std::string& ClassNames(int Index) const { return *FLines[static_cast<std::size_t>(Index)].Class; }
   int IndexOfName(const std::string& Name) const;
   int IndexOfObject(const TExtObject* Twin) const;
@@ -77,9 +77,10 @@ class TJSObjectList : public IExtObjectOwnerList {
   std::string FDefaultJSControlName;
 
  private:
+  // Twin and class names come from the program and repeat in every
+  // session: both point to shared copies.
   struct TLine {
-    std::string Name;
-    // Class names come from the program and repeat in every session: shared.
+    const std::string* Name;
     const std::string* Class;
     TExtObject* Object = nullptr;
   };
