@@ -61,15 +61,15 @@ TComponent::~TComponent() {
   }
   FLifeWatches = nullptr;
   // Tell everybody who asked (once each), then drop the links both ways.
-  std::vector<TComponent*> notifies;
-  notifies.swap(FFreeNotifies);
+  std::vector<TComponent*> notifies = FFreeNotifies.Take();
   for (size_t i = 0; i < notifies.size(); ++i) {
     TComponent* other = notifies[i];
     if (std::find(notifies.begin(), notifies.begin() + static_cast<std::ptrdiff_t>(i), other) !=
         notifies.begin() + static_cast<std::ptrdiff_t>(i))
       continue;
-    auto& back = other->FFreeNotifies;
+    auto& back = other->FFreeNotifies.Edit();
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    other->FFreeNotifies.Trim();
     other->Notification(this, opRemove);
   }
   DestroyComponents();
@@ -90,12 +90,12 @@ void TComponent::SetName(const std::string& name) {
 TComponent* TComponent::Components(int index) const {
   if (index < 0 || index >= ComponentCount())
     throw EComponentError("List index out of bounds (" + std::to_string(index) + ")");
-  return FComponents[static_cast<size_t>(index)];
+  return FComponents.View()[static_cast<size_t>(index)];
 }
 
 int TComponent::ComponentIndex() const {
   if (!FOwner) return -1;
-  auto& list = FOwner->FComponents;
+  const auto& list = FOwner->FComponents.View();
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
@@ -125,19 +125,21 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::Insert(TComponent* component) {
-  FComponents.push_back(component);
+  FComponents.Edit().push_back(component);
   component->FOwner = this;
 }
 
 void TComponent::Remove(TComponent* component) {
-  FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), component), FComponents.end());
+  auto& list = FComponents.Edit();
+  list.erase(std::remove(list.begin(), list.end(), component), list.end());
+  FComponents.Trim();
   component->FOwner = nullptr;
 }
 
 void TComponent::DestroyComponents() {
   // Last created first; each deletion removes itself from the list.
   while (!FComponents.empty()) {
-    TComponent* last = FComponents.back();
+    TComponent* last = FComponents.View().back();
     last->BeforeDestruction();
     Remove(last);
     Notification(last, opRemove);
@@ -149,18 +151,23 @@ void TComponent::FreeNotification(TComponent* component) {
   if (!component || component == this) return;
   // Counted: one component may keep several references to another (an image
   // list that is also a mask's target); each is given up on its own.
-  FFreeNotifies.push_back(component);
-  component->FFreeNotifies.push_back(this);
+  FFreeNotifies.Edit().push_back(component);
+  component->FFreeNotifies.Edit().push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
   if (!component) return;
-  auto mine = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
-  if (mine == FFreeNotifies.end()) return;
-  FFreeNotifies.erase(mine);
-  auto& back = component->FFreeNotifies;
+  if (FFreeNotifies.empty()) return;
+  auto& mineList = FFreeNotifies.Edit();
+  auto mine = std::find(mineList.begin(), mineList.end(), component);
+  if (mine == mineList.end()) return;
+  mineList.erase(mine);
+  FFreeNotifies.Trim();
+  if (component->FFreeNotifies.empty()) return;
+  auto& back = component->FFreeNotifies.Edit();
   auto theirs = std::find(back.begin(), back.end(), this);
   if (theirs != back.end()) back.erase(theirs);
+  component->FFreeNotifies.Trim();
 }
 
 void TComponent::SetDesigning(bool value) {

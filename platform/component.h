@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/persistent.h"
+#include "platform/pointer_list.h"
 
 namespace zeb {
 
@@ -152,8 +153,8 @@ class TComponent : public TPersistent {
 
   TComponent* FOwner = nullptr;
   std::string FName;
-  std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
+  TPointerList<TComponent> FComponents;
+  TPointerList<TComponent> FFreeNotifies;
   TComponentState FComponentState = 0;
   // Watches on the stack of running handlers (TLifeWatch), told when this goes.
   TLifeWatch* FLifeWatches = nullptr;

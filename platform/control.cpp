@@ -7,8 +7,7 @@ namespace zeb {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
-  for (TControl* Child : FControls) Child->FParent = nullptr;
-  FControls.clear();
+  for (TControl* Child : FControls.Take()) Child->FParent = nullptr;
   if (FParent) FParent->RemoveChild(this);
 }
 
@@ -47,11 +46,14 @@ bool TControl::IsRightToLeft() const {
 }
 
 void TControl::InsertChild(TControl* Child) {
-  if (std::find(FControls.begin(), FControls.end(), Child) == FControls.end()) FControls.push_back(Child);
+  if (std::find(FControls.begin(), FControls.end(), Child) == FControls.end()) FControls.Edit().push_back(Child);
 }
 
 void TControl::RemoveChild(TControl* Child) {
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), Child), FControls.end());
+  if (FControls.empty()) return;
+  auto& List = FControls.Edit();
+  List.erase(std::remove(List.begin(), List.end(), Child), List.end());
+  FControls.Trim();
 }
 
 }  // namespace zeb

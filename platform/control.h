@@ -33,7 +33,7 @@ class TControl : public TComponent {
   // Moves the control to another parent's child list (nullptr: none).
   virtual void SetParent(TControl* AParent);
   int ControlCount() const { return static_cast<int>(FControls.size()); }
-  TControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+  TControl* Controls(int Index) const { return FControls.View().at(static_cast<std::size_t>(Index)); }
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -72,7 +72,7 @@ class TControl : public TComponent {
   void RemoveChild(TControl* Child);
 
   TControl* FParent = nullptr;
-  std::vector<TControl*> FControls;
+  TPointerList<TControl> FControls;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TAlign FAlign = alNone;
   TAnchors FAnchors = DefaultAnchors;
