@@ -22,7 +22,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,45 @@ class TExtFunction;
 class TComponent;
 
 using TExtHandleEventIntercept = std::function<void(TExtObject* Sender, const std::string& EventName)>;
+
+// An object's event interceptor. Most objects never get one, so the function
+// is kept behind a pointer made when one is set (8 bytes instead of 32 per object).
+class TExtHandleEventInterceptSlot {
+ public:
+  TExtHandleEventInterceptSlot() = default;
+  TExtHandleEventInterceptSlot(const TExtHandleEventInterceptSlot&) = delete;
+  TExtHandleEventInterceptSlot& operator=(const TExtHandleEventInterceptSlot&) = delete;
+  TExtHandleEventInterceptSlot& operator=(TExtHandleEventIntercept Value) {
+    if (!Value)
+      FValue.reset();
+    else if (FValue)
+      *FValue = std::move(Value);
+    else
+      FValue = std::make_unique<TExtHandleEventIntercept>(std::move(Value));
+    return *this;
+  }
+  explicit operator bool() const { return FValue && *FValue; }
+  // The interceptor (empty when none is set).
+  TExtHandleEventIntercept Get() const { return FValue ? *FValue : TExtHandleEventIntercept(); }
+
+ private:
+  std::unique_ptr<TExtHandleEventIntercept> FValue;
+};
+
+// The JS class name an object was created with. Class names come from a small
+// fixed set, so each is kept once for the process and every object refers to it.
+class TExtClassNameRef {
+ public:
+  TExtClassNameRef() = default;
+  TExtClassNameRef& operator=(std::string_view Name);
+  bool empty() const { return FName->empty(); }
+  const std::string& str() const { return *FName; }
+  operator const std::string&() const { return *FName; }
+
+ private:
+  static const std::string kNone;
+  const std::string* FName = &kNone;
+};
 
 // A component's list of JS objects, from which an object removes itself when it is destroyed.
 class IExtObjectOwnerList {
@@ -129,7 +170,7 @@ class TExtObject {
   virtual std::string ClassName() const { return "TExtObject"; }
   virtual bool IsParentClass(const std::string& CName) const { return CName == "TExtObject"; }
   virtual std::string JSClassName() const { return "Object"; }
-  virtual std::string GetExtClassName() const { return FExtClassName.empty() ? JSClassName() : FExtClassName; }
+  virtual std::string GetExtClassName() const { return FExtClassName.empty() ? JSClassName() : FExtClassName.str(); }
   virtual void InitDefaults() {}
   virtual void HandleEvent(const std::string& EventName) { (void)EventName; }
   virtual TExtObject* DestroyJS();
@@ -207,27 +248,28 @@ class TExtObject {
   TExtFunction* RequestDownload(const TExtMethodRef& Method, const TJSValues& Params = {});
 
   // Fields (named as the rest of the framework reads them) ---------------------------
-  std::string FExtClassName;
+  TExtClassNameRef FExtClassName;
   TExtObjectList* FOwnerList = nullptr;
   IExtObjectOwnerList* FOwnerJSObjects = nullptr;
-  bool FNoOwner = false;
-  bool FIsMobile = false;
   // The server component (control or component) the object belongs to.
   TComponent* FAttachedComponent = nullptr;
+  TExtThread* FAttachedSession = nullptr;
+  std::string FJSName;
+  std::string FJSCommand;
+  TExtHandleEventInterceptSlot FHandleEventIntercept;
+  // Lines of the session's JS name registry that hold this object.
+  uint16_t FRegistryLines = 0;
+  // The flags sit together, without padding between them.
+  bool FNoOwner = false;
+  bool FIsMobile = false;
   bool FLocal = false;
   bool FCreated = false;
   bool FJSForceDestroy = false;
-  TExtThread* FAttachedSession = nullptr;
   bool FJSAutoDestroy = false;
   bool FHasStatement = false;
   bool FISConfigObject = false;
   bool FAutoDispose = false;
-  std::string FJSName;
-  std::string FJSCommand;
   bool FAsyncCall = true;
-  // Lines of the session's JS name registry that hold this object.
-  uint16_t FRegistryLines = 0;
-  TExtHandleEventIntercept FHandleEventIntercept;
 
  protected:
   void LinkValueOwner(TExtObject* Owner);
