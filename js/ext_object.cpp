@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <mutex>
-#include <unordered_set>
 
 #include "js/ext_exception.h"
 #include "js/ext_session.h"
@@ -52,26 +50,6 @@ std::string PlainText(const TJSValue& V) {
 }
 
 }  // namespace
-
-// Class names ---------------------------------------------------------------------
-
-const std::string TExtClassNameRef::kNone;
-
-TExtClassNameRef& TExtClassNameRef::operator=(std::string_view Name) {
-  if (Name.empty()) {
-    FName = &kNone;
-    return *this;
-  }
-  // Elements of an unordered_set keep their address when it grows; entries are never removed.
-  static std::mutex guard;
-  static std::unordered_set<std::string> names;
-  std::lock_guard<std::mutex> lock(guard);
-  std::string key(Name);
-  auto it = names.find(key);
-  if (it == names.end()) it = names.insert(std::move(key)).first;
-  FName = &*it;
-  return *this;
-}
 
 // Construction ---------------------------------------------------------------------
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "js/js_value.h"
+#include "js/shared_text.h"
 
 namespace zeb {
 
@@ -63,20 +64,6 @@ class TExtHandleEventInterceptSlot {
   std::unique_ptr<TExtHandleEventIntercept> FValue;
 };
 
-// The JS class name an object was created with. Class names come from a small
-// fixed set, so each is kept once for the process and every object refers to it.
-class TExtClassNameRef {
- public:
-  TExtClassNameRef() = default;
-  TExtClassNameRef& operator=(std::string_view Name);
-  bool empty() const { return FName->empty(); }
-  const std::string& str() const { return *FName; }
-  operator const std::string&() const { return *FName; }
-
- private:
-  static const std::string kNone;
-  const std::string* FName = &kNone;
-};
 
 // A component's list of JS objects, from which an object removes itself when it is destroyed.
 class IExtObjectOwnerList {
@@ -248,7 +235,8 @@ class TExtObject {
   TExtFunction* RequestDownload(const TExtMethodRef& Method, const TJSValues& Params = {});
 
   // Fields (named as the rest of the framework reads them) ---------------------------
-  TExtClassNameRef FExtClassName;
+  // The JS class name it was created with (empty: JSClassName()).
+  TSharedText FExtClassName;
   TExtObjectList* FOwnerList = nullptr;
   IExtObjectOwnerList* FOwnerJSObjects = nullptr;
   // The server component (control or component) the object belongs to.
