@@ -116,7 +116,9 @@ struct TZebEventObject {
   ~TZebEventObject();
 };
 
-class TZebJSHelper {
+// The helper is the event interceptor of every twin of its owner: it hands
+// the twin's events to the owner's HandleEventIntercept.
+class TZebJSHelper final : public IExtEventInterceptor {
  public:
   TZebJSHelper(IZebCommon* Owner, bool IsWeb);
   ~TZebJSHelper();
@@ -202,6 +204,7 @@ class TZebJSHelper {
   // Runs the handlers; false when one of them destroyed the owner (the
   // helper must not be touched then).
   bool HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params);
+  void InterceptEvent(TExtObject* Sender, const std::string& EventName) override;
 
  private:
   struct TCollected {

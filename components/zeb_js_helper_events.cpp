@@ -112,6 +112,13 @@ void TZebJSHelper::JSDeleteEvents(TExtObject* Twin, bool ServerOnly) {
   while (TZebEventObject* Found = FindEvent("", Twin, {})) EraseEvent(Found, ServerOnly);
 }
 
+void TZebJSHelper::InterceptEvent(TExtObject* Sender, const std::string& EventName) {
+  if (!ICommon) return;
+  // A copy: the owner's handler may free the owner, and this helper with it.
+  const TExtHandleEventIntercept Intercept = ICommon->GetHandleIntercept();
+  if (Intercept) Intercept(Sender, EventName);
+}
+
 bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params) {
   // A handler may free the owner (and with it this helper): the watch tells.
   TLifeWatch Watch(ICommon ? ICommon->GetInstance() : nullptr);

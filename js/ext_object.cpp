@@ -51,6 +51,35 @@ std::string PlainText(const TJSValue& V) {
 
 }  // namespace
 
+// Event interceptor ---------------------------------------------------------------
+
+static_assert(alignof(TExtHandleEventIntercept) > 1 && alignof(IExtEventInterceptor) > 1,
+              "the interceptor slot keeps its tag in the lowest address bit");
+
+void TExtHandleEventInterceptSlot::Reset() {
+  if (FBits & OwnedFunction) delete reinterpret_cast<TExtHandleEventIntercept*>(FBits & ~OwnedFunction);
+  FBits = 0;
+}
+
+TExtHandleEventInterceptSlot& TExtHandleEventInterceptSlot::operator=(TExtHandleEventIntercept Value) {
+  Reset();
+  if (Value)
+    FBits = reinterpret_cast<std::uintptr_t>(new TExtHandleEventIntercept(std::move(Value))) | OwnedFunction;
+  return *this;
+}
+
+void TExtHandleEventInterceptSlot::SetInterceptor(IExtEventInterceptor* Target) {
+  Reset();
+  FBits = reinterpret_cast<std::uintptr_t>(Target);
+}
+
+TExtHandleEventIntercept TExtHandleEventInterceptSlot::Get() const {
+  if (FBits & OwnedFunction) return *reinterpret_cast<const TExtHandleEventIntercept*>(FBits & ~OwnedFunction);
+  if (!FBits) return {};
+  auto* Target = reinterpret_cast<IExtEventInterceptor*>(FBits);
+  return [Target](TExtObject* Sender, const std::string& EventName) { Target->InterceptEvent(Sender, EventName); };
+}
+
 // Construction ---------------------------------------------------------------------
 
 TExtObject::TExtObject(TExtObject* ValueOwner) {

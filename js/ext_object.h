@@ -40,28 +40,36 @@ class TComponent;
 
 using TExtHandleEventIntercept = std::function<void(TExtObject* Sender, const std::string& EventName)>;
 
-// An object's event interceptor. Most objects never get one, so the function
-// is kept behind a pointer made when one is set (8 bytes instead of 32 per object).
+// Receives the events of the objects that name it as their interceptor
+// (a component's helper, for every twin of the component).
+class IExtEventInterceptor {
+ public:
+  virtual void InterceptEvent(TExtObject* Sender, const std::string& EventName) = 0;
+
+ protected:
+  ~IExtEventInterceptor() = default;
+};
+
+// An object's event interceptor, in one word: an interceptor object the slot
+// does not own (the usual case: every twin of a component names the
+// component's helper, which lives as long as the component), or a function
+// it owns, made when one is set.
 class TExtHandleEventInterceptSlot {
  public:
   TExtHandleEventInterceptSlot() = default;
   TExtHandleEventInterceptSlot(const TExtHandleEventInterceptSlot&) = delete;
   TExtHandleEventInterceptSlot& operator=(const TExtHandleEventInterceptSlot&) = delete;
-  TExtHandleEventInterceptSlot& operator=(TExtHandleEventIntercept Value) {
-    if (!Value)
-      FValue.reset();
-    else if (FValue)
-      *FValue = std::move(Value);
-    else
-      FValue = std::make_unique<TExtHandleEventIntercept>(std::move(Value));
-    return *this;
-  }
-  explicit operator bool() const { return FValue && *FValue; }
-  // The interceptor (empty when none is set).
-  TExtHandleEventIntercept Get() const { return FValue ? *FValue : TExtHandleEventIntercept(); }
+  ~TExtHandleEventInterceptSlot() { Reset(); }
+  TExtHandleEventInterceptSlot& operator=(TExtHandleEventIntercept Value);
+  void SetInterceptor(IExtEventInterceptor* Target);
+  explicit operator bool() const { return FBits != 0; }
+  // The interceptor as a function (empty when none is set).
+  TExtHandleEventIntercept Get() const;
 
  private:
-  std::unique_ptr<TExtHandleEventIntercept> FValue;
+  static constexpr std::uintptr_t OwnedFunction = 1;
+  void Reset();
+  std::uintptr_t FBits = 0;
 };
 
 
