@@ -689,13 +689,14 @@ void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
   TExtThread* session = FAttachedSession;
   if (FCount == 0) {
     if (Owner && Owner->IsConfigAvailable()) {
-      Owner->JSCode(Attribute + ":[" + ConfigMarker(FJSName) + "]", Owner->FJSName);
+      Owner->JSCode(Attribute.str() + ":[" + ConfigMarker(FJSName) + "]", Owner->FJSName);
     } else if (!Owner) {
       JSCode(std::string(DeclareJS) + FJSName + "=[" + ConfigMarker(FJSName) + "];");
       session->AddToGarbage(FJSName, nullptr);
     }
   }
-  if (static_cast<std::size_t>(FCount) >= FObjects.size()) FObjects.resize(FObjects.size() + 256, nullptr);
+  if (static_cast<std::size_t>(FCount) >= FObjects.size())
+    FObjects.resize(FObjects.empty() ? 4 : FObjects.size() * 2, nullptr);
   FObjects[static_cast<std::size_t>(FCount++)] = Obj;
   Obj->FOwnerList = this;
   Obj->FNoOwner = NoOwner;
@@ -726,7 +727,7 @@ void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
     std::string value;
     if (Obj->FISConfigObject)
       value = name;
-    else if (Attribute == "items")
+    else if (Attribute.str() == "items")
       value = "{" + ConfigMarker(name) + "}";
     else
       value = "new " + Obj->GetExtClassName() + "({" + ConfigMarker(name) + "})";

@@ -307,7 +307,8 @@ class TExtObjectList : public TExtFunction {
 
   std::vector<TExtObject*> FObjects;
   int FCount = 0;
-  std::string Attribute;
+  // The owner's option the array stands for ("items"): a name the code chooses.
+  TSharedText Attribute;
   TExtObject* Owner = nullptr;
 };
 
