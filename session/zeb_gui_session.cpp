@@ -187,7 +187,7 @@ TZebGUISessionManager* TZebGUISession::Manager() const {
 }
 
 const TFormatSettings& TZebGUISession::GetFormatSettings() {
-  return FZebGUIApplication ? FZebGUIApplication->FormatSettings() : TExtThread::GetFormatSettings();
+  return FZebGUIApplication ? std::as_const(*FZebGUIApplication).FormatSettings() : TExtThread::GetFormatSettings();
 }
 
 int64_t TZebGUISession::SteadyNowMs() {
