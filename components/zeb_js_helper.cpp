@@ -23,8 +23,14 @@ std::string TrimRight(const std::string& S) {
 
 }  // namespace
 
+void TZebListenerName::Set(std::string_view Name) {
+  if (Name.size() > MaxSize) throw EExtException("Listener name too long: " + std::string(Name));
+  Name.copy(FText, Name.size());
+  FSize = static_cast<unsigned char>(Name.size());
+}
+
 TZebEventObject::~TZebEventObject() {
-  if (FSession && !FJSEventName.empty()) FSession->DropFromGarbage(FJSEventName);
+  if (FSession && !FJSEventName.empty()) FSession->DropFromGarbage(FJSEventName.str());
 }
 
 void TZebJSHelper::AddStatement(TExtObject* Twin, const std::string& Text) {

@@ -19,9 +19,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "js/ext_object.h"
+#include "js/shared_text.h"
 #include "js/zeb_strings.h"
 
 namespace zeb {
@@ -83,21 +85,40 @@ struct TZebEventHandler {
   }
 };
 
+// The name of a listener function's variable: a generated name (a few hex
+// digits between markers), kept inline rather than in a string.
+class TZebListenerName {
+ public:
+  static constexpr std::size_t MaxSize = 23;
+  // Raises for a name longer than MaxSize (generated names never are).
+  void Set(std::string_view Name);
+  std::string_view View() const { return {FText, FSize}; }
+  std::string str() const { return std::string(View()); }
+  bool empty() const { return FSize == 0; }
+
+ private:
+  char FText[MaxSize] = {};
+  unsigned char FSize = 0;
+};
+
 // One registered listener: the event, an element of the twin (or none), the
 // handler, the twin it listens on, and the name of the browser function's
 // variable, which FSession (the session of the owner, which outlives it)
-// keeps reserved until the registration goes.
+// keeps reserved until the registration goes. Event and element names are
+// chosen by the server's code and shared between registrations.
 struct TZebEventObject {
-  std::string FEventName;
-  std::string FEventElName;
+  TSharedText FEventName;
+  TSharedText FEventElName;
   TZebEventHandler FEventHandler;
   TExtObject* FJSObject = nullptr;
-  std::string FJSEventName;
+  TZebListenerName FJSEventName;
   TExtThread* FSession = nullptr;
   ~TZebEventObject();
 };
 
-class TZebJSHelper {
+// The helper is the event interceptor of every twin of its owner: it hands
+// the twin's events to the owner's HandleEventIntercept.
+class TZebJSHelper final : public IExtEventInterceptor {
  public:
   TZebJSHelper(IZebCommon* Owner, bool IsWeb);
   ~TZebJSHelper();
@@ -183,6 +204,7 @@ class TZebJSHelper {
   // Runs the handlers; false when one of them destroyed the owner (the
   // helper must not be touched then).
   bool HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params);
+  void InterceptEvent(TExtObject* Sender, const std::string& EventName) override;
 
  private:
   struct TCollected {

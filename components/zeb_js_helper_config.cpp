@@ -116,7 +116,7 @@ void TZebJSHelper::JSHackObject(TExtObject* Twin, const std::string& Id, bool No
       Component->SetId(RemoveJSDelimeter(Twin->FJSName) + "_id");
     }
   }
-  if (ICommon) Twin->FHandleEventIntercept = ICommon->GetHandleIntercept();
+  if (ICommon) Twin->FHandleEventIntercept.SetInterceptor(this);
   if (TZebGUIServerModule* Server = ZebServerInstance()) Twin->FAsyncCall = Server->AsyncRequest;
   if (TExtThread* Session = Twin->AttachedThread()) {
     Session->AddJS(EndOfCreationScriptMark());

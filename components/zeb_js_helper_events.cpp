@@ -62,14 +62,14 @@ void TZebJSHelper::AddEventObject(const std::string& Event, const std::string& E
   EventObject->FEventElName = Element;
   EventObject->FEventHandler = Handler;
   EventObject->FJSObject = Twin;
-  EventObject->FJSEventName = F;
+  EventObject->FJSEventName.Set(F);
   EventObject->FSession = Session;
   FEventHandlerList.push_back(std::move(EventObject));
 }
 
 TZebEventObject* TZebJSHelper::FindEvent(const std::string& Event, TExtObject* Twin, const TZebEventHandler& Handler) {
   for (auto& E : FEventHandlerList) {
-    if (!Event.empty() && !SameText(E->FEventName, Event)) continue;
+    if (!Event.empty() && !SameText(E->FEventName.str(), Event)) continue;
     if (!E->FEventHandler.Matches(Handler)) continue;
     const bool SameTwin =
         (!E->FJSObject && !Twin) || (E->FJSObject == Twin && Twin && E->FJSObject->FJSName == Twin->FJSName);
@@ -91,11 +91,11 @@ void TZebJSHelper::EraseEvent(TZebEventObject* EventObject, bool ServerOnly) {
     if (!ServerOnly && Owned->FJSObject && !Owned->FJSEventName.empty()) {
       TExtObject* T = Owned->FJSObject;
       if (Owned->FEventElName.empty())
-        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName) + "," + Owned->FJSEventName + ");",
+        T->JSCode(T->FJSName + ".un(" + StrToJS(Owned->FEventName.str()) + "," + Owned->FJSEventName.str() + ");",
                   T->ClassName());
       else
-        AddStatement(T, "_eun_(" + T->FJSName + "," + StrToJS(Owned->FEventElName) + "," +
-                            StrToJS(Owned->FEventName) + "," + Owned->FJSEventName + ");");
+        AddStatement(T, "_eun_(" + T->FJSName + "," + StrToJS(Owned->FEventElName.str()) + "," +
+                            StrToJS(Owned->FEventName.str()) + "," + Owned->FJSEventName.str() + ");");
     }
     // The listener function is freed without a deletion in the browser.
     return;
@@ -112,14 +112,21 @@ void TZebJSHelper::JSDeleteEvents(TExtObject* Twin, bool ServerOnly) {
   while (TZebEventObject* Found = FindEvent("", Twin, {})) EraseEvent(Found, ServerOnly);
 }
 
+void TZebJSHelper::InterceptEvent(TExtObject* Sender, const std::string& EventName) {
+  if (!ICommon) return;
+  // A copy: the owner's handler may free the owner, and this helper with it.
+  const TExtHandleEventIntercept Intercept = ICommon->GetHandleIntercept();
+  if (Intercept) Intercept(Sender, EventName);
+}
+
 bool TZebJSHelper::HandleEvent(const std::string& Event, TExtObject* Twin, TZebStrings& Params) {
   // A handler may free the owner (and with it this helper): the watch tells.
   TLifeWatch Watch(ICommon ? ICommon->GetInstance() : nullptr);
   const std::string Element = Params.Values("el_name");
   std::vector<TZebEventHandler> Handlers;
   for (const auto& E : FEventHandlerList) {
-    if (!SameText(E->FEventName, Event) || !E->FEventHandler.Callable()) continue;
-    if (!Element.empty() && E->FEventElName != Element) continue;
+    if (!SameText(E->FEventName.str(), Event) || !E->FEventHandler.Callable()) continue;
+    if (!Element.empty() && E->FEventElName.str() != Element) continue;
     if (E->FJSObject && E->FJSObject != Twin) continue;
     Handlers.push_back(E->FEventHandler);
   }

@@ -51,6 +51,35 @@ std::string PlainText(const TJSValue& V) {
 
 }  // namespace
 
+// Event interceptor ---------------------------------------------------------------
+
+static_assert(alignof(TExtHandleEventIntercept) > 1 && alignof(IExtEventInterceptor) > 1,
+              "the interceptor slot keeps its tag in the lowest address bit");
+
+void TExtHandleEventInterceptSlot::Reset() {
+  if (FBits & OwnedFunction) delete reinterpret_cast<TExtHandleEventIntercept*>(FBits & ~OwnedFunction);
+  FBits = 0;
+}
+
+TExtHandleEventInterceptSlot& TExtHandleEventInterceptSlot::operator=(TExtHandleEventIntercept Value) {
+  Reset();
+  if (Value)
+    FBits = reinterpret_cast<std::uintptr_t>(new TExtHandleEventIntercept(std::move(Value))) | OwnedFunction;
+  return *this;
+}
+
+void TExtHandleEventInterceptSlot::SetInterceptor(IExtEventInterceptor* Target) {
+  Reset();
+  FBits = reinterpret_cast<std::uintptr_t>(Target);
+}
+
+TExtHandleEventIntercept TExtHandleEventInterceptSlot::Get() const {
+  if (FBits & OwnedFunction) return *reinterpret_cast<const TExtHandleEventIntercept*>(FBits & ~OwnedFunction);
+  if (!FBits) return {};
+  auto* Target = reinterpret_cast<IExtEventInterceptor*>(FBits);
+  return [Target](TExtObject* Sender, const std::string& EventName) { Target->InterceptEvent(Sender, EventName); };
+}
+
 // Construction ---------------------------------------------------------------------
 
 TExtObject::TExtObject(TExtObject* ValueOwner) {
@@ -660,13 +689,14 @@ void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
   TExtThread* session = FAttachedSession;
   if (FCount == 0) {
     if (Owner && Owner->IsConfigAvailable()) {
-      Owner->JSCode(Attribute + ":[" + ConfigMarker(FJSName) + "]", Owner->FJSName);
+      Owner->JSCode(Attribute.str() + ":[" + ConfigMarker(FJSName) + "]", Owner->FJSName);
     } else if (!Owner) {
       JSCode(std::string(DeclareJS) + FJSName + "=[" + ConfigMarker(FJSName) + "];");
       session->AddToGarbage(FJSName, nullptr);
     }
   }
-  if (static_cast<std::size_t>(FCount) >= FObjects.size()) FObjects.resize(FObjects.size() + 256, nullptr);
+  if (static_cast<std::size_t>(FCount) >= FObjects.size())
+    FObjects.resize(FObjects.empty() ? 4 : FObjects.size() * 2, nullptr);
   FObjects[static_cast<std::size_t>(FCount++)] = Obj;
   Obj->FOwnerList = this;
   Obj->FNoOwner = NoOwner;
@@ -697,7 +727,7 @@ void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
     std::string value;
     if (Obj->FISConfigObject)
       value = name;
-    else if (Attribute == "items")
+    else if (Attribute.str() == "items")
       value = "{" + ConfigMarker(name) + "}";
     else
       value = "new " + Obj->GetExtClassName() + "({" + ConfigMarker(name) + "})";

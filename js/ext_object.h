@@ -22,11 +22,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "js/js_value.h"
+#include "js/shared_text.h"
 
 namespace zeb {
 
@@ -36,6 +39,39 @@ class TExtFunction;
 class TComponent;
 
 using TExtHandleEventIntercept = std::function<void(TExtObject* Sender, const std::string& EventName)>;
+
+// Receives the events of the objects that name it as their interceptor
+// (a component's helper, for every twin of the component).
+class IExtEventInterceptor {
+ public:
+  virtual void InterceptEvent(TExtObject* Sender, const std::string& EventName) = 0;
+
+ protected:
+  ~IExtEventInterceptor() = default;
+};
+
+// An object's event interceptor, in one word: an interceptor object the slot
+// does not own (the usual case: every twin of a component names the
+// component's helper, which lives as long as the component), or a function
+// it owns, made when one is set.
+class TExtHandleEventInterceptSlot {
+ public:
+  TExtHandleEventInterceptSlot() = default;
+  TExtHandleEventInterceptSlot(const TExtHandleEventInterceptSlot&) = delete;
+  TExtHandleEventInterceptSlot& operator=(const TExtHandleEventInterceptSlot&) = delete;
+  ~TExtHandleEventInterceptSlot() { Reset(); }
+  TExtHandleEventInterceptSlot& operator=(TExtHandleEventIntercept Value);
+  void SetInterceptor(IExtEventInterceptor* Target);
+  explicit operator bool() const { return FBits != 0; }
+  // The interceptor as a function (empty when none is set).
+  TExtHandleEventIntercept Get() const;
+
+ private:
+  static constexpr std::uintptr_t OwnedFunction = 1;
+  void Reset();
+  std::uintptr_t FBits = 0;
+};
+
 
 // A component's list of JS objects, from which an object removes itself when it is destroyed.
 class IExtObjectOwnerList {
@@ -129,7 +165,7 @@ class TExtObject {
   virtual std::string ClassName() const { return "TExtObject"; }
   virtual bool IsParentClass(const std::string& CName) const { return CName == "TExtObject"; }
   virtual std::string JSClassName() const { return "Object"; }
-  virtual std::string GetExtClassName() const { return FExtClassName.empty() ? JSClassName() : FExtClassName; }
+  virtual std::string GetExtClassName() const { return FExtClassName.empty() ? JSClassName() : FExtClassName.str(); }
   virtual void InitDefaults() {}
   virtual void HandleEvent(const std::string& EventName) { (void)EventName; }
   virtual TExtObject* DestroyJS();
@@ -207,27 +243,29 @@ class TExtObject {
   TExtFunction* RequestDownload(const TExtMethodRef& Method, const TJSValues& Params = {});
 
   // Fields (named as the rest of the framework reads them) ---------------------------
-  std::string FExtClassName;
+  // The JS class name it was created with (empty: JSClassName()).
+  TSharedText FExtClassName;
   TExtObjectList* FOwnerList = nullptr;
   IExtObjectOwnerList* FOwnerJSObjects = nullptr;
-  bool FNoOwner = false;
-  bool FIsMobile = false;
   // The server component (control or component) the object belongs to.
   TComponent* FAttachedComponent = nullptr;
+  TExtThread* FAttachedSession = nullptr;
+  std::string FJSName;
+  std::string FJSCommand;
+  TExtHandleEventInterceptSlot FHandleEventIntercept;
+  // Lines of the session's JS name registry that hold this object.
+  uint16_t FRegistryLines = 0;
+  // The flags sit together, without padding between them.
+  bool FNoOwner = false;
+  bool FIsMobile = false;
   bool FLocal = false;
   bool FCreated = false;
   bool FJSForceDestroy = false;
-  TExtThread* FAttachedSession = nullptr;
   bool FJSAutoDestroy = false;
   bool FHasStatement = false;
   bool FISConfigObject = false;
   bool FAutoDispose = false;
-  std::string FJSName;
-  std::string FJSCommand;
   bool FAsyncCall = true;
-  // Lines of the session's JS name registry that hold this object.
-  uint16_t FRegistryLines = 0;
-  TExtHandleEventIntercept FHandleEventIntercept;
 
  protected:
   void LinkValueOwner(TExtObject* Owner);
@@ -269,7 +307,8 @@ class TExtObjectList : public TExtFunction {
 
   std::vector<TExtObject*> FObjects;
   int FCount = 0;
-  std::string Attribute;
+  // The owner's option the array stands for ("items"): a name the code chooses.
+  TSharedText Attribute;
   TExtObject* Owner = nullptr;
 };
 

@@ -177,7 +177,7 @@ void TExtThread::ObjectHandler(TExtObject* Obj, const std::string& Event) {
   if (!Obj) return;
   if (Obj->FHandleEventIntercept) {
     // A copy: the handler may free the object, and with it its interceptor.
-    const TExtHandleEventIntercept Intercept = Obj->FHandleEventIntercept;
+    const TExtHandleEventIntercept Intercept = Obj->FHandleEventIntercept.Get();
     Intercept(Obj, Event);
   } else
     Obj->HandleEvent(Event);

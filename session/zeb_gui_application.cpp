@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -11,6 +12,28 @@
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
+
+namespace {
+
+// The process-wide format settings as one shared copy, made again when they changed.
+std::shared_ptr<TFormatSettings> SharedDefaultFormatSettings() {
+  static std::mutex Guard;
+  static std::shared_ptr<TFormatSettings> Shared;
+  std::lock_guard<std::mutex> Lock(Guard);
+  const TFormatSettings& Current = ZebDefaultFormatSettings();
+  if (!Shared || !(*Shared == Current)) Shared = std::make_shared<TFormatSettings>(Current);
+  return Shared;
+}
+
+}  // namespace
+
+TFormatSettings& TZebGUIApplication::FormatSettings() {
+  if (!FOwnFormatSettings) {
+    FFormatSettings = std::make_shared<TFormatSettings>(*FFormatSettings);
+    FOwnFormatSettings = true;
+  }
+  return *FFormatSettings;
+}
 
 // --- cookies -------------------------------------------------------------------------
 
@@ -99,7 +122,10 @@ std::string TZebGUICookies::AjaxText(bool Clear) {
 // --- application object ------------------------------------------------------------------
 
 TZebGUIApplication::TZebGUIApplication(TZebGUISession* Session, const std::string& RemoteAddr)
-    : TComponent(nullptr), FZebSession(Session), FRemoteAddr(RemoteAddr) {
+    : TComponent(nullptr),
+      FZebSession(Session),
+      FRemoteAddr(RemoteAddr),
+      FFormatSettings(SharedDefaultFormatSettings()) {
   FParameters.SetDelimiter('&');
 }
 

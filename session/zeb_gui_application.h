@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,12 @@ class TZebGUIApplication : public TComponent {
   // 1..100000 are ignored).
   void SetScreenSize(int Width, int Height);
 
-  // The session's number and date formats, copied from the process-wide
-  // settings when the application object is created.
-  TFormatSettings& FormatSettings() { return FFormatSettings; }
-  const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+  // The session's number and date formats: the process-wide settings as
+  // they were when the application was made, shared with the other sessions
+  // that started from the same settings until the application asks to change
+  // them (the non-const accessor makes the application its own copy).
+  TFormatSettings& FormatSettings();
+  const TFormatSettings& FormatSettings() const { return *FFormatSettings; }
 
   // Marks the session restarted (a fresh page on the next load) and terminated.
   void Restart();
@@ -111,7 +114,8 @@ class TZebGUIApplication : public TComponent {
   TZebClientInfoRec FClientInfoRec;
   TZebMainModuleBase* FZebMainModule = nullptr;
   TZebGUICookies FCookies;
-  TFormatSettings FFormatSettings = ZebDefaultFormatSettings();
+  std::shared_ptr<TFormatSettings> FFormatSettings;
+  bool FOwnFormatSettings = false;
 };
 
 }  // namespace zeb

@@ -108,11 +108,10 @@ TZebGUISession::TZebGUISession(TZebGUISessions* Owner, const std::string& Remote
 
   // The session's folders are made when something is first put in them.
   FLocalCacheFolder = S.GetGlobalCachePath() + SessionId + "/";
-  FSeqCacheFolder = FLocalCacheFolder + "_SEQ/";
   TZebGUISessionManager* M = Manager();
   FReplies = std::make_unique<TZebReplyCache>(
-      M ? M->ReplyBudget() : nullptr, FSeqCacheFolder,
-      [this] { return MakeCacheFolder() && MakeFolder(FSeqCacheFolder); },
+      M ? M->ReplyBudget() : nullptr, SeqCacheFolder(),
+      [this] { return MakeCacheFolder() && MakeFolder(SeqCacheFolder()); },
       [this](const std::string& Line) { FServer->AddLog(Line); });
 
   FStartup.reset(ZebNewStartupValues());
@@ -159,12 +158,24 @@ void TZebGUISession::CleanUp() {
   // The application owns the main module and every form.
   delete App;
   FZebMainModule = nullptr;
-  FCleanupList.clear();
-  FRegisteredComponents.clear();
+  if (FRare) {
+    FRare->FCleanupList.clear();
+    FRare->FRegisteredComponents.clear();
+  }
   // Files of the sequence cache go with the session's folder.
   FReplies->Clear();
   if (TZebGUISessionManager* M = Manager()) M->AddPurgedSessionFolder(FSessionId);
   else if (FServer) FServer->Logger();  // no manager: the server empties the cache at shutdown
+}
+
+TZebGUISession::TRareState& TZebGUISession::Rare() {
+  if (!FRare) FRare = std::make_unique<TRareState>();
+  return *FRare;
+}
+
+const TZebGUISession::TRareState& TZebGUISession::RareView() const {
+  static const TRareState None;
+  return FRare ? *FRare : None;
 }
 
 TZebGUISessionManager* TZebGUISession::Manager() const {
@@ -176,7 +187,7 @@ TZebGUISessionManager* TZebGUISession::Manager() const {
 }
 
 const TFormatSettings& TZebGUISession::GetFormatSettings() {
-  return FZebGUIApplication ? FZebGUIApplication->FormatSettings() : TExtThread::GetFormatSettings();
+  return FZebGUIApplication ? std::as_const(*FZebGUIApplication).FormatSettings() : TExtThread::GetFormatSettings();
 }
 
 int64_t TZebGUISession::SteadyNowMs() {
@@ -584,7 +595,7 @@ bool TZebGUISession::MakeCacheFolder() {
 // --- small operations ------------------------------------------------------------------------------------
 
 void TZebGUISession::Terminate(const std::string& Message) {
-  if (!Message.empty()) FUserTerminateMessage = Message;
+  if (!Message.empty()) Rare().FUserTerminateMessage = Message;
   FTerminated = true;
 }
 
@@ -603,25 +614,27 @@ void TZebGUISession::Logout() {
 int32_t TZebGUISession::NewId() { return FIdCounter.fetch_add(1) + 1; }
 
 void TZebGUISession::RegisterComponent(TComponent* Component, const std::string& Family) {
-  for (const auto& Entry : FRegisteredComponents)
+  auto& Registered = Rare().FRegisteredComponents;
+  for (const auto& Entry : Registered)
     if (Entry.second == Component && Entry.first == Family) return;
-  FRegisteredComponents.emplace_back(Family, Component);
+  Registered.emplace_back(Family, Component);
 }
 
 void TZebGUISession::UnRegisterComponent(TComponent* Component) {
-  std::erase_if(FRegisteredComponents, [Component](const auto& Entry) { return Entry.second == Component; });
+  if (FRare) std::erase_if(FRare->FRegisteredComponents, [Component](const auto& Entry) { return Entry.second == Component; });
 }
 
 std::vector<TComponent*> TZebGUISession::GetRegisteredComponents(const std::string& Family) const {
   std::vector<TComponent*> Out;
-  for (const auto& Entry : FRegisteredComponents)
+  for (const auto& Entry : RareView().FRegisteredComponents)
     if (Entry.first == Family) Out.push_back(Entry.second);
   return Out;
 }
 
 void TZebGUISession::AddToCleanup(TComponent* Component) {
-  if (Component && std::find(FCleanupList.begin(), FCleanupList.end(), Component) == FCleanupList.end())
-    FCleanupList.push_back(Component);
+  if (!Component) return;
+  auto& Cleanup = Rare().FCleanupList;
+  if (std::find(Cleanup.begin(), Cleanup.end(), Component) == Cleanup.end()) Cleanup.push_back(Component);
 }
 
 void TZebGUISession::SetCookie(const std::string& Name, const std::string& Value, std::time_t Expires, bool Secure,
@@ -640,7 +653,7 @@ std::string TZebGUISession::GetRequestHeader(const std::string& Name) {
 
 void TZebGUISession::JSONDirect(const std::string& Text) {
   if (FDataEvent && !Response.empty() && FServer->ExOptions.AllowUIChangeInDataRequest)
-    FPendingResponse += Response.str();
+    Rare().FPendingResponse += Response.str();
   Response = Text;
 }
 

@@ -211,14 +211,14 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void ReleaseReaderBusy() { FBusy.fetch_sub(1); }
   // A text the application keeps about the session (its user, say); shown
   // by the server monitor. Read and written under the session lock.
-  const std::string& UserString() const { return FUserString; }
-  void SetUserString(const std::string& Value) { FUserString = Value; }
+  const std::string& UserString() const { return RareView().FUserString; }
+  void SetUserString(const std::string& Value) { Rare().FUserString = Value; }
   // The component that handled the last event (kept after the request).
   const std::string& LastEventSource() const { return FLastEventSource; }
   // Milliseconds since the session was created (steady clock).
   int64_t ActiveMs() const { return SteadyNowMs() - FCreatedMs; }
   bool Revisited() const { return FRevisited.load(); }
-  const std::string& SeqCacheFolder() const { return FSeqCacheFolder; }
+  std::string SeqCacheFolder() const { return FLocalCacheFolder + "_SEQ/"; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
   // The count of posted field values its controls hold, made on first use
   // with the server's MaxSessionClientData.
@@ -232,7 +232,7 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool IsUploadEvent() const { return FUploadEvent; }
   const std::string& LastAjaxEvent() const { return FLastAjaxEvent; }
   const std::string& UserAgent() const { return FUserAgent; }
-  const std::string& ForwardedIP() const { return FForwardedIP; }
+  const std::string& ForwardedIP() const { return RareView().FForwardedIP; }
   bool IsIE() const { return FIsIE; }
   TZebPlatform Platform() const { return FZebPlatform; }
   const std::string& Theme() const { return FTheme; }
@@ -322,6 +322,26 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void RecordArrival(int Seq);
   void LogRecovery(const std::string& Line);
 
+  // What few sessions ever hold: made on first use, so that a session
+  // without any of it pays one pointer.
+  struct TRareState {
+    std::string FUserTerminateMessage;
+    // UI script of data events, held for the next reply.
+    std::string FPendingResponse;
+    std::vector<TComponent*> FCleanupList;
+    std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
+    // The first address of X-Forwarded-For.
+    std::string FForwardedIP;
+    std::string FUserString;
+    // Exceptions of the request, shown in one alert at its end.
+    TStringList FExceptionChain;
+    // The last alert while alerts were disabled.
+    std::string FAlertString;
+  };
+  TRareState& Rare();
+  // The state, or an empty one when it was never made (makes nothing).
+  const TRareState& RareView() const;
+
   TZebGUIServerModule* FServer;
   TZebGUISessions* FSessionList;
   std::atomic<int32_t> FBusy{0};
@@ -356,7 +376,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
   std::unique_ptr<TZebReplyCache> FReplies;
   // Made when first needed (MakeCacheFolder).
   std::string FLocalCacheFolder;
-  std::string FSeqCacheFolder;
   std::atomic<bool> FCacheFolderMade{false};
   bool FAdvRecovery = false;
   bool FAdvRecoveryLog = false;
@@ -373,7 +392,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool FBase64 = false;
   bool FDataEvent = false;
   bool FUploadEvent = false;
-  std::string FPendingResponse;
   bool FFirstAjaxEvent = true;
   bool FSessionAjaxInited = false;
   bool FSessionInited = false;
@@ -387,7 +405,6 @@ class TZebGUISession : public TExtThread, public IZebSession {
   bool FPreviousWasAjax = false;
   TZebTerminateReason FTerminateReason = trUnknown;
   std::string FTerminateMessage;
-  std::string FUserTerminateMessage;
   // The terminate page's template: the main module's (the server's before
   // there is one), its exception template when the session was not started.
   bool FExceptionTerminateTemplate = false;
@@ -410,26 +427,21 @@ class TZebGUISession : public TExtThread, public IZebSession {
   TZebMainModuleBase* FZebMainModule = nullptr;
   TZebStrings FQueryParams;
   bool FFollowingEvent = false;  // running an event that came after the request's own
-  std::vector<TComponent*> FCleanupList;
-  std::vector<std::pair<std::string, TComponent*>> FRegisteredComponents;
   std::string FUserAgent;
-  std::string FForwardedIP;
   bool FIsIE = false;
   TZebPlatform FZebPlatform = upDesktop;
   std::atomic<int32_t> FIdCounter{0};
   TComponent* FCurrentComponent = nullptr;
   std::string FCurrentComponentName;
   std::string FLastEventSource;
-  std::string FUserString;
   int64_t FCreatedMs = SteadyNowMs();
   TZebEventRecord FLastEvent;
   bool FComponentsAdded = false;
 
   // Event dispatch.
   std::string FLastAjaxEvent;
-  TStringList FExceptionChain;
-  std::string FAlertString;
   bool FSyncMode = false;
+  std::unique_ptr<TRareState> FRare;
   int32_t FIdleTimer = 0;
   uint32_t FIdleCounter = 0;
   uint32_t FLastTime = 0;

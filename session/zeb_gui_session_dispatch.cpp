@@ -80,8 +80,9 @@ void TZebGUISession::InitApplication() {
     FMonitorAdmin = FServer->Options.Contains(soEnableSessionMonitorAdmin);
   }
   FUserAgent = FRequest->UserAgent;
-  FForwardedIP = FRequest->Header("X-Forwarded-For");
-  FForwardedIP = Trim(FForwardedIP.substr(0, FForwardedIP.find(',')));
+  const std::string Forwarded = FRequest->Header("X-Forwarded-For");
+  const std::string ForwardedIP = Trim(Forwarded.substr(0, Forwarded.find(',')));
+  if (!ForwardedIP.empty() || FRare) Rare().FForwardedIP = ForwardedIP;
   FZebPlatform = ZebPlatformOf(FUserAgent);
   FIsIE = Contains(FUserAgent, "MSIE") || Contains(FUserAgent, "IEMobile") || Contains(FUserAgent, "Trident");
 
@@ -235,13 +236,15 @@ void TZebGUISession::RunCleanupList() {
   const int Level = NestedLevel();
   // Freeing one component may free (and forget) others of the list, so the
   // search starts again after each one.
+  if (!FRare) return;
+  std::vector<TComponent*>& Cleanup = FRare->FCleanupList;
   for (bool Found = true; Found;) {
     Found = false;
-    for (std::size_t I = 0; I < FCleanupList.size(); ++I) {
-      TComponent* Component = FCleanupList[I];
+    for (std::size_t I = 0; I < Cleanup.size(); ++I) {
+      TComponent* Component = Cleanup[I];
       auto* Form = dynamic_cast<TZebFormBase*>(Component);
       if (Form && Level >= Form->CleanupLevel()) continue;
-      FCleanupList.erase(FCleanupList.begin() + static_cast<std::ptrdiff_t>(I));
+      Cleanup.erase(Cleanup.begin() + static_cast<std::ptrdiff_t>(I));
       // Free: the component's destruction steps run while it is whole.
       Component->Free();
       Found = true;
@@ -274,7 +277,8 @@ void TZebGUISession::AfterHandleRequest() {
     const std::string CookieScript = App ? App->Cookies().AjaxText(true) : std::string();
     EndCookieScript = CookieScript;
     if (!FRestarted && !FExceptionOccured) {
-      const std::string& Message = FUserTerminateMessage.empty() ? FTerminateMessage : FUserTerminateMessage;
+      const std::string& UserMessage = RareView().FUserTerminateMessage;
+      const std::string& Message = UserMessage.empty() ? FTerminateMessage : UserMessage;
       Response = zebTerminateMsg(Message, FUrlReferer.empty() ? GetURL() : FUrlReferer, CookieScript,
                                  TerminateTemplate().ToVector(), true);
     }
@@ -282,10 +286,11 @@ void TZebGUISession::AfterHandleRequest() {
   } else if (!FDataEvent && !FUploadEvent && App) {
     try {
       App->SignalHandled();
-      if (FExceptionChain.Count() > 0) {
+      if (FRare && FRare->FExceptionChain.Count() > 0) {
+        TStringList& Chain = FRare->FExceptionChain;
         std::string Lines;
-        for (int I = 0; I < FExceptionChain.Count(); ++I) Lines += (I ? "\n" : "") + FExceptionChain[I];
-        FExceptionChain.Clear();
+        for (int I = 0; I < Chain.Count(); ++I) Lines += (I ? "\n" : "") + Chain[I];
+        Chain.Clear();
         ShowAlert(Lines);
       }
     } catch (const EZebAbort&) {
@@ -351,11 +356,11 @@ std::string TZebGUISession::JSPreProcess(const std::string& JS) {
 }
 
 void TZebGUISession::PrepareResponse() {
-  if (FIsAjax && !FDataEvent && !FBase64 && !FPendingResponse.empty()) {
-    std::string Held = FPendingResponse;
+  if (FIsAjax && !FDataEvent && !FBase64 && FRare && !FRare->FPendingResponse.empty()) {
+    std::string Held = FRare->FPendingResponse;
     if (Held.back() != ';') Held += ';';
     Response = Held + Response.str();
-    FPendingResponse.clear();
+    FRare->FPendingResponse.clear();
   }
   Response = JSPreProcess(Response.str());
   if (!FIsAjax || FRefreshPage) {

@@ -180,7 +180,7 @@ void TZebGUISession::SetCurrentComponent(TComponent* Component) {
 
 void TZebGUISession::ForgetComponent(TComponent* Component) {
   if (!Component) return;
-  std::erase(FCleanupList, Component);
+  if (FRare) std::erase(FRare->FCleanupList, Component);
   if (FCurrentComponent == Component) FCurrentComponent = nullptr;
   if (FLastEvent.Control == Component) {
     FLastEvent.Control = nullptr;
@@ -245,16 +245,17 @@ void TZebGUISession::AddException(TComponent* Component, const std::exception* E
   } catch (...) {
   }
   if (E) Line += E->what();
-  Line += FAlertString;
-  FAlertString.clear();
-  FExceptionChain.Add(Info + " : " + Line);
+  TRareState& State = Rare();
+  Line += State.FAlertString;
+  State.FAlertString.clear();
+  State.FExceptionChain.Add(Info + " : " + Line);
 }
 
 void TZebGUISession::ShowAlert(const std::string& Msg) {
   std::string Message = Msg;
   if (Message.empty() || Message.back() != '.') Message += '.';
   if (FAlertDisabled) {
-    FAlertString = Message;
+    Rare().FAlertString = Message;
     return;
   }
   // The alert appears even when the reply's own script fails.

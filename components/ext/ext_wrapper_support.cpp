@@ -1,85 +1,122 @@
 #include "components/ext/ext_wrapper_support.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 
 namespace zeb {
 
-const TExtPropertyStore::TScalar* TExtPropertyStore::FindScalar(uint16_t Id) const {
-  if (!FValues) return nullptr;
-  for (const TScalar& Entry : FValues->Scalars)
-    if (Entry.Id == Id) return &Entry;
-  return nullptr;
+namespace {
+
+template <class T>
+T PayloadAs(const unsigned char* Payload) {
+  T Value;
+  std::memcpy(&Value, Payload, sizeof Value);
+  return Value;
 }
 
-const TJSValue* TExtPropertyStore::FindOther(uint16_t Id) const {
-  if (!FValues) return nullptr;
-  for (const auto& [Key, Value] : FValues->Others)
-    if (Key == Id) return &Value;
+template <class T>
+void StoreIn(unsigned char* Payload, T Value) {
+  std::memcpy(Payload, &Value, sizeof Value);
+}
+
+}  // namespace
+
+TExtPropertyStore::~TExtPropertyStore() {
+  if (!FBlock) return;
+  for (uint16_t I = 0; I < FBlock->Count; ++I) Release(FBlock->Entries[I]);
+  ::operator delete(FBlock);
+}
+
+void TExtPropertyStore::Release(TEntry& Entry) {
+  if (Entry.Form == FormBoxed) delete PayloadAs<TJSValue*>(Entry.Payload);
+  Entry.Form = FormScalar;
+}
+
+const TExtPropertyStore::TEntry* TExtPropertyStore::Find(uint16_t Id) const {
+  if (!FBlock) return nullptr;
+  for (uint16_t I = 0; I < FBlock->Count; ++I)
+    if (FBlock->Entries[I].Id == Id) return &FBlock->Entries[I];
   return nullptr;
 }
 
 void TExtPropertyStore::Set(uint16_t Id, TJSValue Value) {
-  if (!FValues) FValues = std::make_unique<TValues>();
-  TScalar Entry{};
+  TEntry Entry{};
   Entry.Id = Id;
-  Entry.Tag = Value.tag();
-  bool Scalar = true;
+  Entry.Tag = static_cast<uint8_t>(Value.tag());
+  Entry.Form = FormScalar;
   switch (Value.tag()) {
     case TJSValue::Tag::Integer:
-    case TJSValue::Tag::Int64: Entry.Integer = Value.AsInteger(); break;
-    case TJSValue::Tag::Boolean: Entry.Boolean = Value.AsBoolean(); break;
-    case TJSValue::Tag::Extended: Entry.Float = Value.AsFloat(); break;
-    case TJSValue::Tag::Object: Entry.Object = Value.AsObject(); break;
-    default: Scalar = false;
+    case TJSValue::Tag::Int64: StoreIn(Entry.Payload, static_cast<long long>(Value.AsInteger())); break;
+    case TJSValue::Tag::Boolean: StoreIn(Entry.Payload, Value.AsBoolean()); break;
+    case TJSValue::Tag::Extended: StoreIn(Entry.Payload, static_cast<double>(Value.AsFloat())); break;
+    case TJSValue::Tag::Object: StoreIn(Entry.Payload, Value.AsObject()); break;
+    default:
+      if (Value.tag() == TJSValue::Tag::String && Value.AsString().size() <= PayloadSize) {
+        const std::string& Text = Value.AsString();
+        std::memcpy(Entry.Payload, Text.data(), Text.size());
+        Entry.Form = static_cast<uint8_t>(FormText + Text.size());
+      } else {
+        StoreIn(Entry.Payload, new TJSValue(std::move(Value)));
+        Entry.Form = FormBoxed;
+      }
   }
-  // A property holds one value: the one of the other kind goes.
-  auto& Scalars = FValues->Scalars;
-  auto& Others = FValues->Others;
-  auto OldScalar = std::find_if(Scalars.begin(), Scalars.end(), [Id](const TScalar& E) { return E.Id == Id; });
-  auto OldOther = std::find_if(Others.begin(), Others.end(), [Id](const auto& E) { return E.first == Id; });
-  if (Scalar) {
-    if (OldOther != Others.end()) Others.erase(OldOther);
-    if (OldScalar != Scalars.end())
-      *OldScalar = Entry;
-    else
-      Scalars.push_back(Entry);
-  } else {
-    if (OldScalar != Scalars.end()) Scalars.erase(OldScalar);
-    if (OldOther != Others.end())
-      OldOther->second = std::move(Value);
-    else
-      Others.emplace_back(Id, std::move(Value));
+  // A property holds one value: the old one goes.
+  if (auto* Old = const_cast<TEntry*>(Find(Id))) {
+    Release(*Old);
+    *Old = Entry;
+    return;
   }
+  const uint16_t Count = FBlock ? FBlock->Count : 0;
+  const std::size_t Size = offsetof(TBlock, Entries) + sizeof(TEntry) * (Count + 1u);
+  TBlock* Grown = nullptr;
+  try {
+    Grown = static_cast<TBlock*>(::operator new(Size));
+  } catch (...) {
+    Release(Entry);
+    throw;
+  }
+  if (FBlock) {
+    std::memcpy(Grown->Entries, FBlock->Entries, sizeof(TEntry) * Count);
+    ::operator delete(FBlock);
+  }
+  Grown->Count = static_cast<uint16_t>(Count + 1);
+  Grown->Entries[Count] = Entry;
+  FBlock = Grown;
 }
 
 bool TExtPropertyStore::GetBool(uint16_t Id, bool Default) const {
-  const TScalar* V = FindScalar(Id);
-  return V && V->Tag == TJSValue::Tag::Boolean ? V->Boolean : Default;
+  const TEntry* V = Find(Id);
+  return V && V->Tag == static_cast<uint8_t>(TJSValue::Tag::Boolean) ? PayloadAs<bool>(V->Payload) : Default;
 }
 
 int TExtPropertyStore::GetInt(uint16_t Id, int Default) const {
-  const TScalar* V = FindScalar(Id);
-  return V && (V->Tag == TJSValue::Tag::Integer || V->Tag == TJSValue::Tag::Int64) ? static_cast<int>(V->Integer)
-                                                                                     : Default;
+  const TEntry* V = Find(Id);
+  return V && (V->Tag == static_cast<uint8_t>(TJSValue::Tag::Integer) ||
+               V->Tag == static_cast<uint8_t>(TJSValue::Tag::Int64))
+             ? static_cast<int>(PayloadAs<long long>(V->Payload))
+             : Default;
 }
 
 double TExtPropertyStore::GetDouble(uint16_t Id, double Default) const {
-  const TScalar* V = FindScalar(Id);
-  return V && V->Tag == TJSValue::Tag::Extended ? V->Float : Default;
+  const TEntry* V = Find(Id);
+  return V && V->Tag == static_cast<uint8_t>(TJSValue::Tag::Extended) ? PayloadAs<double>(V->Payload) : Default;
 }
 
 std::string TExtPropertyStore::GetString(uint16_t Id, const char* Default) const {
-  const TJSValue* V = FindOther(Id);
-  return V && V->tag() == TJSValue::Tag::String ? V->AsString() : std::string(Default);
+  const TEntry* V = Find(Id);
+  if (!V || V->Tag != static_cast<uint8_t>(TJSValue::Tag::String)) return std::string(Default);
+  if (V->Form == FormBoxed) return PayloadAs<TJSValue*>(V->Payload)->AsString();
+  return std::string(reinterpret_cast<const char*>(V->Payload), V->Form - FormText);
 }
 
 TExtObject* TExtPropertyStore::GetObject(uint16_t Id) const {
-  const TScalar* V = FindScalar(Id);
-  return V && V->Tag == TJSValue::Tag::Object ? V->Object : nullptr;
+  const TEntry* V = Find(Id);
+  return V && V->Tag == static_cast<uint8_t>(TJSValue::Tag::Object) ? PayloadAs<TExtObject*>(V->Payload) : nullptr;
 }
 
 TExtSubObjects::~TExtSubObjects() {

@@ -18,11 +18,17 @@
 
 namespace zeb {
 
-// The property values set on one wrapper, by property number. Numbers,
-// flags and objects (most values: bounds, sizes, switches) are kept in small
-// entries of their own; other values as they were given.
+// The property values set on one wrapper, by property number. Each value is
+// a 16-byte entry in one block that grows by one entry per new property:
+// numbers, flags, objects and short texts (ids) sit in the entry; other values
+// in a TJSValue of their own that the entry owns.
 class TExtPropertyStore {
  public:
+  TExtPropertyStore() = default;
+  TExtPropertyStore(const TExtPropertyStore&) = delete;
+  TExtPropertyStore& operator=(const TExtPropertyStore&) = delete;
+  ~TExtPropertyStore();
+
   void Set(uint16_t Id, TJSValue Value);
   bool GetBool(uint16_t Id, bool Default) const;
   int GetInt(uint16_t Id, int Default) const;
@@ -31,23 +37,22 @@ class TExtPropertyStore {
   TExtObject* GetObject(uint16_t Id) const;
 
  private:
-  struct TScalar {
+  static constexpr std::size_t PayloadSize = 12;
+  enum : uint8_t { FormScalar = 0, FormBoxed = 1, FormText = 2 };  // FormText + length: a text in the payload
+  struct TEntry {
     uint16_t Id;
-    TJSValue::Tag Tag;
-    union {
-      long long Integer;
-      bool Boolean;
-      double Float;
-      TExtObject* Object;
-    };
+    uint8_t Tag;   // TJSValue::Tag
+    uint8_t Form;
+    unsigned char Payload[PayloadSize];  // read and written with memcpy
   };
-  struct TValues {
-    std::vector<TScalar> Scalars;
-    std::vector<std::pair<uint16_t, TJSValue>> Others;
+  struct TBlock {
+    uint16_t Count;
+    TEntry Entries[1];  // Count entries are allocated
   };
-  const TScalar* FindScalar(uint16_t Id) const;
-  const TJSValue* FindOther(uint16_t Id) const;
-  std::unique_ptr<TValues> FValues;
+  static_assert(sizeof(TEntry) == 16 && alignof(TBlock) == 2, "a property entry of an unexpected layout");
+  const TEntry* Find(uint16_t Id) const;
+  static void Release(TEntry& Entry);
+  TBlock* FBlock = nullptr;
 };
 
 // Sub-objects of a wrapper (a member such as "listeners", an array such as

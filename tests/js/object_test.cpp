@@ -158,6 +158,29 @@ TEST_F(ExtObject, ListAddInAjaxRequest) {
   delete list;
 }
 
+// A list grows as objects are added; each keeps its place, and a forgotten
+// one leaves an empty place.
+TEST_F(ExtObject, ListKeepsEveryEntryAsItGrows) {
+  auto* owner = TExtObject::New();
+  auto* list = new TExtObjectList(owner, "items");
+  std::vector<TExtObject*> children;
+  for (int i = 0; i < 300; ++i) {
+    children.push_back(TExtObject::New());
+    list->Add(children.back());
+  }
+  ASSERT_EQ(list->Count(), 300);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(list->Objects(i), children[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(list->Objects(300), nullptr);
+  EXPECT_EQ(list->Objects(-1), nullptr);
+  delete children[257];
+  EXPECT_EQ(list->Objects(257), nullptr);
+  EXPECT_EQ(list->Objects(258), children[258]);
+  const std::string last = RemoveJSDelimeter(children.back()->FJSName);
+  EXPECT_TRUE(session.ExistsReference(last));
+  delete list;  // frees the remaining entries
+  EXPECT_FALSE(session.ExistsReference(last));
+}
+
 TEST_F(ExtObject, StandaloneListIsDeclared) {
   auto* list = new TExtObjectList(nullptr, "buttons");
   auto* child = new TExtObject();

@@ -310,6 +310,41 @@ class EventObject : public TExtObject {
   void HandleEvent(const std::string& EventName) override { events.push_back(EventName); }
 };
 
+// An interceptor object gets the events of every object that names it; a
+// function set later replaces it, and an empty one gives the events back to
+// the object.
+TEST_F(Session, InterceptorObjectsAndFunctionsTakeTurns) {
+  struct Interceptor : IExtEventInterceptor {
+    std::vector<std::pair<TExtObject*, std::string>> seen;
+    void InterceptEvent(TExtObject* Sender, const std::string& EventName) override {
+      seen.emplace_back(Sender, EventName);
+    }
+  } interceptor;
+  auto* first = TExtObject::New<EventObject>();
+  auto* second = TExtObject::New<EventObject>();
+  first->FHandleEventIntercept.SetInterceptor(&interceptor);
+  second->FHandleEventIntercept.SetInterceptor(&interceptor);
+  EXPECT_TRUE(static_cast<bool>(first->FHandleEventIntercept));
+  StartRequest("IsEvent=1&Obj=O0&Evt=click");
+  session.HandleEvent();
+  StartRequest("IsEvent=1&Obj=O1&Evt=change");
+  session.HandleEvent();
+  const std::vector<std::pair<TExtObject*, std::string>> expected{{first, "click"}, {second, "change"}};
+  EXPECT_EQ(interceptor.seen, expected);
+
+  std::vector<std::string> byFunction;
+  second->FHandleEventIntercept = [&](TExtObject*, const std::string& event) { byFunction.push_back(event); };
+  session.HandleEvent();
+  EXPECT_EQ(byFunction, std::vector<std::string>{"change"});
+  EXPECT_EQ(interceptor.seen.size(), 2u);
+
+  second->FHandleEventIntercept = TExtHandleEventIntercept();
+  EXPECT_FALSE(static_cast<bool>(second->FHandleEventIntercept));
+  session.HandleEvent();
+  EXPECT_EQ(second->events, std::vector<std::string>{"change"});
+  EXPECT_TRUE(first->events.empty());
+}
+
 TEST_F(Session, EventsFindTheirObject) {
   auto* obj = TExtObject::New<EventObject>();
   StartRequest("IsEvent=1&Obj=O0&Evt=click");

@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "http/server_limits.h"
 #include "js/thread_scope.h"
@@ -260,6 +261,28 @@ TEST(SessionClientInfo, FlagsFromTheClientText) {
   EXPECT_EQ(App.ClientInfo(), 0u);
   EXPECT_EQ(App.ScreenWidth(), 1024);
   Session->ClearSessionBusy();
+}
+
+// Applications start from the process-wide formats as they are then; one
+// that changes its formats changes only its own, and a later change of the
+// process-wide formats reaches only applications made after it.
+TEST(SessionFormats, EachApplicationKeepsTheFormatsItStartedWith) {
+  const TFormatSettings Saved = ZebDefaultFormatSettings();
+  ZebDefaultFormatSettings().ShortDateFormat = "dd.mm.yyyy";
+  TZebGUIApplication First(nullptr, "127.0.0.1");
+  TZebGUIApplication Second(nullptr, "127.0.0.1");
+  const TZebGUIApplication& ReadFirst = First;
+  EXPECT_EQ(ReadFirst.FormatSettings().ShortDateFormat, "dd.mm.yyyy");
+  First.FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(ReadFirst.FormatSettings().DecimalSeparator, ',');
+  EXPECT_EQ(ReadFirst.FormatSettings().ShortDateFormat, "dd.mm.yyyy");
+  EXPECT_EQ(std::as_const(Second).FormatSettings().DecimalSeparator, '.');
+  EXPECT_EQ(ZebDefaultFormatSettings().DecimalSeparator, '.');
+  ZebDefaultFormatSettings().ShortDateFormat = "yyyy-mm-dd";
+  TZebGUIApplication Third(nullptr, "127.0.0.1");
+  EXPECT_EQ(std::as_const(Second).FormatSettings().ShortDateFormat, "dd.mm.yyyy");
+  EXPECT_EQ(std::as_const(Third).FormatSettings().ShortDateFormat, "yyyy-mm-dd");
+  ZebDefaultFormatSettings() = Saved;
 }
 
 TEST(SessionWorkers, ExhaustedPoolGivesTheErrorToTheWaitingRequest) {
