@@ -3,7 +3,6 @@
 #include "components/ext/ext_container.h"
 #include "components/zeb_interfaces.h"
 #include "js/js_string_utils.h"
-#include "platform/interned_text.h"
 #include "platform/component.h"
 
 namespace zeb {
@@ -16,7 +15,7 @@ TJSObjectList::~TJSObjectList() {
 
 int TJSObjectList::IndexOfName(const std::string& Name) const {
   for (std::size_t I = 0; I < FLines.size(); ++I)
-    if (SameText(*FLines[I].Name, Name)) return static_cast<int>(I);
+    if (SameText(FLines[I].Name.str(), Name)) return static_cast<int>(I);
   return -1;
 }
 
@@ -29,19 +28,19 @@ int TJSObjectList::IndexOfObject(const TExtObject* Twin) const {
 void TJSObjectList::SetJSClasses(const std::string& Name, const std::string& Class) {
   const int I = IndexOfName(Name);
   if (I >= 0)
-    FLines[static_cast<std::size_t>(I)].Class = &InternText(Class);
+    FLines[static_cast<std::size_t>(I)].Class = TSharedText(Class);
   else
-    FLines.push_back({&InternText(Name), &InternText(Class), nullptr});
+    FLines.push_back({TSharedText(Name), TSharedText(Class), nullptr});
 }
 
 std::string TJSObjectList::GetDefaultJSClassName() const {
   const int I = IndexOfName("@");
-  return I < 0 ? std::string() : *FLines[static_cast<std::size_t>(I)].Class;
+  return I < 0 ? std::string() : FLines[static_cast<std::size_t>(I)].Class.str();
 }
 
 TExtObject* TJSObjectList::JSCreate(TExtClassFactory Base, const std::string& Name) {
   const int I = IndexOfName(Name);
-  const std::string Class = I < 0 ? std::string() : Trim(*FLines[static_cast<std::size_t>(I)].Class);
+  const std::string Class = I < 0 ? std::string() : Trim(FLines[static_cast<std::size_t>(I)].Class.str());
   if (Class == "@") return nullptr;
   TExtObject* Twin = Base(Class);
   Twin->FIsMobile = FIsMobile;
@@ -69,7 +68,7 @@ void TJSObjectList::SetObjects(const std::string& Name, TExtObject* Twin) {
   if (I < 0) {
     if (Name == "@") return;
     // A twin stored under a new name is declared as one not made automatically.
-    FLines.push_back({&InternText(Name), &InternText("@"), nullptr});
+    FLines.push_back({TSharedText(Name), TSharedText("@"), nullptr});
     I = Count() - 1;
   }
   SetObjectsFromIndex(I, Twin);

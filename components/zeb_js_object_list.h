@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "js/ext_object.h"
+#include "js/shared_text.h"
 #include "platform/enum_set.h"
 
 namespace zeb {
@@ -39,8 +40,8 @@ class TJSObjectList : public IExtObjectOwnerList {
   TJSObjectList& operator=(const TJSObjectList&) = delete;
 
   int Count() const { return static_cast<int>(FLines.size()); }
-  const std::string& Names(int Index) const { return *FLines[static_cast<std::size_t>(Index)].Name; }
-  const std::string& ClassNames(int Index) const { return *FLines[static_cast<std::size_t>(Index)].Class; }
+  const std::string& Names(int Index) const { return FLines[static_cast<std::size_t>(Index)].Name; }
+  const std::string& ClassNames(int Index) const { return FLines[static_cast<std::size_t>(Index)].Class; }
   int IndexOfName(const std::string& Name) const;
   int IndexOfObject(const TExtObject* Twin) const;
 
@@ -80,8 +81,8 @@ class TJSObjectList : public IExtObjectOwnerList {
   // Twin and class names come from the program and repeat in every
   // session: both point to shared copies.
   struct TLine {
-    const std::string* Name;
-    const std::string* Class;
+    TSharedText Name;
+    TSharedText Class;
     TExtObject* Object = nullptr;
   };
   TComponent* FOwner;
