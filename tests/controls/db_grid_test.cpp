@@ -12,9 +12,8 @@
 #include <limits>
 #include <regex>
 
-#include "controls/controls_fixture.h"
+#include "controls/grid_fixture.h"
 #include "controls/zeb_control_classes.h"
-#include "controls/zeb_db_grid.h"
 #include "controls/zeb_string_grid.h"
 #include "platform/memory_data_set.h"
 #include "platform/sqlite_connection.h"
@@ -26,32 +25,9 @@ namespace {
 
 using testing::TwinName;
 
-// A memory data set "name" (string), "n" (integer) with Rows records name1.., 1...
-std::unique_ptr<TMemoryDataSet> Names(int Rows) {
-  auto DS = std::make_unique<TMemoryDataSet>();
-  DS->AddFieldDef("name", ftString, 20);
-  DS->AddFieldDef("n", ftInteger);
-  DS->CreateDataSet();
-  for (int I = 1; I <= Rows; ++I) {
-    DS->Append();
-    DS->FieldByName("name").SetValue("name" + std::to_string(I));
-    DS->FieldByName("n").SetValue(I);
-    DS->Post();
-  }
-  DS->First();
-  return DS;
-}
+using testing::Names;
 
-class DBGrid : public testing::ContainerTest {
- protected:
-  TZebDBGrid* MakeGrid(TDataSet* DS) {
-    Source.SetDataSet(DS);
-    auto* G = Make<TZebDBGrid>("Grid1");
-    G->SetDataSource(&Source);
-    return G;
-  }
-  TDataSource Source;
-};
+class DBGrid : public testing::GridTest {};
 
 TEST_F(DBGrid, ReplyOfTwoRecordsInOneColumn) {
   auto DS = std::make_unique<TMemoryDataSet>();

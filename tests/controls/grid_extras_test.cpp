@@ -5,8 +5,7 @@
 
 #include <regex>
 
-#include "controls/controls_fixture.h"
-#include "controls/zeb_db_grid.h"
+#include "controls/grid_fixture.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_page_control.h"
 #include "controls/zeb_string_grid.h"
@@ -28,27 +27,9 @@ class TTwoIcons : public TComponent, public IZebImageList {
   std::string ImageUrl(int Index) override { return Index == 1 ? "/files/icons/grid.png" : ""; }
 };
 
-class GridExtras : public testing::ContainerTest {
+class GridExtras : public testing::GridTest {
  protected:
   TComponent* Icons() { return new TTwoIcons(Form); }
-  std::unique_ptr<TMemoryDataSet> People() {
-    auto DS = std::make_unique<TMemoryDataSet>();
-    DS->AddFieldDef("name", ftString, 20);
-    DS->AddFieldDef("n", ftInteger);
-    DS->CreateDataSet();
-    DS->Append();
-    DS->FieldByName("name").SetValue("ann");
-    DS->FieldByName("n").SetValue(1);
-    DS->Post();
-    return DS;
-  }
-  TZebDBGrid* DBGrid(TDataSet* DS) {
-    Source.SetDataSet(DS);
-    auto* G = Make<TZebDBGrid>("Grid1");
-    G->SetDataSource(&Source);
-    return G;
-  }
-  TDataSource Source;
 };
 
 TEST_F(GridExtras, TheHeaderShowsTheIconOfItsImageIndex) {
@@ -112,8 +93,8 @@ TEST_F(GridExtras, ClicksOnTheBodyOutsideTheRowsReachTheirHandlers) {
 }
 
 TEST_F(GridExtras, ActionButtonsTakeTheirImagesFromTheGridsList) {
-  auto DS = People();
-  TZebDBGrid* G = DBGrid(DS.get());
+  auto DS = testing::Names(1);
+  TZebDBGrid* G = MakeGrid(DS.get());
   G->SetImages(Icons());
   TZebDBGridColumn& Actions = G->Columns().Add();
   G->Columns().Add("name");
@@ -132,8 +113,8 @@ TEST_F(GridExtras, ActionButtonsTakeTheirImagesFromTheGridsList) {
 }
 
 TEST_F(GridExtras, TheRowEditorOpensOnlyOnAGridThatMayBeEdited) {
-  auto DS = People();
-  TZebDBGrid* G = DBGrid(DS.get());
+  auto DS = testing::Names(1);
+  TZebDBGrid* G = MakeGrid(DS.get());
   G->SetRowEditor(true);
   const std::string Reply = EndRequest();
   EXPECT_TRUE(Has(Reply, "ptype:\"rowediting\"") || Has(Reply, "Ext.grid.plugin.RowEditing")) << Reply;
@@ -141,8 +122,8 @@ TEST_F(GridExtras, TheRowEditorOpensOnlyOnAGridThatMayBeEdited) {
 }
 
 TEST_F(GridExtras, AColumnTheUserMovedKeepsItsPlace) {
-  auto DS = People();
-  TZebDBGrid* G = DBGrid(DS.get());
+  auto DS = testing::Names(1);
+  TZebDBGrid* G = MakeGrid(DS.get());
   for (const char* Field : {"name", "n"}) G->Columns().Add(Field);
   const int NameId = G->Columns().Items(0).ColID();
   const std::string Reply = EndRequest();
