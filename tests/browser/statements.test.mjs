@@ -129,8 +129,11 @@ test('a reply that throws is reported to the server log with its statement and s
     const logFolder = path.join(app.folder, 'log');
     const readLog = () => fs.readdirSync(logFolder, { recursive: true }).filter((f) => f.endsWith('.log'))
       .map((f) => fs.readFileSync(path.join(logFolder, f), 'utf8')).join('');
+    // Playwright tells of a request after the page sent it: the last report
+    // may be announced after the reply that caused it has run.
+    for (let tries = 0; tries < 200 && reports.length < 5; tries++) await new Promise((r) => setTimeout(r, 50));
     let lines = [];
-    for (let tries = 0; tries < 100 && lines.length < 3; tries++) {
+    for (let tries = 0; tries < 200 && lines.length < 3; tries++) {
       // This session's lines (the other tests' pages report their own errors).
       lines = readLog().split('\n').filter((l) => l.includes('Client script error') && l.includes(`[${sessionId}]`));
       if (lines.length < 3) await new Promise((r) => setTimeout(r, 100));
