@@ -206,6 +206,7 @@ std::string TExtObject::DeclareVar(TExtThread* Session, const std::string& JS) {
 void TExtObject::JSCode(const std::string& JS, const std::string& JSName, const std::string& Owner) {
   CheckSession();
   if (JS.empty()) return;
+  std::string statement = JS;
   if (Contains(JS, ".nm=\"")) {
     SetJSCommand("");
   } else if (EndsWith(JS, ";") && !(JS.find(DeclareJS) == 0 || JS.find(DeclareJS) == 1)) {
@@ -213,17 +214,26 @@ void TExtObject::JSCode(const std::string& JS, const std::string& JSName, const 
       // A method of another class called on the pending command: chain it.
       std::string pending = GetJSCommand();
       PopJSCommand();
-      SetJSCommand(FAttachedSession->JSConcat(pending, JS));
-      return;
+      const std::size_t dot = JS.find('.');
+      if (dot != std::string::npos && FAttachedSession->Response.rfind(pending) != TJSResponse::npos) {
+        SetJSCommand(FAttachedSession->JSConcat(pending, JS));
+        return;
+      }
+      // The pending command went out with an earlier reply (or into another
+      // function's body): call it again, with the method, as a statement of its own.
+      if (dot != std::string::npos && EndsWith(pending, ";")) {
+        pending.pop_back();
+        statement = pending + JS.substr(dot);
+      }
     }
     std::size_t getter = FJSCommand.find(std::string(1, IdentDelim) + ".get");
     if (!(getter != std::string::npos && getter >= 3 && getter <= 8)) FJSCommand.clear();
-    SetJSCommand(JS);
+    SetJSCommand(statement);
   } else {
     SetJSCommand("");
   }
   std::string target = (!JSName.empty() && JSName[0] != 'T') ? JSName : FJSName;
-  FAttachedSession->JSCode(JS, JSName, target, Owner);
+  FAttachedSession->JSCode(statement, JSName, target, Owner);
 }
 
 void TExtObject::AddTo(TExtObjectList* List) {

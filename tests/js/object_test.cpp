@@ -320,5 +320,18 @@ TEST_F(ExtObject, ChainingOnAPendingGetter) {
   EXPECT_EQ(Visible(obj->GetJSCommand()), "O|0|.getEl().addCls(\"a\");");
 }
 
+// A getter whose statement went out with an earlier reply is called again
+// for the method chained on it; the method is never dropped.
+TEST_F(ExtObject, AChainOnAGetterOfAnEarlierReplyCallsTheGetterAgain) {
+  auto* obj = TExtObject::New();
+  session.Response.clear();
+  obj->JSCode(obj->FJSName + ".getEl();", "TExtPanelish");
+  session.Response.clear();  // the next request
+  obj->JSCode("X.addCls(\"a\");", "TExtElement");
+  EXPECT_EQ(Visible(session.Response), "O|0|.getEl().addCls(\"a\");");
+  obj->JSCode("X.removeCls(\"b\");", "TExtElement");
+  EXPECT_EQ(Visible(session.Response), "O|0|.getEl().addCls(\"a\").removeCls(\"b\");");
+}
+
 }  // namespace
 }  // namespace zeb::testing
