@@ -121,10 +121,16 @@ test('a reply that throws is reported to the server log with its statement and s
     const sessionId = await page.evaluate(() => _S_ID.substring(6));
     const reports = [];
     page.on('request', (r) => { if (r.url().endsWith('/ClientError')) reports.push(r.postData()); });
+    // Each request goes alone: events queued together share one reply, which
+    // stops at its first failing statement.
+    const idle = () => page.waitForFunction(() => !Ext.Ajax.isLoading() && !zebSyncObj.current &&
+      !zebSyncObj.queue.length && !zebSyncObj.pumpTimer);
+    await idle();
     for (let n = 1; n <= 5; n++) {
       const before = await page.evaluate(() => __replies.length);
       await page.evaluate((k) => ajaxRequest(zebVars._forms.StatementsForm.Driver, 'badstmt', { n: k }), n);
       await page.waitForFunction((b) => __replies.length > b, before);
+      await idle();
     }
     const logFolder = path.join(app.folder, 'log');
     const readLog = () => fs.readdirSync(logFolder, { recursive: true }).filter((f) => f.endsWith('.log'))
