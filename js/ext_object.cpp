@@ -206,7 +206,7 @@ std::string TExtObject::DeclareVar(TExtThread* Session, const std::string& JS) {
 void TExtObject::JSCode(const std::string& JS, const std::string& JSName, const std::string& Owner) {
   CheckSession();
   if (JS.empty()) return;
-  std::string statement = JS;
+  std::string rechained;  // set only when a stale getter is called again
   if (Contains(JS, ".nm=\"")) {
     SetJSCommand("");
   } else if (EndsWith(JS, ";") && !(JS.find(DeclareJS) == 0 || JS.find(DeclareJS) == 1)) {
@@ -223,17 +223,17 @@ void TExtObject::JSCode(const std::string& JS, const std::string& JSName, const 
       // function's body): call it again, with the method, as a statement of its own.
       if (dot != std::string::npos && EndsWith(pending, ";")) {
         pending.pop_back();
-        statement = pending + JS.substr(dot);
+        rechained = pending + JS.substr(dot);
       }
     }
     std::size_t getter = FJSCommand.find(std::string(1, IdentDelim) + ".get");
     if (!(getter != std::string::npos && getter >= 3 && getter <= 8)) FJSCommand.clear();
-    SetJSCommand(statement);
+    SetJSCommand(rechained.empty() ? JS : rechained);
   } else {
     SetJSCommand("");
   }
   std::string target = (!JSName.empty() && JSName[0] != 'T') ? JSName : FJSName;
-  FAttachedSession->JSCode(statement, JSName, target, Owner);
+  FAttachedSession->JSCode(rechained.empty() ? JS : rechained, JSName, target, Owner);
 }
 
 void TExtObject::AddTo(TExtObjectList* List) {
