@@ -11,6 +11,7 @@
 #include "js/ext_session.h"
 #include "js/zeb_strings.h"
 #include "platform/action_list.h"
+#include "platform/handler_call.h"
 
 namespace zeb {
 
@@ -171,16 +172,13 @@ void TZebButtonItems::H_JSButtonClick(TExtObject*, const std::string&, TZebStrin
 
 void TZebButtonItems::DoButtonClick(TZebCustomButtonItem* Item) {
   if (!Item) return;
+  TComponent* Component = nullptr;
+  if (auto* Common = dynamic_cast<IZebCommon*>(FindHostObject())) Component = Common->GetInstance();
   if (Item->HasActionLink()) {
-    TComponent* Component = nullptr;
-    if (auto* Common = dynamic_cast<IZebCommon*>(FindHostObject())) Component = Common->GetInstance();
     if (!Item->FActionLink->Execute(Component)) ZebApplicationExecuteAction(Item->FActionLink->Action());
     return;
   }
-  if (OnButtonClick) {
-    const TZebButtonClick Handler = OnButtonClick;
-    Handler(Item);
-  }
+  ZebCallHandler(Component, "OnToolClick", OnButtonClick, Item);
 }
 
 }  // namespace zeb

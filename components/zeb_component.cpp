@@ -3,6 +3,7 @@
 #include "components/zeb_control.h"
 #include "components/zeb_event_dispatch.h"
 #include "components/zeb_lookup.h"
+#include "platform/handler_call.h"
 #include "js/ext_session.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
@@ -171,10 +172,7 @@ void TZebComponent::DOHandleEvent(const std::string& EventName, TZebStrings& Par
   // A handler may free the component (a timer that closes its form): then
   // nothing of it is read again.
   if (!RunWhileAlive(this, [&] { JSEventHandler(EventName, Params); })) return;
-  if (OnAjaxEvent) {
-    const TZebAjaxEvent Handler = OnAjaxEvent;
-    Handler(this, EventName, Params);
-  }
+  ZebCallHandler(this, "OnAjaxEvent", OnAjaxEvent, this, EventName, Params);
 }
 
 void TZebComponent::SetParentComponent(TComponent* AParent) {

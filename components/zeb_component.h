@@ -20,6 +20,7 @@
 #include "components/zeb_interfaces.h"
 #include "components/zeb_js_helper.h"
 #include "components/zeb_mask.h"
+#include "platform/handler_call.h"
 #include "platform/published_properties.h"
 
 namespace zeb {

@@ -11,6 +11,7 @@
 #include "components/zeb_js_utils.h"
 #include "js/js_string_utils.h"
 #include "platform/fast_cast.h"
+#include "platform/handler_call.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
@@ -122,8 +123,10 @@ void TZebContainer::AssignFieldValues(const std::string& Text, TStringList* List
     }
   } Blocking{Session, Relax};
   if (Relax) Session->DisableBlocking();
+  // A change handler may free this container (the form with it).
+  TLifeWatch Self(this);
   AssignValuesTo(&Plain);
-  AssignValuesTo(&Events);
+  if (Self.Alive()) AssignValuesTo(&Events);
   if (List) {
     for (int I = List->Count() - 1; I >= 0; --I)
       if (Plain.Used[static_cast<std::size_t>(I)]) List->Delete(I);
@@ -133,31 +136,51 @@ void TZebContainer::AssignFieldValues(const std::string& Text, TStringList* List
 }
 
 void TZebContainer::AssignValuesTo(TZebFieldValues* Values) {
-  auto Visit = [Values](TZebControl* C, auto& Self) -> void {
-    if (Values->Left == 0) return;
-    if (auto* Field = ZebCast<TZebFormControl>(C)) {
-      for (int I = 0; I < Field->GetFormControlCount(); ++I) {
-        const std::string* Value = Values->Take(Field->GetFormControlWebName(I));
-        if (!Value || !Field->CanSetRemoteValue(I)) continue;
-        // One malformed value does not keep the others from their controls.
-        try {
-          Field->SetRemoteValue(I, *Value);
-        } catch (...) {
-          if (!Values->Failure) Values->Failure = std::current_exception();
+  // A control's change handler may free controls anywhere on the form (its
+  // own, the panel holding it, the next one the walk would visit, this
+  // container): after a handler freed anything the walk starts again from
+  // the top and finds every control afresh. A line is used once, so no value
+  // is assigned twice, and every restart follows a used line.
+  TLifeWatch Self(this);
+  bool Restart = true;
+  while (Restart && Self.Alive() && Values->Left > 0) {
+    Restart = false;
+    const uint64_t Freed = ComponentsFreedSoFar();
+    // False: stop this walk (done, or start again).
+    auto Visit = [&](TZebControl* C, auto& Next) -> bool {
+      if (Values->Left == 0) return false;
+      if (auto* Field = ZebCast<TZebFormControl>(C)) {
+        for (int I = 0; I < Field->GetFormControlCount(); ++I) {
+          const std::string* Value = Values->Take(Field->GetFormControlWebName(I));
+          if (!Value || !Field->CanSetRemoteValue(I)) continue;
+          // One malformed value does not keep the others from their controls.
+          try {
+            Field->SetRemoteValue(I, *Value);
+          } catch (...) {
+            if (!Values->Failure) Values->Failure = std::current_exception();
+          }
+          if (ComponentsFreedSoFar() != Freed) {
+            Restart = true;
+            return false;
+          }
         }
       }
-    }
-    if (auto* Sub = ZebCast<TZebContainer>(C))
-      for (int I = 0; I < Sub->GetControlCount(); ++I) Self(Sub->GetControl(I), Self);
-  };
-  for (int I = 0; I < GetControlCount(); ++I) Visit(GetControl(I), Visit);
-  // Containers that take values without being children.
-  TComponent* Root = GetOwnerForm();
-  if (!Root) Root = Owner();
-  if (!Root) return;
-  for (int I = 0; I < Root->ComponentCount(); ++I)
-    if (auto* Owned = ZebCast<TZebContainer>(Root->Components(I)); Owned && Owned != this && Owned->FIsOwnedControl)
-      for (int J = 0; J < Owned->GetControlCount(); ++J) Visit(Owned->GetControl(J), Visit);
+      if (auto* Sub = ZebCast<TZebContainer>(C))
+        for (int I = 0; I < Sub->GetControlCount(); ++I)
+          if (!Next(Sub->GetControl(I), Next)) return false;
+      return true;
+    };
+    bool Going = true;
+    for (int I = 0; Going && I < GetControlCount(); ++I) Going = Visit(GetControl(I), Visit);
+    if (!Going) continue;
+    // Containers that take values without being children.
+    TComponent* Root = GetOwnerForm();
+    if (!Root) Root = Owner();
+    if (!Root) return;
+    for (int I = 0; Going && I < Root->ComponentCount(); ++I)
+      if (auto* Owned = ZebCast<TZebContainer>(Root->Components(I)); Owned && Owned != this && Owned->FIsOwnedControl)
+        for (int J = 0; Going && J < Owned->GetControlCount(); ++J) Going = Visit(Owned->GetControl(J), Visit);
+  }
 }
 
 }  // namespace zeb

@@ -2,6 +2,7 @@
 // children before the container itself.
 
 #include "components/zeb_container.h"
+#include "components/zeb_freed_by_handler.h"
 
 #include "js/ext_session.h"
 #include "platform/fast_cast.h"
@@ -23,25 +24,30 @@ namespace {
 // read again before each step (handlers may create components). Web form
 // controls and the container itself are skipped. With Record, a failure is
 // recorded for its component and the loop goes on; otherwise it propagates.
+// A component freed by its own handler during its phase ends only its own
+// step; when the handler freed this container or the owner, the walk ends
+// too and the abandonment passes on to the walk above.
 template <class Step>
 void ForEachDriven(TZebContainer* Self, TComponent* Owner, bool Record, Step&& Run) {
   if (!Owner) return;
+  TLifeWatch SelfWatch(Self), OwnerWatch(Owner);
   for (int I = 0; I < Owner->ComponentCount(); ++I) {
     TComponent* C = Owner->Components(I);
     if (C == Self || ZebCast<IZebWebForm>(C)) continue;
     auto* Notify = ZebCast<IZebCoreNotify>(C);
     if (!Notify) continue;
-    if (!Record) {
-      Run(Notify);
-      continue;
-    }
+    TLifeWatch Watch(C);
     try {
       Run(Notify);
+    } catch (const EZebFreedByHandler&) {
+      if (!SelfWatch.Alive() || !OwnerWatch.Alive()) throw;
     } catch (const std::exception& E) {
-      TZebGUISession* Session = Self->GetZebSession();
+      if (!Record) throw;
+      TZebGUISession* Session = SelfWatch.Alive() ? Self->GetZebSession() : nullptr;
       if (!Session) throw;
-      Session->AddException(C, &E, "");
+      Session->AddException(Watch.Alive() ? C : nullptr, &E, "");
     }
+    if (!SelfWatch.Alive() || !OwnerWatch.Alive()) throw EZebFreedByHandler();
   }
 }
 
@@ -77,7 +83,7 @@ void TZebContainer::SetComponentsLoaded(bool NoAjax) {
 }
 
 void TZebContainer::BeforeComponentsLoadCompleted() {
-  if (OnBeforeComponentsLoadCompleted) OnBeforeComponentsLoadCompleted(this);
+  ZebCallOrUnwind(this, "OnBeforeComponentsLoadCompleted", OnBeforeComponentsLoadCompleted, this);
 }
 
 void TZebContainer::SetAfterComponentsLoaded(bool NoAjax) {

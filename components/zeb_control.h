@@ -23,6 +23,26 @@
 // fields: the virtual creation steps (ConfigJSClasses, InitComponent, the main
 // twin, WebCreate, InitControl) run once the object is complete, when the twin
 // is first needed or the first phase runs (CompleteCreation).
+//
+// Calling application code. A handler may free anything: its own control,
+// the panel or sheet holding it, a sibling, the page control, the form. So
+// every published event is called through ZebCallHandler (or a
+// THandlerCall, platform/handler_call.h), which copies the handler, watches
+// the sender and names form, control and event when the handler raises:
+//
+//   void TZebFoo::H_JSOnBar(TExtObject*, const std::string&, TZebStrings&) {
+//     if (!ZebCallHandler(this, "OnBar", OnBar, this)) return;   // freed: stop here
+//     FBarDone = true;                                           // still alive
+//   }
+//
+// After the call, touch this control only when the call says it is alive,
+// and any other object (the form, the parent, a sibling, an item of a list
+// being walked) only through a TLifeWatch or TComponentRef of it taken
+// before the call, or after THandlerCall::FreedAny() said nothing was freed.
+// A method that runs a handler and then goes on returns whether the control
+// survived (DoOnChangeValue), so that its callers can stop too. Work kept
+// for later (a deferred call, a callback, a timer) holds its object through
+// a TComponentRef and is dropped when the object is gone.
 
 #include <functional>
 #include <memory>
@@ -45,6 +65,7 @@
 #include "components/zeb_resize_drag.h"
 #include "components/zeb_size_constraints.h"
 #include "platform/control.h"
+#include "platform/handler_call.h"
 #include "platform/lazy_function.h"
 
 namespace zeb {

@@ -7,6 +7,7 @@
 #include "components/zeb_browser_values.h"
 #include "components/zeb_event_dispatch.h"
 #include "js/js_string_utils.h"
+#include "platform/handler_call.h"
 
 namespace zeb {
 
@@ -102,18 +103,20 @@ void TZebControl::H_JSOnClick(TExtObject*, const std::string&, TZebStrings&) { D
 void TZebControl::DoClick() {
   const int Result = FModalResult;
   TZebFormBase* Form = Result != 0 ? GetOwnerForm() : nullptr;
+  // The click may free the form (and the control with it) or only the control.
+  TLifeWatch FormWatch(Form);
   // An OnClick of the control's own comes first; otherwise the action runs.
-  const bool Alive = RunWhileAlive([&] {
-    if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
-      const auto Handler = OnClick.Get();
-      Handler(this);
-    } else if (HasAction()) {
+  bool Alive = true;
+  if (OnClick && !(HasAction() && FActionLink->IsOnExecuteLinked())) {
+    Alive = ZebCallHandler(this, "OnClick", OnClick, this);
+  } else if (HasAction()) {
+    Alive = RunWhileAlive([&] {
       TBasicAction* A = FActionLink->Action();
       if (!FActionLink->Execute(this) && !ExecuteAction(A)) ZebApplicationExecuteAction(A);
-    }
-  });
+    });
+  }
   // The form closes with the control's result once its click handler ran.
-  if (Alive && Form) Form->ApplyModalResult(Result);
+  if (Alive && Form && FormWatch.Alive()) Form->ApplyModalResult(Result);
 }
 
 void TZebControl::SetModalResult(int Value) {
@@ -123,10 +126,7 @@ void TZebControl::SetModalResult(int Value) {
 }
 
 void TZebControl::H_JSOnDblClick(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnDblClick) {
-    const auto Handler = OnDblClick.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnDblClick", OnDblClick, this);
 }
 
 namespace {
@@ -147,29 +147,23 @@ TPoint MousePosition(TZebStrings& Params) {
 void TZebControl::H_JSOnMouseDown(TExtObject*, const std::string&, TZebStrings& Params) {
   if (!OnMouseDown) return;
   const TPoint P = MousePosition(Params);
-  const auto Handler = OnMouseDown.Get();
-  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, P.X, P.Y);
+  ZebCallHandler(this, "OnMouseDown", OnMouseDown, this, ButtonOf(Params.GetParam("B").AsInteger(0)), TZebShiftState{},
+                 P.X, P.Y);
 }
 
 void TZebControl::H_JSOnMouseUp(TExtObject*, const std::string&, TZebStrings& Params) {
   if (!OnMouseUp) return;
   const TPoint P = MousePosition(Params);
-  const auto Handler = OnMouseUp.Get();
-  Handler(this, ButtonOf(Params.GetParam("B").AsInteger(0)), {}, P.X, P.Y);
+  ZebCallHandler(this, "OnMouseUp", OnMouseUp, this, ButtonOf(Params.GetParam("B").AsInteger(0)), TZebShiftState{},
+                 P.X, P.Y);
 }
 
 void TZebControl::H_JSOnMouseOver(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnMouseEnter) {
-    const auto Handler = OnMouseEnter.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnMouseEnter", OnMouseEnter, this);
 }
 
 void TZebControl::H_JSOnMouseOut(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnMouseLeave) {
-    const auto Handler = OnMouseLeave.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnMouseLeave", OnMouseLeave, this);
 }
 
 void TZebControl::H_JSOnResize(TExtObject*, const std::string&, TZebStrings& Params) {
@@ -185,10 +179,7 @@ void TZebControl::H_JSOnResize(TExtObject*, const std::string&, TZebStrings& Par
     throw;
   }
   FSizeCallBack = false;
-  if (OnResize) {
-    const auto Handler = OnResize.Get();
-    Handler(this, OldWidth, OldHeight);
-  }
+  ZebCallHandler(this, "OnResize", OnResize, this, OldWidth, OldHeight);
 }
 
 void TZebControl::H_JSOnMove(TExtObject*, const std::string&, TZebStrings& Params) {
@@ -202,10 +193,7 @@ void TZebControl::H_JSOnMove(TExtObject*, const std::string&, TZebStrings& Param
     throw;
   }
   FSizeCallBack = false;
-  if (OnEndDrag) {
-    const auto Handler = OnEndDrag.Get();
-    Handler(this, Left(), Top());
-  }
+  ZebCallHandler(this, "OnEndDrag", OnEndDrag, this, Left(), Top());
 }
 
 // --- dispatch -----------------------------------------------------------------------------------------------
@@ -229,10 +217,7 @@ bool TZebControl::RunWhileAlive(const std::function<void()>& Step) { return zeb:
 
 void TZebControl::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
   if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;
-  if (OnAjaxEvent) {
-    const TZebAjaxEvent Handler = OnAjaxEvent;
-    Handler(this, EventName, Params);
-  }
+  ZebCallHandler(this, "OnAjaxEvent", OnAjaxEvent, this, EventName, Params);
 }
 
 }  // namespace zeb

@@ -6,6 +6,10 @@
 //   Button->OnClick = [this](TObject* Sender) { ... };
 //   Button->OnClick = Method(this, &TMyForm::OkClick);
 //   Button->OnClick = nullptr;
+//
+// The control calls it through ZebCallHandler (platform/handler_call.h); the
+// property itself is not callable, so that a std::function made from it
+// copies the handler (Get()) instead of wrapping the property.
 
 #include <cstdint>
 #include <functional>
@@ -44,10 +48,6 @@ class TZebEventProp {
     static const Handler None;
     const TBlock* B = Block();
     return B ? B->Fn : None;
-  }
-  template <class... A>
-  auto operator()(A&&... Args) const {
-    return Get()(std::forward<A>(Args)...);
   }
   // Stores without telling the control.
   void SetSilently(Handler Value) {

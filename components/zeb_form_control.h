@@ -17,7 +17,7 @@
 //   class TZebEdit : public TZebFormControl {
 //     void ConfigJSClasses(bool) override { FJSObjectList.SetDefaultJSClassName("Ext.form.field.Text"); }
 //     void DoSetRemoteValue(int, const std::string& V) override {
-//       if (V != FText) { FText = V; DoOnChangeValue(); }
+//       if (V != FText) { FText = V; DoOnChangeValue(); }   // the last step: it may free this
 //     }
 //   };
 
@@ -193,7 +193,9 @@ class TZebFormControl : public TZebControl {
   virtual void DoOnEnter();
   virtual void DoOnExit();
   virtual void DoOnEdited();
-  virtual void DoOnChangeValue();
+  // Runs OnChangeValue; false when the handler freed the control (touch
+  // nothing of it then).
+  virtual bool DoOnChangeValue();
 
  protected:
   // Counts a new FPrevValue of NewSize bytes in the session's account (throws
@@ -237,7 +239,6 @@ class TZebFormControl : public TZebControl {
   void SendDirection(bool RTL, const char* ElName);
   bool FIsKeyEvent = false, FDontUpdateOnKeyEvents = false, FIsLineEditor = false, FSelectOnFocus = false,
        FAllowTextDrop = false, FIsValue = false, FIsChanged = false, FReadOnlyMode = false;
-  TLazy<TNotifyEvent> FOnInternalKeyPress;
   TObject* FOwnerObject = nullptr;
   int FSubmitState = 0;
 };

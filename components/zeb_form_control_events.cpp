@@ -90,57 +90,49 @@ void TZebFormControl::InternalSetOnInputClick(bool Assigned) {
 
 namespace {
 
-// Sets a flag for the duration of a handler.
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
+// Marks a control as handling a key while its handler runs; a handler that
+// freed the control leaves nothing to unmark.
+class TKeyEventScope {
+ public:
+  TKeyEventScope(TComponent* Control, bool& Flag) : FWatch(Control), FFlag(Flag) { FFlag = true; }
+  ~TKeyEventScope() {
+    if (FWatch.Alive()) FFlag = false;
+  }
+
+ private:
+  TLifeWatch FWatch;
+  bool& FFlag;
 };
 
 }  // namespace
 
 void TZebFormControl::H_JSOnChange(TExtObject*, const std::string&, TZebStrings&) { DoOnChange(); }
 
-void TZebFormControl::DoOnChange() {
-  if (OnChange) {
-    const auto Handler = OnChange.Get();
-    Handler(this);
-  }
-}
+void TZebFormControl::DoOnChange() { ZebCallHandler(this, "OnChange", OnChange, this); }
 
 void TZebFormControl::H_JSOnKeyPress(TExtObject*, const std::string&, TZebStrings& Params) {
-  TFlagScope Key(FIsKeyEvent);
+  TKeyEventScope Key(this, FIsKeyEvent);
   const std::string Text = Params.GetParam("char").AsString();
   std::size_t Pos = 0;
   FLastChar = Text.empty() ? 0 : NextUtf8CodePoint(Text, Pos);
-  if (FOnInternalKeyPress) FOnInternalKeyPress(this);
-  if (OnKeyPress) {
-    char32_t Ch = FLastChar;
-    const auto Handler = OnKeyPress.Get();
-    Handler(this, Ch);
-  }
+  char32_t Ch = FLastChar;
+  ZebCallHandler(this, "OnKeyPress", OnKeyPress, this, Ch);
 }
 
 void TZebFormControl::H_JSOnKeyDown(TExtObject*, const std::string&, TZebStrings& Params) {
-  TFlagScope Key(FIsKeyEvent);
+  TKeyEventScope Key(this, FIsKeyEvent);
   FLastKey = Params.GetParam("key").AsInteger(0);
   FLastShiftState = GetShiftState(Params.GetParam("ss").AsInteger(0));
-  if (OnKeyDown) {
-    int K = FLastKey;
-    const auto Handler = OnKeyDown.Get();
-    Handler(this, K, FLastShiftState);
-  }
+  int K = FLastKey;
+  ZebCallHandler(this, "OnKeyDown", OnKeyDown, this, K, FLastShiftState);
 }
 
 void TZebFormControl::H_JSOnKeyUp(TExtObject*, const std::string&, TZebStrings& Params) {
-  TFlagScope Key(FIsKeyEvent);
+  TKeyEventScope Key(this, FIsKeyEvent);
   FLastKey = Params.GetParam("key").AsInteger(0);
   FLastShiftState = GetShiftState(Params.GetParam("ss").AsInteger(0));
-  if (OnKeyUp) {
-    int K = FLastKey;
-    const auto Handler = OnKeyUp.Get();
-    Handler(this, K, FLastShiftState);
-  }
+  int K = FLastKey;
+  ZebCallHandler(this, "OnKeyUp", OnKeyUp, this, K, FLastShiftState);
 }
 
 void TZebFormControl::H_JSOnFocus(TExtObject*, const std::string&, TZebStrings&) { DoOnEnter(); }
@@ -148,32 +140,16 @@ void TZebFormControl::H_JSOnBlur(TExtObject*, const std::string&, TZebStrings&) 
 void TZebFormControl::H_JSOnEdited(TExtObject*, const std::string&, TZebStrings&) { DoOnEdited(); }
 
 void TZebFormControl::H_JSOnInputClick(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnInputClick) {
-    const auto Handler = OnInputClick.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnInputClick", OnInputClick, this);
 }
 
-void TZebFormControl::DoOnEnter() {
-  if (OnEnter) {
-    const auto Handler = OnEnter.Get();
-    Handler(this);
-  }
-}
+void TZebFormControl::DoOnEnter() { ZebCallHandler(this, "OnEnter", OnEnter, this); }
 
-void TZebFormControl::DoOnExit() {
-  if (OnExit) {
-    const auto Handler = OnExit.Get();
-    Handler(this);
-  }
-}
+void TZebFormControl::DoOnExit() { ZebCallHandler(this, "OnExit", OnExit, this); }
 
 void TZebFormControl::DoOnEdited() {
   FEditedState = 1;
-  if (OnEdited) {
-    const auto Handler = OnEdited.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnEdited", OnEdited, this);
 }
 
 }  // namespace zeb

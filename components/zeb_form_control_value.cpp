@@ -7,6 +7,7 @@
 
 #include "components/zeb_js_utils.h"
 #include "http/server_limits.h"
+#include "platform/handler_call.h"
 #include "platform/persistent.h"
 #include "js/js_string_utils.h"
 #include "session/client_data_account.h"
@@ -43,7 +44,10 @@ void TZebFormControl::SetRemoteValue(int Index, const std::string& Text) {
   struct TUpdating {
     TZebFormControl* Self;
     int Index;
+    // The change handler may free the control.
+    TLifeWatch Watch{Self};
     ~TUpdating() {
+      if (!Watch.Alive()) return;
       Self->FSelfUpdating = false;
       Self->FRemoteUpdate = false;
       // The browser takes the value it sent as the unchanged one, also after a failure.
@@ -128,8 +132,6 @@ void TZebFormControl::ResetPrevValue() {
     if (TExtObject* T = GetFormControl(I)) FJSHelper.JSAssignText("originalValue", "undefined", T);
 }
 
-void TZebFormControl::DoOnChangeValue() {
-  if (OnChangeValue) OnChangeValue(this);
-}
+bool TZebFormControl::DoOnChangeValue() { return ZebCallHandler(this, "OnChangeValue", OnChangeValue, this); }
 
 }  // namespace zeb

@@ -193,10 +193,8 @@ void TZebBaseEdit::LoadCompleted() {
 
 void TZebBaseEdit::JSEventHandler(const std::string& EventName, TZebStrings& Params) {
   TZebFormControl::JSEventHandler(EventName, Params);
-  if (SameText(EventName, "trgclick") && OnTriggerEvent) {
-    const TZebTriggerEvent Handler = OnTriggerEvent;
-    Handler(this, Params.GetParam("id").AsInteger(0));
-  }
+  if (SameText(EventName, "trgclick"))
+    ZebCallHandler(this, "OnTriggerEvent", OnTriggerEvent, this, Params.GetParam("id").AsInteger(0));
 }
 
 std::string TZebBaseEdit::JSEventAuxStatement(const std::string& Event, TExtObject* Twin) {

@@ -196,17 +196,11 @@ void TZebBasicGrid::WireBodyEvents() {
 }
 
 void TZebBasicGrid::H_JSOnBodyClick(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnBodyClick) {
-    const auto Handler = OnBodyClick.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnBodyClick", OnBodyClick, this);
 }
 
 void TZebBasicGrid::H_JSOnBodyDblClick(TExtObject*, const std::string&, TZebStrings&) {
-  if (OnBodyDblClick) {
-    const auto Handler = OnBodyDblClick.Get();
-    Handler(this);
-  }
+  ZebCallHandler(this, "OnBodyDblClick", OnBodyDblClick, this);
 }
 
 void TZebBasicGrid::InternalSetOnClick(bool Assigned) {
@@ -367,8 +361,8 @@ bool TZebBasicGrid::ApplyCurrentCell(int64_t Row, int ACol, const std::string&, 
 void TZebBasicGrid::RaiseSelectCell() {
   if (!OnSelectCell || !CellClickable(FCol, FRow)) return;
   bool CanSelect = true;
-  const std::function<TSelectCellEvent> Handler = OnSelectCell;
-  Handler(this, FCol, FRow, CanSelect);
+  const int Col = FCol, Row = FRow;
+  ZebCallHandler(this, "OnSelectCell", OnSelectCell, this, Col, Row, CanSelect);
 }
 
 void TZebBasicGrid::H_JSOnSelect(TExtObject*, const std::string&, TZebStrings&) { RaiseSelectCell(); }
@@ -379,9 +373,8 @@ void TZebBasicGrid::H_JSOnCellClick(TExtObject*, const std::string&, TZebStrings
 }
 
 void TZebBasicGrid::H_JSOnCellDblClick(TExtObject*, const std::string&, TZebStrings& Params) {
-  if (Params.GetParam("c").AsInteger(-1) < FirstDataColumn() || !CellClickable(FCol, FRow) || !OnDblClick) return;
-  const auto Handler = OnDblClick.Get();
-  Handler(this);
+  if (Params.GetParam("c").AsInteger(-1) < FirstDataColumn() || !CellClickable(FCol, FRow)) return;
+  ZebCallHandler(this, "OnDblClick", OnDblClick, this);
 }
 
 void TZebBasicGrid::H_JSOnEdit(TExtObject*, const std::string&, TZebStrings& Params) { CellEdited(Params); }

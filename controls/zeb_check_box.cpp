@@ -60,7 +60,7 @@ void TZebCustomCheckBox::LoadCompleted() {
 void TZebCustomCheckBox::SetChecked(bool Value) {
   if (Value == FChecked) return;
   FChecked = Value;
-  DoOnChangeValue();
+  if (!DoOnChangeValue()) return;
   if (!FWebMode || FIsLoading) return;
   if (TExtObject* Main = GetJSMainControl()) SetOriginalValueRaw(Value ? "true" : "false", Main);
 }
@@ -82,11 +82,11 @@ void TZebCustomCheckBox::SetVarValue(const TJSVariant& Value) {
 }
 
 // The browser's state: exactly "true" is checked.
-void TZebCustomCheckBox::ApplyState(bool Value) {
+bool TZebCustomCheckBox::ApplyState(bool Value) {
   FCheckedDone = true;
-  if (Value == FChecked) return;
+  if (Value == FChecked) return true;
   FChecked = Value;
-  DoOnChangeValue();
+  return DoOnChangeValue();
 }
 
 void TZebCustomCheckBox::DoSetRemoteValue(int, const std::string& Value) { ApplyState(Value == "true"); }
@@ -108,16 +108,10 @@ void TZebCustomCheckBox::InternalSetOnChange(bool) {
 }
 
 void TZebCustomCheckBox::H_JSOnChange(TExtObject*, const std::string&, TZebStrings& Params) {
-  if (!FCheckedDone && CanSetRemoteValue(0)) ApplyState(Params.GetParam("newValue").AsString() == "true");
-  // OnChange runs only when OnClick left the check box alive.
-  if (OnClick && !RunWhileAlive([this] {
-        const auto Handler = OnClick.Get();
-        Handler(this);
-      })) return;
-  if (OnChange) {
-    const auto Handler = OnChange.Get();
-    Handler(this);
-  }
+  // Each handler runs only while the ones before left the check box alive.
+  if (!FCheckedDone && CanSetRemoteValue(0) && !ApplyState(Params.GetParam("newValue").AsString() == "true")) return;
+  if (!ZebCallHandler(this, "OnClick", OnClick, this)) return;
+  ZebCallHandler(this, "OnChange", OnChange, this);
 }
 
 }  // namespace zeb

@@ -44,7 +44,8 @@ class TZebCustomCheckBox : public TZebFormControl {
   void SetJSEmptyText(const std::string&) override {}
   // The box label as the browser shows it (a blank for an empty caption).
   std::string BoxLabel() const;
-  void ApplyState(bool Value);
+  // False when the change handler freed the check box.
+  bool ApplyState(bool Value);
 
   bool FChecked = false;
   bool FCheckedDone = false;

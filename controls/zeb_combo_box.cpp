@@ -244,29 +244,21 @@ void TZebCustomComboBox::WireListEvent(bool Wanted, const std::string& Event,
 }
 
 void TZebCustomComboBox::H_JSOnSelect(TExtObject*, const std::string&, TZebStrings&) {
-  if (!OnSelect) return;
-  const auto Handler = OnSelect.Get();
-  Handler(this);
+  ZebCallHandler(this, "OnSelect", OnSelect, this);
 }
 
 void TZebCustomComboBox::H_JSOnCollapse(TExtObject*, const std::string&, TZebStrings&) {
-  if (!OnCloseUp) return;
-  const auto Handler = OnCloseUp.Get();
-  Handler(this);
+  ZebCallHandler(this, "OnCloseUp", OnCloseUp, this);
 }
 
 void TZebCustomComboBox::H_JSOnExpand(TExtObject*, const std::string&, TZebStrings&) {
-  if (!OnDropDown) return;
-  const auto Handler = OnDropDown.Get();
-  Handler(this);
+  ZebCallHandler(this, "OnDropDown", OnDropDown, this);
 }
 
 void TZebCustomComboBox::JSEventHandler(const std::string& EventName, TZebStrings& Params) {
   TZebItemedFormControl::JSEventHandler(EventName, Params);
-  if (SameText(EventName, "trgclick") && OnTriggerEvent) {
-    const TZebComboTriggerEvent Handler = OnTriggerEvent;
-    Handler(this, Params.GetParam("id").AsInteger(0));
-  }
+  if (SameText(EventName, "trgclick"))
+    ZebCallHandler(this, "OnTriggerEvent", OnTriggerEvent, this, Params.GetParam("id").AsInteger(0));
 }
 
 // Key events carry the typed text too.

@@ -5,6 +5,7 @@
 
 #include "js/js_encoding.h"
 #include "platform/unicode_text.h"
+#include "server/exceptions.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -36,20 +37,21 @@ void TZebCustomComboBox::RunQuery(const std::string& Query) {
     }
     return;
   }
+  THandlerCall Call(this, OnRemoteQueryEx ? "OnRemoteQueryEx" : "OnRemoteQuery");
   try {
-    if (OnRemoteQueryEx) {
-      const TZebRemoteQueryExEvent Handler = OnRemoteQueryEx;
-      Handler(this, Query, Results);
-    } else {
-      const TZebRemoteQueryEvent Handler = OnRemoteQuery;
-      Handler(Query, Results);
-    }
+    if (OnRemoteQueryEx)
+      Call(OnRemoteQueryEx, this, Query, Results);
+    else
+      Call(OnRemoteQuery, Query, Results);
   } catch (const std::exception& E) {
+    if (!Call.Alive()) throw;  // nothing left to show it in
     // The list shows what went wrong; the session reports it as usual.
     Results.Clear();
     Results.Add(E.what());
     if (TZebGUISession* Session = GetZebSession()) Session->HandleException(&E, "RemoteQuery", false);
   }
+  // A handler that freed the combo box leaves no list to fill.
+  if (!Call.Alive()) throw EZebFreedByHandler();
   if (FRemoteQueryRetainResult) {
     if (Results.Count() > 0) {
       FRemoteResultCache = std::make_unique<TStringList>(Results);

@@ -8,6 +8,7 @@
 #include "controls/zeb_grid_values.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "server/exceptions.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -49,17 +50,19 @@ int IsLowerLetter(int C) { return C >= 'a' && C <= 'z'; }
 int IsDecimalDigit(int C) { return C >= '0' && C <= '9'; }
 
 // Disables the data set's links and keeps the grid from following its own
-// cursor moves; undone also when producing fails.
+// cursor moves; undone also when producing fails, for whichever of the two
+// a cell handler left alive.
 struct TQuietMoves {
   TDataSet* DS;
   int& Quiet;
-  TQuietMoves(TDataSet* D, int& Q) : DS(D), Quiet(Q) {
+  TLifeWatch GridWatch, DataWatch;
+  TQuietMoves(TZebDBGrid* Grid, TDataSet* D, int& Q) : DS(D), Quiet(Q), GridWatch(Grid), DataWatch(D) {
     ++Quiet;
     if (DS) DS->DisableControls();
   }
   ~TQuietMoves() {
-    if (DS) DS->EnableControls();
-    --Quiet;
+    if (DS && DataWatch.Alive()) DS->EnableControls();
+    if (GridWatch.Alive()) --Quiet;
   }
 };
 
@@ -113,7 +116,7 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
   }
   std::string Rows;
   {
-    TQuietMoves Quiet(DS, FQuiet);
+    TQuietMoves Quiet(this, DS, FQuiet);
     const int OldRecNo = DS->RecNo();
     try {
       if (Take > 0) {
@@ -128,7 +131,7 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
         }
       }
     } catch (...) {
-      if (OldRecNo > 0) DS->SetRecNo(OldRecNo);
+      if (OldRecNo > 0 && Quiet.DataWatch.Alive()) DS->SetRecNo(OldRecNo);
       throw;
     }
     // Back where the application left the cursor (positions do not change
@@ -151,8 +154,11 @@ std::string TZebDBGrid::RowText(const std::vector<TZebDBGridColumn*>& Columns) {
     std::string Attrs;
     if (OnDrawColumnCell && FWebOptions.CustomizableCells) {
       FAttribs->Clear();
-      const std::function<TZebDrawColumnCellEvent> Handler = OnDrawColumnCell;
-      Handler(this, static_cast<int>(I), *FAttribs, Column, RecNo);
+      // A handler that freed anything may have freed the grid, its columns
+      // or the data set being read: the page is given up.
+      THandlerCall Call(this, "OnDrawColumnCell");
+      Call(OnDrawColumnCell, this, static_cast<int>(I), *FAttribs, Column, RecNo);
+      if (Call.FreedAny()) throw EZebFreedByHandler();
       if (FAttribs->Modified()) {
         Attrs = FAttribs->AsString();
         Extra = true;
@@ -222,10 +228,14 @@ void TZebDBGrid::ApplySort(const std::string& SortText) {
     Order.emplace_back(Column, Direction && *Direction == "asc");
   }
   TDataSet* DS = DataSet();
-  TQuietMoves Quiet(nullptr, FQuiet);
+  TQuietMoves Quiet(this, nullptr, FQuiet);
   if (OnColumnSort) {
-    const std::function<TZebColumnSortEvent> Handler = OnColumnSort;
-    for (auto& [Column, Ascending] : Order) Handler(*Column, Ascending);
+    for (auto& [Column, Ascending] : Order) {
+      // The columns are the grid's: a handler that freed anything ends the walk.
+      THandlerCall Call(this, "OnColumnSort");
+      Call(OnColumnSort, *Column, Ascending);
+      if (Call.FreedAny()) return;
+    }
     return;
   }
   if (!DS || !DS->Active() || !DS->CanSort() || DS->Editing()) return;

@@ -235,13 +235,10 @@ void TZebDBGrid::H_JSOnActionClick(TExtObject*, const std::string&, TZebStrings&
   }
   FCol = Column->ColID();
   FRow = DS->RecNo();
-  if (Button->Action) {
-    const std::function<void()> Action = Button->Action;
-    Action();
-  } else if (OnColumnActionClick) {
-    const std::function<TZebColumnActionClickEvent> Handler = OnColumnActionClick;
-    Handler(*Column, ButtonId);
-  }
+  if (Button->Action)
+    ZebCallHandler(this, "Action", Button->Action);
+  else
+    ZebCallHandler(this, "OnColumnActionClick", OnColumnActionClick, *Column, ButtonId);
 }
 
 }  // namespace zeb

@@ -4,6 +4,7 @@
 
 #include "controls/zeb_menu.h"
 #include "js/js_string_utils.h"
+#include "platform/handler_call.h"
 
 namespace zeb {
 
@@ -170,14 +171,14 @@ void TZebMenuItem::SetChecked(bool Value) {
 
 void TZebMenuItem::SetCheckedFromBrowser(bool Value) {
   SetCheckedState(Value);
-  if (OnCheck) OnCheck(this);
+  ZebCallHandler(this, "OnCheck", OnCheck, this);
 }
 
 void TZebMenuItem::Click() {
   if (!FEnabled || !FVisible) return;
   // The item's own OnClick is never the action's handler, so it wins.
   if (OnClick)
-    OnClick(this);
+    ZebCallHandler(this, "OnClick", OnClick, this);
   else if (FAction)
     FAction->Execute();
 }

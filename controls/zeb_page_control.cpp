@@ -164,10 +164,16 @@ void TZebCustomPageControl::RemovePage(TZebCustomTabSheet* Sheet) {
       Next = FPages[static_cast<std::size_t>(FTabIndex)];
     else
       Next = Active;
-    // The next page's handlers hear of it, but the page shows whatever they decide.
+    // The next page's handlers hear of it, but the page shows whatever they
+    // decide; they may free the next page, or this page control.
+    TLifeWatch Self(this), NextWatch(Next);
     if (Next->HasActivateEvent()) Next->AskActivation();
+    if (!Self.Alive()) return;
     FTabIndex = -1;
-    MakeActive(Next, true);
+    if (NextWatch.Alive() && IndexOfPage(Next) >= 0)
+      MakeActive(Next, true);
+    else if (!FPages.empty())
+      MakeActive(FPages.front(), true);
   }
   if (!FIsLoading && !FDestroyingPages) TabBarChanged(Before);
 }
@@ -206,7 +212,7 @@ void TZebCustomPageControl::StoreTabIndex(int Value, bool CallBrowser) {
   FTabIndex = Value;
   FLastActive = ActivePage();
   if (CallBrowser && FWebMode && FRendered) SendActiveTab();
-  if (OnChangeValue) OnChangeValue(this);
+  ZebCallHandler(this, "OnChangeValue", OnChangeValue, this);
 }
 
 void TZebCustomPageControl::SetActivePage(TZebCustomTabSheet* Value) {
@@ -230,10 +236,9 @@ void TZebCustomPageControl::H_JSOnTabChange(TExtObject*, const std::string&, TZe
   if (Index == FTabIndex && Sheet == FLastActive) return;
   FLastActive = Sheet;
   FTabIndex = Index;
-  if (Sheet->TabVisible()) {
-    if (OnChange) OnChange(this);
-    if (OnChangeValue) OnChangeValue(this);
-  }
+  // OnChangeValue runs only when OnChange left the page control alive.
+  if (Sheet->TabVisible() && ZebCallHandler(this, "OnChange", OnChange, this))
+    ZebCallHandler(this, "OnChangeValue", OnChangeValue, this);
 }
 
 // --- tab bar and sizes --------------------------------------------------------------------------------

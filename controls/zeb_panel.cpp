@@ -203,8 +203,7 @@ void TZebCustomPanel::H_JSOnCollapse(TExtObject*, const std::string& EventName, 
   }
   const bool Collapse = SameText(EventName, "collapse");
   FCollapsed = Collapse;
-  const TNotifyEvent Handler = Collapse ? OnCollapse : OnExpand;
-  if (Handler) Handler(this);
+  ZebCallHandler(this, Collapse ? "OnCollapse" : "OnExpand", Collapse ? OnCollapse : OnExpand, this);
 }
 
 void TZebCustomPanel::WriteIcon() {

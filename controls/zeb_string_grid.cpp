@@ -8,6 +8,7 @@
 #include "controls/zeb_grid_values.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
+#include "server/exceptions.h"
 
 namespace zeb {
 
@@ -193,8 +194,11 @@ bool TZebStringGrid::DrawCell(int ACol, int ARow, std::string& Value, std::strin
   if (!OnDrawCell || !FCustomizableCells) return false;
   FAttribs->Clear();
   const std::string Before = Value;
-  const std::function<TZebDrawCellEvent> Handler = OnDrawCell;
-  Handler(this, ACol, ARow, Value, *FAttribs);
+  // A handler that freed anything may have freed the grid: what it was
+  // writing is given up.
+  THandlerCall Call(this, "OnDrawCell");
+  Call(OnDrawCell, this, ACol, ARow, Value, *FAttribs);
+  if (Call.FreedAny()) throw EZebFreedByHandler();
   if (FAttribs->Modified()) {
     Attrs = FAttribs->AsString();
     return true;

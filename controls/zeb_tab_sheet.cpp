@@ -217,9 +217,10 @@ void TZebCustomTabSheet::H_JSOnBeforeClose(TExtObject*, const std::string&, TZeb
 void TZebCustomTabSheet::Close() {
   bool Allow = true;
   const bool ParentGoing = FPageControl && FPageControl->GetIsDestroying();
-  if (!ParentGoing && OnClose) OnClose(this, Allow);
-  TExtObject* Main = GetJSMainControl();
+  // A handler that freed the sheet has closed it for good.
+  if (!ParentGoing && !ZebCallHandler(this, "OnClose", OnClose, this, Allow)) return;
   if (!Allow) return;
+  TExtObject* Main = GetJSMainControl();
   if (FWebMode && Main) {
     JSAssign("retfalse.beforeclose", {0}, Main);
     JSCall("removeAll", {}, Main);
@@ -231,9 +232,10 @@ void TZebCustomTabSheet::Close() {
 
 bool TZebCustomTabSheet::AskActivation() {
   bool Allow = true;
-  if (!FActivated && OnBeforeFirstActivate) OnBeforeFirstActivate(this, Allow);
+  // A handler that freed the sheet refused the activation.
+  if (!FActivated && !ZebCallHandler(this, "OnBeforeFirstActivate", OnBeforeFirstActivate, this, Allow)) return false;
   FActivated = true;
-  if (OnBeforeActivate) OnBeforeActivate(this, Allow);
+  if (!ZebCallHandler(this, "OnBeforeActivate", OnBeforeActivate, this, Allow)) return false;
   return Allow;
 }
 
@@ -249,25 +251,29 @@ void TZebCustomTabSheet::H_JSOnBeforeActivate(TExtObject*, const std::string&, T
     return;
   }
   bool Allow = false;
-  // A failing handler still completes an activation it allowed.
+  // A failing handler still completes an activation it allowed; a handler
+  // that freed the sheet (or its form) leaves nothing to complete, and one
+  // that freed the page control leaves the sheet without one.
   struct TFinish {
     TZebCustomTabSheet* Self;
     TExtObject* Main;
     bool* Allow;
+    TLifeWatch Watch{Self};
     ~TFinish() {
-      if (!*Allow || !Self->FPageControl) return;
+      if (!Watch.Alive() || !*Allow || !Self->FPageControl) return;
       try {
         Self->JSAssign("retfalse.beforeactivate", {0}, Main);
         if (Self->FPageControl->ActivePage() == Self) Self->FPageControl->SetTabIndex(-1);
-        Self->FPageControl->MakeActive(Self, true);
+        // The change handler may have freed either.
+        if (Watch.Alive() && Self->FPageControl) Self->FPageControl->MakeActive(Self, true);
       } catch (...) {
       }
     }
   } Finish{this, Main, &Allow};
   Allow = true;
-  if (!FActivated && OnBeforeFirstActivate) OnBeforeFirstActivate(this, Allow);
+  if (!FActivated && !ZebCallHandler(this, "OnBeforeFirstActivate", OnBeforeFirstActivate, this, Allow)) return;
   FActivated = true;
-  if (OnBeforeActivate) OnBeforeActivate(this, Allow);
+  ZebCallHandler(this, "OnBeforeActivate", OnBeforeActivate, this, Allow);
 }
 
 }  // namespace zeb

@@ -157,11 +157,8 @@ void TZebTimer::JSEventHandler(const std::string& EventName, TZebStrings&) {
     return;
   }
   if (RunOnce()) SetEnabled(false);
-  if (OnTimer) {
-    // The handler may free the timer (or its form): then the tick ends here.
-    const TNotifyEvent Handler = OnTimer;
-    if (!RunWhileAlive(this, [&] { Handler(this); })) return;
-  }
+  // The handler may free the timer (or its form): then the tick ends here.
+  if (!ZebCallHandler(this, "OnTimer", OnTimer, this)) return;
   // The one-shot task runs again one interval after this reply.
   if (FChainMode && FEnabled) Prepare();
 }

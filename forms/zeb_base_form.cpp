@@ -117,8 +117,8 @@ void TZebBaseForm::Notification(TComponent* Component, TOperation Operation) {
 
 std::string TZebBaseForm::MakeFormName(const std::string& Given) { return UniqueRegisteredName(Given); }
 
-void TZebBaseForm::CompleteCreation() {
-  if (FCompleted) return;
+bool TZebBaseForm::CompleteCreation() {
+  if (FCompleted) return true;
   FCompleted = true;
   try {
     bool Found = false;
@@ -145,25 +145,31 @@ void TZebBaseForm::CompleteCreation() {
     if (OnCreate) {
       TZebGUISession* S = Session();
       if (S) S->DisableBlocking();
-      RunSafely([this] { OnCreate(this); }, "OnCreate");
+      const bool Alive = CallEvent("OnCreate", OnCreate);
       if (S) S->EnableBlocking();
+      if (!Alive) return false;
     }
   }
+  return true;
 }
 
-void TZebBaseForm::RunSafely(const std::function<void()>& Fn, const char* Source) {
+bool TZebBaseForm::RunSafely(const std::function<void()>& Fn, const char* Source) {
+  TLifeWatch Watch(this);
+  // Taken first: the step may free the form; the session outlives it.
+  TZebGUISession* S = Session();
   try {
     Fn();
   } catch (const EZebAbort&) {
     throw;
   } catch (const std::exception& E) {
-    TZebGUISession* S = Session();
-    if (S && S->HandleException(&E, Source, true)) return;
-    if (FWebForm)
-      FWebForm->Alert(E.what());
-    else if (S)
-      S->ShowAlert(E.what());
+    if (!(S && S->HandleException(&E, Source, true))) {
+      if (Watch.Alive() && FWebForm)
+        FWebForm->Alert(E.what());
+      else if (S)
+        S->ShowAlert(E.what());
+    }
   }
+  return Watch.Alive();
 }
 
 TZebGUIApplication* TZebBaseForm::ZebApplication() const { return dynamic_cast<TZebGUIApplication*>(Owner()); }
@@ -207,10 +213,10 @@ void TZebBaseForm::BeforeDestruction() {
     FWebForm->FDestroying = true;
     if (FWebForm->FCallBackArmed) {
       FWebForm->FCallBackArmed = false;
-      RunSafely([this] { FWebForm->RunModalCallBack(); }, "CallBack");
+      if (!RunSafely([this] { FWebForm->RunModalCallBack(); }, "CallBack")) return;
     }
   }
-  if (OnDestroy) RunSafely([this] { OnDestroy(this); }, "OnDestroy");
+  CallEvent("OnDestroy", OnDestroy);
 }
 
 // --- showing and closing ------------------------------------------------------------------------------
@@ -218,17 +224,17 @@ void TZebBaseForm::BeforeDestruction() {
 void TZebBaseForm::Show() { Show(TZebDialogCallBackProc()); }
 
 void TZebBaseForm::Show(const TZebDialogCallBackProc& CallBack) {
-  CompleteCreation();
+  if (!CompleteCreation()) return;
   if (FWebForm) FWebForm->Show(CallBack);
 }
 
 void TZebBaseForm::ShowModal(const TZebDialogCallBackProc& CallBack) {
-  CompleteCreation();
+  if (!CompleteCreation()) return;
   if (FWebForm) FWebForm->ShowModal(CallBack);
 }
 
 TModalResult TZebBaseForm::ShowModal() {
-  CompleteCreation();
+  if (!CompleteCreation()) return mrNone;
   return FWebForm ? FWebForm->ShowModalBlocking() : mrNone;
 }
 
@@ -342,7 +348,7 @@ void TZebBaseForm::DoBeforeHandleRequest() {
 
 void TZebBaseForm::DoHandleRequest() {
   if (FFailed) return;
-  CompleteCreation();
+  if (!CompleteCreation()) return;
   if (FWebForm) FWebForm->DoHandle();
 }
 

@@ -64,7 +64,8 @@ class TZebBaseForm : public TZebBaseIntermForm {
   const TPublishedClass& Published() const override { return StaticPublished(); }
 
   // Applies the stored description, binds members and runs OnCreate (once).
-  void CompleteCreation();
+  // False when OnCreate freed the form.
+  bool CompleteCreation();
   template <class T>
   void Bind(T*& Field, std::string Name) {
     FBinder.Bind(Field, std::move(Name));
@@ -137,8 +138,19 @@ class TZebBaseForm : public TZebBaseIntermForm {
 
   // The close handling after OnClose (login and main forms).
   virtual void DoClose(TCloseAction& Action);
-  // Runs a handler of the form; an exception goes to the session's handling, else an alert.
-  void RunSafely(const std::function<void()>& Fn, const char* Source);
+  // Runs Fn, a step that runs application code; an exception goes to the
+  // session's handling, else an alert, and stops there (the silent abort
+  // passes on). False when the form was freed on the way (then touch nothing
+  // of it).
+  bool RunSafely(const std::function<void()>& Fn, const char* Source);
+  // Runs the form's event handler Handler (Event: its published name) with
+  // the form as sender, through RunSafely; false when it freed the form.
+  template <class H, class... A>
+  bool CallEvent(const char* Event, const H& Handler, A&&... Args) {
+    if (!Handler) return true;
+    THandlerCall Call(this, Event);
+    return RunSafely([&] { Call(Handler, this, std::forward<A>(Args)...); }, Event);
+  }
 
   // --- events --------------------------------------------------------------------------------------------
   TZebFormEvent<void(TObject*)> OnCreate;

@@ -3,6 +3,7 @@
 #include "forms/zeb_main_module.h"
 #include "forms/zeb_module_registry.h"
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "session/zeb_gui_session.h"
 
 namespace zeb {
@@ -34,7 +35,7 @@ void TZebDataModule::CompleteCreation() {
   FBinder.BindAll(*this);
   if (OnCreate) {
     try {
-      OnCreate(this);
+      ZebCallHandler(this, "OnCreate", OnCreate, this);
     } catch (const std::exception& E) {
       TZebGUISession* Session = ZebSession();
       if (!Session || !Session->HandleException(&E, "OnCreate", true)) {
@@ -48,7 +49,7 @@ void TZebDataModule::BeforeDestruction() {
   if (FDestroyDone) return;
   FDestroyDone = true;
   try {
-    if (OnDestroy) OnDestroy(this);
+    ZebCallHandler(this, "OnDestroy", OnDestroy, this);
   } catch (...) {
     // Destruction goes on.
   }

@@ -82,13 +82,15 @@ T* ZebCreate(TComponent* Owner) {
     TConstructingClass Scope(T::StaticClassName());
     Made = new T(Owner);
   }
+  // OnCreate may free what it creates: then there is nothing to return.
+  TLifeWatch Watch(Made);
   try {
     Made->CompleteCreation();
   } catch (...) {
-    delete Made;
+    if (Watch.Alive()) delete Made;
     throw;
   }
-  return Made;
+  return Watch.Alive() ? Made : nullptr;
 }
 
 }  // namespace zeb

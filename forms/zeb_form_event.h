@@ -25,16 +25,12 @@ class TZebFormEvent {
   TZebFormEvent& operator=(Handler Value) {
     const bool Was = static_cast<bool>(FHandler);
     FHandler = std::move(Value);
-    if (FChanged && Was != static_cast<bool>(FHandler)) FChanged(static_cast<bool>(FHandler));
+    if (FChanged && Was != static_cast<bool>(FHandler)) FChanged.Get()(static_cast<bool>(FHandler));
     return *this;
   }
   TZebFormEvent& operator=(std::nullptr_t) { return *this = Handler(); }
   explicit operator bool() const { return static_cast<bool>(FHandler); }
   const Handler& Get() const { return FHandler.Get(); }
-  template <class... A>
-  auto operator()(A&&... Args) const {
-    return FHandler(std::forward<A>(Args)...);
-  }
   // Called with the new state when a handler is set or cleared.
   void SetChangedHook(std::function<void(bool)> Changed) { FChanged = std::move(Changed); }
 

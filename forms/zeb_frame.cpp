@@ -1,6 +1,7 @@
 #include "forms/zeb_frame.h"
 
 #include "components/zeb_font.h"
+#include "components/zeb_freed_by_handler.h"
 #include "forms/zeb_base_form.h"
 #include "forms/zeb_description_apply.h"
 #include "forms/zeb_form_types.h"
@@ -172,20 +173,25 @@ void TZebFrame::HandOverToPanel() {
   if (!FVisible) FPanel->SetVisible(false);
 }
 
-void TZebFrame::RunSafely(const TNotifyEvent& Handler, const char* Source) {
-  if (!Handler) return;
+bool TZebFrame::RunSafely(const TNotifyEvent& Handler, const char* Source) {
+  if (!Handler) return true;
+  THandlerCall Call(this, Source);
+  // Taken first: the handler may free the frame (and its form).
+  TLifeWatch FormWatch(FOwnerForm);
+  TZebBaseForm* Form = FOwnerForm;
   try {
-    Handler(this);
+    Call(Handler, this);
   } catch (const EZebAbort&) {
     throw;
   } catch (const std::exception& E) {
     TZebGUISession* Session = ZebSession();
-    if (Session && Session->HandleException(&E, Source, true)) return;
-    if (FOwnerForm && FOwnerForm->WebForm())
-      FOwnerForm->WebForm()->Alert(E.what());
+    if (Session && Session->HandleException(&E, Source, true)) return Call.Alive();
+    if (Form && FormWatch.Alive() && Form->WebForm())
+      Form->WebForm()->Alert(E.what());
     else if (Session)
       Session->ShowAlert(E.what());
   }
+  return Call.Alive();
 }
 
 void TZebFrame::BeforeDestruction() {
@@ -369,7 +375,7 @@ void TZebFrame::DoBeforeLoadCompleted() {
   FPanel->DoBeforeLoadCompleted();
   if (!FBeforeReadyRaised) {
     FBeforeReadyRaised = true;
-    RunSafely(OnBeforeReady, "OnBeforeReady");
+    if (!RunSafely(OnBeforeReady, "OnBeforeReady")) throw EZebFreedByHandler();
   }
 }
 
@@ -396,7 +402,7 @@ void TZebFrame::DoLoadCompleted(bool NoAjax) {
                             PanelTwin);
     }
     FPanel->DoLoadCompleted(NoAjax);
-    RunSafely(OnReady, "OnReady");
+    if (!RunSafely(OnReady, "OnReady")) throw EZebFreedByHandler();
     if (FBackground && !FBackground->Empty() && PanelTwin) {
       const std::string Url = FBackground->ImageUrl();
       // The panel is a plain container (no setBodyStyle): its body or element.
@@ -407,6 +413,8 @@ void TZebFrame::DoLoadCompleted(bool NoAjax) {
         FBackground->Picture = TZebGraphic();
       }
     }
+  } catch (const EZebFreedByHandler&) {
+    throw;  // the frame is gone
   } catch (...) {
     FLoading = false;
     throw;

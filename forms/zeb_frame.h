@@ -153,7 +153,9 @@ class TZebFrame : public TControl,
 
  private:
   void HandOverToPanel();
-  void RunSafely(const TNotifyEvent& Handler, const char* Source);
+  // Runs a handler of the frame; an exception is reported (log, then alert)
+  // and stops there. False when the handler freed the frame.
+  bool RunSafely(const TNotifyEvent& Handler, const char* Source);
 
   TZebBaseForm* FOwnerForm = nullptr;
   TZebFramePanel* FPanel = nullptr;

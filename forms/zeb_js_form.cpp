@@ -435,7 +435,7 @@ void TZebJSForm::H_KeyDown(TExtObject*, const std::string&, TZebStrings& Params)
   if (!ZebParamInt(Params, "key", 0, 0xFFFF, Key) || !FForm || !FForm->OnKeyDown) return;
   ZebParamInt(Params, "shift", 0, 7, Shift);
   uint16_t K = static_cast<uint16_t>(Key);
-  FForm->OnKeyDown(FForm, K, GetShiftState(Shift));
+  ZebCallHandler(FForm, "OnKeyDown", FForm->OnKeyDown, FForm, K, GetShiftState(Shift));
 }
 
 void TZebJSForm::H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params) {
@@ -443,22 +443,22 @@ void TZebJSForm::H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params) {
   if (!ZebParamInt(Params, "key", 0, 0xFFFF, Key) || !FForm || !FForm->OnKeyUp) return;
   ZebParamInt(Params, "shift", 0, 7, Shift);
   uint16_t K = static_cast<uint16_t>(Key);
-  FForm->OnKeyUp(FForm, K, GetShiftState(Shift));
+  ZebCallHandler(FForm, "OnKeyUp", FForm->OnKeyUp, FForm, K, GetShiftState(Shift));
 }
 
 void TZebJSForm::H_KeyPress(TExtObject*, const std::string&, TZebStrings& Params) {
   const std::string Key = Params.Values("key");
   if (Key.empty() || !FForm || !FForm->OnKeyPress) return;
   char C = Key[0];
-  FForm->OnKeyPress(FForm, C);
+  ZebCallHandler(FForm, "OnKeyPress", FForm->OnKeyPress, FForm, C);
 }
 
 void TZebJSForm::H_Submit(TExtObject*, const std::string&, TZebStrings&) {
-  if (FForm && FForm->OnSubmit) FForm->OnSubmit(FForm);
+  if (FForm) ZebCallHandler(FForm, "OnSubmit", FForm->OnSubmit, FForm);
 }
 
 void TZebJSForm::H_Cancel(TExtObject*, const std::string&, TZebStrings&) {
-  if (FForm && FForm->OnCancel) FForm->OnCancel(FForm);
+  if (FForm) ZebCallHandler(FForm, "OnCancel", FForm->OnCancel, FForm);
 }
 
 // --- window events (server alignment) -----------------------------------------------------------------------
@@ -470,7 +470,7 @@ void TZebJSForm::H_Resize(TExtObject*, const std::string&, TZebStrings& Params) 
   if (W == 0 || H == 0) return;
   if (FAlignPending) FPrevSize = {W, H};
   BrowserResized(W, H);
-  if (FForm && FForm->OnResize) FForm->OnResize(FForm);
+  if (FForm) ZebCallHandler(FForm, "OnResize", FForm->OnResize, FForm);
 }
 
 void TZebJSForm::H_Move(TExtObject*, const std::string&, TZebStrings& Params) {

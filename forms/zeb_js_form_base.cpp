@@ -153,10 +153,6 @@ void TZebBaseJSForm::BeforeDestruction() {
 
 // --- helpers -----------------------------------------------------------------------------------------
 
-void TZebBaseJSForm::RunHandler(const std::function<void()>& Fn, const char* Source) {
-  if (FForm) FForm->RunSafely(Fn, Source);
-}
-
 void TZebBaseJSForm::FocusControl(TZebControl* Control) {
   if (Control) Control->WebFocus();
 }

@@ -175,16 +175,16 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   void DOHandleEvent(const std::string& EventName, TZebStrings& Params) override;
   void JSEventHandler(const std::string& EventName, TZebStrings& Params) override;
   // The show proper (after the first before-load phase).
-  virtual void DoShow(bool AModal);
+  // False when a handler of the form freed it.
+  virtual bool DoShow(bool AModal);
   virtual void DoShowWindow();
   virtual void HideForm();
-  virtual void DoActivate();
+  // False when OnActivate freed the form.
+  virtual bool DoActivate();
   virtual void DoViewportResize(int W, int H);
   // Runs the modal callback with the last modal result.
   void RunModalCallBack();
   void ResetForShow(const TZebDialogCallBackProc& CallBack);
-  // Runs a handler of the form object; an exception goes to the session's handling or an alert.
-  void RunHandler(const std::function<void()>& Fn, const char* Source);
   void SendAlerts();
   std::string FormClientName();
   void SendCustomScript();

@@ -2,6 +2,7 @@
 // while the form loads, alerts, the idle timer and the custom script.
 
 #include "components/ext/ext_container.h"
+#include "components/zeb_freed_by_handler.h"
 #include "forms/zeb_base_form.h"
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module.h"
@@ -24,6 +25,9 @@ void TZebBaseJSForm::DoHandle() {
   if (FDestroying) return;
   CompleteCreation();
   TZebGUISession* Session = GetZebSession();
+  // A handler in a phase may free the form: the phases raise then
+  // (EZebFreedByHandler) and nothing more of it is touched here.
+  TLifeWatch Self(this);
   // Another pass while the passes add components (forms made by handlers).
   for (int Pass = 0; Pass < 16; ++Pass) {
     if (Session) Session->SetComponentsAdded(false);
@@ -36,7 +40,7 @@ void TZebBaseJSForm::DoHandle() {
         PreLoadCompleted();
       }
     } catch (...) {
-      DoLoadCompleted(Loading);
+      if (Self.Alive()) DoLoadCompleted(Loading);
       throw;
     }
     DoLoadCompleted(Loading);
@@ -69,7 +73,7 @@ void TZebBaseJSForm::BeforeLoadCompleted() {
 
 void TZebBaseJSForm::BeforeComponentsLoadCompleted() {
   TZebContainer::BeforeComponentsLoadCompleted();
-  if (FShowPending) DoShow(FModal);
+  if (FShowPending && !DoShow(FModal)) throw EZebFreedByHandler();
 }
 
 void TZebBaseJSForm::LoadCompleted() {
@@ -88,7 +92,7 @@ void TZebBaseJSForm::FinalLoadCompleted() {
   TZebContainer::FinalLoadCompleted();
   if (!FReadyRaised && FForm && FForm->OnReady) {
     FReadyRaised = true;
-    RunHandler([this] { FForm->OnReady(FForm); }, "OnReady");
+    if (!FForm->CallEvent("OnReady", FForm->OnReady)) throw EZebFreedByHandler();
   }
 }
 

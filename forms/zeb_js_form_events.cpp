@@ -29,10 +29,7 @@ constexpr std::size_t kMaxClientInfo = 1024;
 void TZebBaseJSForm::DOHandleEvent(const std::string& EventName, TZebStrings& Params) {
   if (!RunWhileAlive([&] { JSEventHandler(EventName, Params); })) return;
   // The form object's OnAjaxEvent sees every event, with the form as sender.
-  if (FForm && FForm->OnAjaxEvent) {
-    const auto Handler = FForm->OnAjaxEvent.Get();
-    Handler(FForm, EventName, Params);
-  }
+  if (FForm) ZebCallHandler(FForm, "OnAjaxEvent", FForm->OnAjaxEvent, FForm, EventName, Params);
 }
 
 void TZebBaseJSForm::JSEventHandler(const std::string& EventName, TZebStrings& Params) {
@@ -51,24 +48,24 @@ void TZebBaseJSForm::JSEventHandler(const std::string& EventName, TZebStrings& P
     }
     if (IsPrompt) {
       // One answer per prompt: a repeated answer finds no handler.
-      const TZebPromptCallBackProc Prompt = FCallBackObj.CallBackPrompt;
+      const TZebPromptCallBackProc Prompt = FCallBackObj.CallBackPrompt.Get();
       FCallBackObj.CallBackPrompt = nullptr;
-      if (Prompt) Prompt(FForm, FCallBackRes, FCallBackString);
+      const std::string Answer = FCallBackString;
+      ZebCallHandler(FForm, "CallBack", Prompt, FForm, FCallBackRes, Answer);
     } else {
-      const TZebDialogCallBackProc CallBack = FCallBackObj.CallBack;
+      const TZebDialogCallBackProc CallBack = FCallBackObj.CallBack.Get();
       FCallBackObj.Clear();
-      if (CallBack) CallBack(FForm, FCallBackRes);
+      ZebCallHandler(FForm, "CallBack", CallBack, FForm, FCallBackRes);
     }
   } else if (EventName == "timer") {
     if (Params.Values("idle") == "1" && FIdleSecs > 0 && Session &&
-        static_cast<int64_t>(Session->GetIdleTimer()) > static_cast<int64_t>(FIdleSecs) * 1000 && FForm &&
-        FForm->OnSessionIdle)
-      FForm->OnSessionIdle(FForm);
+        static_cast<int64_t>(Session->GetIdleTimer()) > static_cast<int64_t>(FIdleSecs) * 1000 && FForm)
+      ZebCallHandler(FForm, "OnSessionIdle", FForm->OnSessionIdle, FForm);
   } else if (EventName == "uresize") {
     int W = 0, H = 0;
     if (ZebBrowserSize(Params, W, H) && W + H > 0) {
       if (FZebGUIApplication) FZebGUIApplication->SetScreenSize(W, H);
-      if (FForm && FForm->OnScreenResize) FForm->OnScreenResize(FForm, W, H);
+      if (FForm) ZebCallHandler(FForm, "OnScreenResize", FForm->OnScreenResize, FForm, W, H);
     }
   } else if (EventName == "bclose") {
     if (IsMain() && Session) Session->BrowserClosed();
@@ -76,8 +73,9 @@ void TZebBaseJSForm::JSEventHandler(const std::string& EventName, TZebStrings& P
     const std::string Info = Params.Values("ci");
     if (!Info.empty() && Info.size() <= kMaxClientInfo && FZebGUIApplication) {
       FZebGUIApplication->SetClientInfo(Info);
-      if (FForm && FForm->OnScreenResize)
-        FForm->OnScreenResize(FForm, FZebGUIApplication->ScreenWidth(), FZebGUIApplication->ScreenHeight());
+      if (FForm)
+        ZebCallHandler(FForm, "OnScreenResize", FForm->OnScreenResize, FForm, FZebGUIApplication->ScreenWidth(),
+                       FZebGUIApplication->ScreenHeight());
     }
   }
 }
@@ -89,16 +87,16 @@ void TZebBaseJSForm::H_BeforeClose(TExtObject*, const std::string&, TZebStrings&
 void TZebBaseJSForm::H_Activate(TExtObject*, const std::string&, TZebStrings&) { DoActivate(); }
 
 void TZebBaseJSForm::H_AfterRender(TExtObject*, const std::string&, TZebStrings&) {
-  DoActivate();
-  if (FForm && FForm->OnAfterShow) FForm->OnAfterShow(FForm);
+  if (!DoActivate()) return;
+  if (FForm) ZebCallHandler(FForm, "OnAfterShow", FForm->OnAfterShow, FForm);
 }
 
 void TZebBaseJSForm::H_Deactivate(TExtObject*, const std::string&, TZebStrings&) {
-  if (FForm && FForm->OnDeactivate) FForm->OnDeactivate(FForm);
+  if (FForm) ZebCallHandler(FForm, "OnDeactivate", FForm->OnDeactivate, FForm);
 }
 
 void TZebBaseJSForm::H_Show(TExtObject*, const std::string&, TZebStrings&) {
-  if (FForm && FForm->OnAfterShow) FForm->OnAfterShow(FForm);
+  if (FForm) ZebCallHandler(FForm, "OnAfterShow", FForm->OnAfterShow, FForm);
 }
 
 void TZebBaseJSForm::H_Hide(TExtObject*, const std::string&, TZebStrings&) {
@@ -107,7 +105,7 @@ void TZebBaseJSForm::H_Hide(TExtObject*, const std::string&, TZebStrings&) {
   Close();
 }
 
-void TZebBaseJSForm::DoActivate() {
+bool TZebBaseJSForm::DoActivate() {
   if (!FActivated) {
     FActivated = true;
     if (TZebControl* Active = FActiveControl.Get()) Active->WebFocus();
@@ -118,7 +116,7 @@ void TZebBaseJSForm::DoActivate() {
   // otherwise cover the question, which then can no longer be answered.
   const std::string Box = MessageBoxName();
   JSCode("if(" + Box + ".isVisible())" + Box + ".toFront();");
-  if (FForm && FForm->OnActivate) FForm->OnActivate(FForm);
+  return !FForm || ZebCallHandler(FForm, "OnActivate", FForm->OnActivate, FForm);
 }
 
 void TZebBaseJSForm::H_ViewportResize(TExtObject*, const std::string&, TZebStrings& Params) {
@@ -130,7 +128,7 @@ void TZebBaseJSForm::H_ViewportResize(TExtObject*, const std::string&, TZebStrin
 
 void TZebBaseJSForm::DoViewportResize(int W, int H) {
   if (FZebGUIApplication) FZebGUIApplication->SetScreenSize(W, H);
-  if (FForm && FForm->OnScreenResize) FForm->OnScreenResize(FForm, W, H);
+  if (FForm && !ZebCallHandler(FForm, "OnScreenResize", FForm->OnScreenResize, FForm, W, H)) return;
   if (FBorderless && GetAlignmentControl() == zebAlignmentServer) {
     BrowserResized(W, H);
     JSCall("setWidth", {W}, FJSFormPanel);

@@ -41,7 +41,7 @@ TModalResult TZebBaseJSForm::ShowModalBlocking() {
   CompleteCreation();
   if (FShowing) return mrNone;
   ResetForShow(nullptr);
-  DoShow(true);
+  if (!DoShow(true)) return mrNone;
   TZebGUISession* Session = GetZebSession();
   TZebGUIMainModule* Module = MainModule();
   if (!Session || !Module || !Module->EnableSynchronousOperations || Session->ServerMonitor()) return mrNone;
@@ -63,17 +63,18 @@ TModalResult TZebBaseJSForm::ShowModalBlocking() {
   return FModalResult;
 }
 
-void TZebBaseJSForm::DoShow(bool AModal) {
+bool TZebBaseJSForm::DoShow(bool AModal) {
   FModal = AModal;
   if (!FBeforeLoadDone) {
     // Shown by the render cycle after this request.
     FShowPending = true;
     if (AModal && !FBorderless) JSConfig("modal", {true}, FJSWindow);
-    return;
+    return true;
   }
   FShowPending = false;
   FFormLayoutChanged = false;
-  if (FForm && FForm->OnBeforeShow) RunHandler([this] { FForm->OnBeforeShow(FForm); }, "OnBeforeShow");
+  // The form's handlers may free the form (and this twin with it).
+  if (FForm && !FForm->CallEvent("OnBeforeShow", FForm->OnBeforeShow)) return false;
   FVisible = true;
   const bool First = !FShowing && !FFormShown;
   if (FBorderless) {
@@ -98,9 +99,10 @@ void TZebBaseJSForm::DoShow(bool AModal) {
     const std::string V = FJSViewPort->FJSName;
     JSCode("ajaxRequest(" + V + ",\"resize\",[\"w=\"+" + V + ".getWidth(),\"h=\"+" + V + ".getHeight()]);");
   }
-  if (FForm && FForm->OnShow) RunHandler([this] { FForm->OnShow(FForm); }, "OnShow");
+  if (FForm && !FForm->CallEvent("OnShow", FForm->OnShow)) return false;
   if (First) SendCustomScript();
   FShowing = true;
+  return true;
 }
 
 void TZebBaseJSForm::DoShowWindow() {
@@ -149,8 +151,12 @@ void TZebBaseJSForm::Close() {
   TCloseAction Action = caHide;
   if (FShowing) {
     FCallBackArmed = true;
-    if (FForm && FForm->OnClose) RunHandler([this, &Action] { FForm->OnClose(FForm, Action); }, "OnClose");
-    if (FForm && Action != caNone) FForm->DoClose(Action);
+    if (FForm && !FForm->CallEvent("OnClose", FForm->OnClose, Action)) return;
+    if (FForm && Action != caNone) {
+      TLifeWatch Self(this);
+      FForm->DoClose(Action);
+      if (!Self.Alive()) return;
+    }
     if (Action == caNone) {
       FModalResult = mrNone;
       if (FForm) FForm->ModalResult = mrNone;
@@ -179,7 +185,7 @@ void TZebBaseJSForm::Close() {
   FCloseEvent = false;
   if (FCallBackArmed) {
     FCallBackArmed = false;
-    RunHandler([this] { RunModalCallBack(); }, "CallBack");
+    if (FForm) FForm->RunSafely([this] { RunModalCallBack(); }, "CallBack");
   }
 }
 
@@ -205,9 +211,8 @@ void TZebBaseJSForm::BringToFront() {
 void TZebBaseJSForm::RunModalCallBack() {
   // Not for a form that is gone: the callback would run its code.
   if (FCallBackOwned && !FCallBackOwner.Get()) return;
-  // Copied first: the callback may show the form again with a new one.
-  const TZebDialogCallBackProc CallBack = FCallBack;
-  if (CallBack) CallBack(FForm, FLastModalResult);
+  // Copied first (by the call): the callback may show the form again with a new one.
+  ZebCallHandler(FForm, "CallBack", FCallBack, FForm, FLastModalResult);
 }
 
 }  // namespace zeb

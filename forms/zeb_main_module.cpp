@@ -6,6 +6,7 @@
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "server/exceptions.h"
 #include "server/server_module.h"
 #include "session/zeb_gui_application.h"
@@ -40,7 +41,7 @@ TZebGUIMainModule::TZebGUIMainModule(TComponent* AOwner) : TZebMainModuleBase(AO
 
 TZebGUIMainModule::~TZebGUIMainModule() {
   try {
-    if (OnBeforeDestroy) OnBeforeDestroy(this);
+    ZebCallHandler(this, "OnBeforeDestroy", OnBeforeDestroy, this);
   } catch (...) {
     // The module goes away all the same.
   }
@@ -160,11 +161,11 @@ std::string TZebGUIMainModule::ApplicationTitle() const {
 }
 
 void TZebGUIMainModule::DoServerMonitorCreate(TObject* Sender) {
-  if (OnServerMonitorCreate) OnServerMonitorCreate(Sender);
+  ZebCallHandler(this, "OnServerMonitorCreate", OnServerMonitorCreate, Sender);
 }
 
 void TZebGUIMainModule::DoServerMonitorUpdate(TObject* Sender) {
-  if (OnServerMonitorUpdate) OnServerMonitorUpdate(Sender);
+  ZebCallHandler(this, "OnServerMonitorUpdate", OnServerMonitorUpdate, Sender);
 }
 
 // --- settings -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "forms/zeb_main_module.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "platform/published_properties.h"
 #include "platform/stored_reader.h"
 #include "server/server_module.h"
@@ -33,7 +34,7 @@ TComponent* Resolve(TPersistent*, std::string_view Name) {
 
 void Named(TComponent& Component) {
   TZebGUIMainModule* Module = ZebMainModule();
-  if (Module && Module->OnNewComponent) Module->OnNewComponent(&Component);
+  if (Module) ZebCallHandler(Module, "OnNewComponent", Module->OnNewComponent, &Component);
 }
 
 }  // namespace

@@ -687,10 +687,7 @@ TExtObjectList::~TExtObjectList() {
 
 void TExtObjectList::Forget(TExtObject* Obj) {
   for (int i = 0; i < FCount; ++i)
-    if (FObjects[static_cast<std::size_t>(i)] == Obj) {
-      FObjects[static_cast<std::size_t>(i)] = nullptr;
-      return;
-    }
+    if (FObjects[static_cast<std::size_t>(i)] == Obj) FObjects[static_cast<std::size_t>(i)] = nullptr;
 }
 
 void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
@@ -705,10 +702,16 @@ void TExtObjectList::Add(TExtObject* Obj, int Index, bool NoOwner) {
       session->AddToGarbage(FJSName, nullptr);
     }
   }
-  if (static_cast<std::size_t>(FCount) >= FObjects.size())
-    FObjects.resize(FObjects.empty() ? 4 : FObjects.size() * 2, nullptr);
-  FObjects[static_cast<std::size_t>(FCount++)] = Obj;
-  Obj->FOwnerList = this;
+  // An object has one entry in one list, which it leaves when it goes: added
+  // again (to this list or another) it moves, so that no list keeps a
+  // pointer that nobody clears, or frees what another list frees too.
+  if (Obj->FOwnerList != this) {
+    if (Obj->FOwnerList) Obj->FOwnerList->Forget(Obj);
+    if (static_cast<std::size_t>(FCount) >= FObjects.size())
+      FObjects.resize(FObjects.empty() ? 4 : FObjects.size() * 2, nullptr);
+    FObjects[static_cast<std::size_t>(FCount++)] = Obj;
+    Obj->FOwnerList = this;
+  }
   Obj->FNoOwner = NoOwner;
 
   const std::string N = Owner ? Owner->FJSName : std::string();

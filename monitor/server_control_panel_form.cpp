@@ -119,7 +119,7 @@ void TServerControlPanelForm::ZebFormCreate(TObject*) {
   ZebPageControl->SetActivePage(ZebTabSheetA);
   WriteFixedTexts();
   if (TZebGUIMainModule* Module = GUIMainModule(); Module && Module->OnServerMonitorCreate)
-    Module->OnServerMonitorCreate(this);
+    Module->DoServerMonitorCreate(this);
 }
 
 void TServerControlPanelForm::SetupClientTimer() {
@@ -234,7 +234,7 @@ void TServerControlPanelForm::UpdateStats() {
   Set(ZebStringGrid4, 3, 3, N(L.ThreadPoolSize));
 
   if (TZebGUIMainModule* Module = GUIMainModule(); Module && Module->OnServerMonitorUpdate)
-    Module->OnServerMonitorUpdate(this);
+    Module->DoServerMonitorUpdate(this);
 }
 
 // --- menu and closing -------------------------------------------------------------------------------------

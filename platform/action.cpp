@@ -5,6 +5,7 @@
 #include "platform/action_link.h"
 #include "platform/action_list.h"
 #include "platform/class_registry.h"
+#include "platform/handler_call.h"
 #include "platform/published_properties.h"
 
 namespace zeb {
@@ -31,15 +32,13 @@ TBasicAction::~TBasicAction() {
 
 bool TBasicAction::Execute() {
   if (!OnExecute) return false;
-  const TNotifyEvent Handler = OnExecute;  // the handler may replace itself
-  Handler(this);
+  ZebCallHandler(this, "OnExecute", OnExecute, this);
   return true;
 }
 
 bool TBasicAction::Update() {
   if (!OnUpdate) return false;
-  const TNotifyEvent Handler = OnUpdate;
-  Handler(this);
+  ZebCallHandler(this, "OnUpdate", OnUpdate, this);
   return true;
 }
 
@@ -57,7 +56,7 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Link) {
 }
 
 void TBasicAction::Change() {
-  if (OnChange) OnChange(this);
+  if (!ZebCallHandler(this, "OnChange", OnChange, this)) return;
   // A client's ActionChange may drop its link: walk a copy and skip links gone meanwhile.
   const std::vector<TBasicActionLink*> Links = FClients;
   for (TBasicActionLink* Link : Links)

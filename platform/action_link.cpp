@@ -1,5 +1,7 @@
 #include "platform/action_link.h"
 
+#include "platform/handler_call.h"
+
 namespace zeb {
 
 TBasicActionLink::~TBasicActionLink() {
@@ -26,7 +28,7 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
 bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
 
 void TBasicActionLink::Change() {
-  if (OnChange && FAction) OnChange(FAction);
+  if (FAction) ZebCallHandler(FAction, "OnChange", OnChange, FAction);
 }
 
 }  // namespace zeb

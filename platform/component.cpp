@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/handler_call.h"
 #include "platform/published_properties.h"
 #include "platform/string_list.h"
 
@@ -18,7 +19,14 @@ bool IsIdentifier(std::string_view s) {
   return true;
 }
 
+// Frees on this thread, and the waits in which other threads could free.
+thread_local uint64_t tComponentsFreed = 0;
+
 }  // namespace
+
+uint64_t ComponentsFreedSoFar() noexcept { return tComponentsFreed; }
+
+void NoteOtherThreadsRan() noexcept { ++tComponentsFreed; }
 
 const TPublishedClass& TComponent::StaticPublished() {
   static const TPublishedClass table =
@@ -54,6 +62,7 @@ TLifeWatch::~TLifeWatch() {
 
 TComponent::~TComponent() {
   Destroying();
+  ++tComponentsFreed;
   // Handlers still running learn that their component is gone.
   for (TLifeWatch* watch = FLifeWatches; watch; watch = watch->FNext) {
     watch->FComponent = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/data_set.h"
+#include "platform/handler_call.h"
 #include "platform/utf8.h"
 
 namespace zeb {
@@ -75,7 +76,10 @@ const TDataValue& TField::Value() const { return FDataSet->FieldValue(FIndex); }
 void TField::SetValue(const TDataValue& v) { FDataSet->SetFieldValue(FIndex, v); }
 
 std::string TField::DisplayText() const {
-  if (OnGetText) return OnGetText(*this);
+  if (OnGetText) {
+    THandlerCall Call(FDataSet, "OnGetText");
+    return Call(OnGetText, *this);
+  }
   const TDataValue& v = Value();
   if (v.IsNull()) return {};
   try {

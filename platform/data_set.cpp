@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/data_source.h"
+#include "platform/handler_call.h"
 #include "platform/string_list.h"
 
 namespace zeb {
@@ -351,7 +352,7 @@ void TDataSet::BeginInsert(bool append) {
   FExpected.assign(FFields.size(), std::nullopt);
   SetState(dsInsert);
   Notify(TDataEvent::DataSetChanged);
-  if (OnNewRecord) OnNewRecord(*this);
+  ZebCallHandler(this, "OnNewRecord", OnNewRecord, *this);
 }
 
 void TDataSet::Append() { BeginInsert(true); }
@@ -478,8 +479,12 @@ void TDataSet::Notify(TDataEvent event, TField* field, int info) {
     (event == TDataEvent::ActiveChanged ? FMissedActive : FMissedChange) = true;
     return;
   }
-  for (TDataSource* s : std::vector<TDataSource*>(FSources))
+  // A handler that hears the event may free a source, or this data set.
+  TLifeWatch Self(this);
+  for (TDataSource* s : std::vector<TDataSource*>(FSources)) {
+    if (!Self.Alive()) return;
     if (std::find(FSources.begin(), FSources.end(), s) != FSources.end()) s->DataEvent(event, field, info);
+  }
 }
 
 }  // namespace zeb

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/handler_call.h"
+
 namespace zeb {
 
 TDataLink::~TDataLink() {
@@ -54,19 +56,22 @@ void TDataSource::SetEnabled(bool enabled) {
 
 void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
   if (!FEnabled) return;
+  // A link's owner (a grid) may run handlers that free this source.
+  TLifeWatch Self(this);
   Broadcast(event, field, info);
+  if (!Self.Alive()) return;
   switch (event) {
     case TDataEvent::StateChanged:
-      if (OnStateChange) OnStateChange(*this);
+      ZebCallHandler(this, "OnStateChange", OnStateChange, *this);
       break;
     case TDataEvent::RecordChanged:
     case TDataEvent::DataSetChanged:
     case TDataEvent::DataSetScrolled:
-      if (OnDataChange) OnDataChange(*this, field);
+      ZebCallHandler(this, "OnDataChange", OnDataChange, *this, field);
       break;
     case TDataEvent::ActiveChanged:
-      if (OnStateChange) OnStateChange(*this);
-      if (OnDataChange) OnDataChange(*this, nullptr);
+      if (ZebCallHandler(this, "OnStateChange", OnStateChange, *this))
+        ZebCallHandler(this, "OnDataChange", OnDataChange, *this, nullptr);
       break;
     default:
       break;
@@ -74,8 +79,11 @@ void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
 }
 
 void TDataSource::Broadcast(TDataEvent event, TField* field, int info) {
-  // A link may detach itself or others while hearing the event.
+  // A link may detach itself or others while hearing the event, or free
+  // this source.
+  TLifeWatch Self(this);
   for (TDataLink* l : std::vector<TDataLink*>(FLinks)) {
+    if (!Self.Alive()) return;
     if (std::find(FLinks.begin(), FLinks.end(), l) == FLinks.end()) continue;
     switch (event) {
       case TDataEvent::ActiveChanged: l->ActiveChanged(); break;

@@ -1,11 +1,16 @@
 #pragma once
 // A std::function kept behind a pointer: one word while empty instead of
 // the 32 bytes of a std::function. For the many event handlers an object
-// offers and few programs set. Used like the std::function it holds:
+// offers and few programs set:
 //
 //   Edit->OnChangeValue = [](TObject* Sender) { ... };
-//   if (OnChangeValue) OnChangeValue(this);
+//   ZebCallHandler(this, "OnChangeValue", OnChangeValue, this);
 //   OnChangeValue = nullptr;
+//
+// It is not callable itself: a std::function made from a callable wrapper
+// would wrap the wrapper (and test as set while the wrapper is empty), so a
+// copy goes through Get() (or the conversion) and a call through
+// ZebCallHandler (platform/handler_call.h).
 
 #include <cstddef>
 #include <functional>
@@ -51,10 +56,6 @@ class TLazyFunction {
     return FFunction ? *FFunction : None;
   }
   operator const Function&() const { return Get(); }
-  template <class... A>
-  auto operator()(A&&... Args) const {
-    return Get()(std::forward<A>(Args)...);
-  }
 
  private:
   // Only a callable function is kept, so an empty one costs nothing.

@@ -13,6 +13,14 @@ class EZebAbort : public std::exception {
   const char* what() const noexcept override { return "Operation aborted"; }
 };
 
+// A silent abort raised where a handler freed the object whose work was
+// running: it unwinds to the loop that can go on without the object
+// (components/zeb_freed_by_handler.h).
+class EZebFreedByHandler : public EZebAbort {
+ public:
+  const char* what() const noexcept override { return "Object freed by its handler"; }
+};
+
 // A session that does not exist, has expired or is refused.
 class EZebSessionException : public std::runtime_error {
  public:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/handler_call.h"
 #include "platform/http_context.h"
 #include "server/exceptions.h"
 #include "server/server_module.h"
@@ -111,7 +112,10 @@ void TZebGUIServerModule::LogException(TObject* Sender, const std::exception* E,
       return;
   }
   // No code address is known for a C++ exception; the field keeps its place.
-  LogLine(Sender, Src, ExceptionClassName(*E) + " : " + E->what() + " : Addr: $00000000");
+  // An exception out of an application's handler says which one raised it.
+  const std::string Where = TakeHandlerFailure(*E);
+  LogLine(Sender, Src,
+          ExceptionClassName(*E) + " : " + E->what() + " : Addr: $00000000" + (Where.empty() ? "" : " : in " + Where));
 }
 
 void TZebGUIServerModule::LogLine(TObject* Sender, const std::string& Src, const std::string& Message) {

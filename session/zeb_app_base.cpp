@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "server/server_module.h"
 #include "session/zeb_gui_application.h"
 
@@ -38,6 +39,25 @@ TZebFormBase* ZebOwnerFormOf(TComponent* Component) {
     if (auto* Form = dynamic_cast<TZebFormBase*>(C)) return Form;
   return nullptr;
 }
+
+namespace {
+
+std::string NameAndClass(TComponent* C) {
+  return (C->Name().empty() ? std::string("(unnamed)") : C->Name()) + " (" + C->ClassName() + ")";
+}
+
+// The log's name of a handler's sender: the component and the form it is on.
+std::string DescribeHandlerSender(TComponent* Sender) {
+  TZebFormBase* Form = ZebOwnerFormOf(Sender);
+  if (Form == Sender) return "form " + NameAndClass(Form);
+  std::string Text = NameAndClass(Sender);
+  if (Form) Text += " on form " + NameAndClass(Form);
+  return Text;
+}
+
+[[maybe_unused]] const bool kDescriberInstalled = (SetHandlerSenderDescriber(&DescribeHandlerSender), true);
+
+}  // namespace
 
 TZebMainModuleBase::TZebMainModuleBase(TComponent* AOwner) : TComponent(AOwner) {
   // The server's locale and messages unless the module has its own.

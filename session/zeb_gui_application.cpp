@@ -8,6 +8,7 @@
 #include "js/js_string_utils.h"
 #include "platform/http_request_info.h"
 #include "platform/http_util.h"
+#include "server/exceptions.h"
 #include "session/zeb_app_base.h"
 #include "session/zeb_gui_session.h"
 
@@ -237,7 +238,12 @@ void TZebGUIApplication::ForEachForm(const std::function<void(TZebFormBase*)>& H
     if (!FZebMainModule) return;
     const std::vector<TZebFormBase*>& Now = FZebMainModule->FormList();
     if (std::find(Now.begin(), Now.end(), Form) == Now.end()) continue;
-    Hook(Form);
+    // A handler that freed the form during its step ends the step; the
+    // other forms go on.
+    try {
+      Hook(Form);
+    } catch (const EZebFreedByHandler&) {
+    }
   }
 }
 

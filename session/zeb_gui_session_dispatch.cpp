@@ -11,6 +11,7 @@
 #include "js/js_markers.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "platform/class_registry.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
@@ -181,7 +182,7 @@ bool TZebGUISession::BeforeHandleRequest() {
   if (FZebGUIApplication) FZebGUIApplication->Cookies().Ajax = FIsAjax;
   if (FZebMainModule && FZebMainModule->OnHandleRequest) {
     try {
-      FZebMainModule->OnHandleRequest(this, Result);
+      ZebCallHandler(FZebMainModule, "OnHandleRequest", FZebMainModule->OnHandleRequest, this, Result);
     } catch (const EZebAbort&) {
       Result = false;
     } catch (const std::exception& E) {
@@ -201,7 +202,7 @@ void TZebGUISession::Home() {
   TZebGUIApplication* App = FZebGUIApplication;
   TZebMainModuleBase* Module = FZebMainModule;
   bool Handled = false;
-  if (Module->OnBeforeLogin) Module->OnBeforeLogin(this, Handled);
+  ZebCallHandler(Module, "OnBeforeLogin", Module->OnBeforeLogin, this, Handled);
   const int PlatformIndex = IsMobile() ? 1 : 0;
   const TZebClassRef& LoginClass = FServer->LoginFormClass(PlatformIndex);
   if (Handled || !LoginClass || FServerMonitor) {

@@ -9,6 +9,7 @@
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
+#include "platform/handler_call.h"
 #include "platform/http_request_info.h"
 #include "platform/http_response_info.h"
 #include "platform/interlocked.h"
@@ -137,6 +138,10 @@ bool TZebGUISession::ProcessEventQueue() {
   TZebSessionWorkerThread* Worker = FWorker;
   if (!Worker) throw std::runtime_error("ProcessEventQueue(): Worker is not assigned.");
   if (!FIsAjax) throw EZebAbort();
+  // Other requests of this session run meanwhile and may free anything.
+  struct TNote {
+    ~TNote() { NoteOtherThreadsRan(); }
+  } Note;
   while (!Worker->ProcessEvent()) {
   }
   return true;
@@ -192,7 +197,8 @@ void TZebGUISession::ForgetComponent(TComponent* Component) {
 void TZebGUISession::BrowserClosed() {
   DisableBlocking();
   try {
-    if (FZebMainModule && FZebMainModule->OnBrowserClose) FZebMainModule->OnBrowserClose(FZebMainModule);
+    if (FZebMainModule)
+      ZebCallHandler(FZebMainModule, "OnBrowserClose", FZebMainModule->OnBrowserClose, FZebMainModule);
   } catch (const EZebAbort&) {
   } catch (const std::exception& E) {
     // Nobody is left to see an alert.

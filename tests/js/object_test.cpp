@@ -181,6 +181,32 @@ TEST_F(ExtObject, ListKeepsEveryEntryAsItGrows) {
   EXPECT_FALSE(session.ExistsReference(last));
 }
 
+// An object added twice, to one list or to two, has one entry: freeing it
+// clears that entry, and no list frees it again (AddressSanitizer shows the
+// read and the second free that the old double entries caused).
+TEST_F(ExtObject, AnObjectAddedTwiceHasOneEntry) {
+  auto* owner = TExtObject::New();
+  auto* first = new TExtObjectList(owner, "items");
+  auto* second = new TExtObjectList(owner, "buttons");
+  auto* twice = TExtObject::New();
+  first->Add(twice);
+  first->Add(twice);
+  EXPECT_EQ(first->Objects(1), nullptr);
+  delete twice;
+  EXPECT_EQ(first->Objects(0), nullptr);
+
+  auto* moved = TExtObject::New();
+  first->Add(moved);
+  second->Add(moved);
+  EXPECT_EQ(moved->FOwnerList, second);
+  for (int i = 0; i < first->Count(); ++i) EXPECT_NE(first->Objects(i), moved) << i;
+  const std::string name = RemoveJSDelimeter(moved->FJSName);
+  delete first;  // no longer holds it
+  EXPECT_TRUE(session.ExistsReference(name));
+  delete second;  // frees it
+  EXPECT_FALSE(session.ExistsReference(name));
+}
+
 TEST_F(ExtObject, StandaloneListIsDeclared) {
   auto* list = new TExtObjectList(nullptr, "buttons");
   auto* child = new TExtObject();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "components/zeb_button_items.h"
+#include "forms/support/freeing_buttons.h"
 #include "forms/zeb_form_create.h"
 #include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
@@ -169,7 +170,11 @@ void TFormsMainForm::SetStatus(const std::string& Text) {
   FormsLog(Text);
 }
 
-void TFormsMainForm::FormCreate(TObject*) { FormsLog("main:OnCreate:" + Name()); }
+void TFormsMainForm::FormCreate(TObject*) {
+  FormsLog("main:OnCreate:" + Name());
+  if (auto* Module = dynamic_cast<TFormsModule*>(GUIMainModule()); Module && Module->Scenario == "freeing")
+    AddFreeingButtons(*this);
+}
 
 void TFormsMainForm::OpenModalClick(TObject*) {
   auto* Dialog = ZebCreateForm<TFormsDialog>();
