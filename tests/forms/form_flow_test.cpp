@@ -269,6 +269,58 @@ TEST_F(FormFlow, AFrameHandsItsSettingsToItsPanel) {
   EXPECT_EQ(Placed.Body.find(A + ".setBodyProp("), std::string::npos);
 }
 
+// What a frame is given after it was made reaches its panel all the same: a
+// client event script (sent with the next reply) and OnAjaxEvent (asked for
+// at every event of the panel).
+TEST_F(FormFlow, AFramesEventsSetAfterItWasMadeReachItsPanel) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  const std::string Panel = B.Name("FrameB.FramePanel");
+  ASSERT_FALSE(Panel.empty()) << Placed.Body;
+  EXPECT_NE(Placed.Body.find("_coe_(\"FrameB\",\"FramePanel\",null,\"afterrender\","
+                             "function(sender){zebVars.frameBRendered=1;});"),
+            std::string::npos)
+      << Placed.Body;
+  TakeFormsLog();
+  B.Event(Panel, "resize", "&this=" + Panel);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"frame-ajax:FramePanel:resize"});
+  // The frame without a handler logs nothing.
+  B.Event(B.Name("FrameA.FramePanel"), "resize", "&this=" + B.Name("FrameA.FramePanel"));
+  EXPECT_TRUE(TakeFormsLog().empty());
+}
+
+// A frame's font from its description is its panel's font, which the
+// frame's controls take (their ParentFont).
+TEST_F(FormFlow, AFramesFontFromItsDescriptionReachesItsControls) {
+  const std::optional<std::string> Original = FindStoredDescription("TTestFrame");
+  ASSERT_TRUE(Original.has_value());
+  std::string Changed = *Original;
+  const std::string After = "Height = 60\n";
+  Changed.insert(Changed.find(After) + After.size(),
+                 "  Font.Height = -16\n  Font.Name = 'Courier New'\n  Font.Style = [fsBold]\n");
+  RegisterStoredDescription(Changed, "TestFrame.zfm");
+  struct TRestore {
+    std::string Text;
+    ~TRestore() { RegisterStoredDescription(Text, "TestFrame.zfm"); }
+  } Restore{*Original};
+
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  for (const char* Control : {"FrameA.FrameButton", "FrameB.FrameLabel"}) {
+    const std::string Name = B.Name(Control);
+    ASSERT_FALSE(Name.empty()) << Placed.Body;
+    const std::size_t At = Placed.Body.find(Name + "=new ");
+    ASSERT_NE(At, std::string::npos) << Placed.Body;
+    const std::string Creation = Placed.Body.substr(At, Placed.Body.find(");", At) - At);
+    EXPECT_NE(Creation.find("style:\"font-weight:bold;font-size:16px;font-family:Courier New;"), std::string::npos)
+        << Control << ": " << Creation;
+  }
+}
+
 TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -220,6 +220,12 @@ void TFormsMainForm::FramesClick(TObject*) {
   FrameB->SetName("FrameB");
   FrameB->SetBounds(300, 300, 260, 60);
   FrameB->SetParentComponent(this);
+  // Set once the frame exists: they reach its panel all the same.
+  FrameB->OnAjaxEvent = [](TObject* Sender, const std::string& Event, TZebStrings&) {
+    const auto* Panel = dynamic_cast<TComponent*>(Sender);
+    FormsLog("frame-ajax:" + (Panel ? Panel->Name() : std::string()) + ":" + Event);
+  };
+  FrameB->ClientEvents().ExtEvents().Add("OnAfterRender=function(sender){zebVars.frameBRendered=1;}");
   // A third one hands its own settings to its panel.
   auto* FrameC = ZebCreate<TTestFrame>(this);
   FrameC->SetName("FrameC");
