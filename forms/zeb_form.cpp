@@ -11,13 +11,14 @@ namespace {
 TZebBaseJSForm* MakeTwin(TZebBaseForm* Form, TZebFormModes Mode) { return new TZebJSForm(Form, Mode); }
 
 // Event properties of the form for stored descriptions (bound by method name).
-template <class Sig>
-auto EventGetter(TZebFormEvent<Sig> TZebBaseForm::*Member) {
+// E: a TZebFormEvent, or a class made from one.
+template <class E>
+auto EventGetter(E TZebBaseForm::*Member) {
   return [Member](const TZebForm& F) { return (F.*Member).Get(); };
 }
-template <class Sig>
-auto EventSetter(TZebFormEvent<Sig> TZebBaseForm::*Member) {
-  return [Member](TZebForm& F, std::function<Sig> H) { F.*Member = std::move(H); };
+template <class E>
+auto EventSetter(E TZebBaseForm::*Member) {
+  return [Member](TZebForm& F, typename E::Handler H) { F.*Member = std::move(H); };
 }
 
 }  // namespace

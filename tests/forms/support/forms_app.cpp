@@ -89,6 +89,7 @@ const TPublishedClass& TFormsDecorated::StaticPublished() {
                                            .Method("DecoratedMouseDown", &C::DecoratedMouseDown)
                                            .Method("DecoratedMouseEnter", &C::DecoratedMouseEnter)
                                            .Method("DecoratedMouseLeave", &C::DecoratedMouseLeave)
+                                           .Method("DecoratedKeyPress", &C::DecoratedKeyPress)
                                            .Build();
   return Table;
 }
@@ -116,6 +117,8 @@ void TFormsDecorated::DecoratedMouseDown(TObject* Sender, TMouseButton Button, T
 void TFormsDecorated::DecoratedMouseEnter(TObject* Sender) { Say(Sender == this ? "enter:form" : "enter:other"); }
 
 void TFormsDecorated::DecoratedMouseLeave(TObject* Sender) { Say(Sender == this ? "leave:form" : "leave:other"); }
+
+void TFormsDecorated::DecoratedKeyPress(TObject*, char32_t& Key) { Say("key:" + std::to_string(Key)); }
 
 // --- MDI child ---------------------------------------------------------------------------------------
 

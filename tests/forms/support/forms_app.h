@@ -104,8 +104,8 @@ class TFormsMainForm : public TZebForm {
 };
 
 // A described form with an icon from its image list, tool buttons, mouse
-// events, a screen mask and a layout class; its handlers write to Said and
-// to the log ("decorated:...").
+// and key press events, a screen mask and a layout class; its handlers write
+// to Said and to the log ("decorated:...").
 class TFormsDecorated : public TZebForm {
   ZEB_PUBLISHED_CLASS(TFormsDecorated)
  public:
@@ -114,6 +114,7 @@ class TFormsDecorated : public TZebForm {
   void DecoratedMouseDown(TObject* Sender, TMouseButton Button, TZebShiftState Shift, int X, int Y);
   void DecoratedMouseEnter(TObject* Sender);
   void DecoratedMouseLeave(TObject* Sender);
+  void DecoratedKeyPress(TObject* Sender, char32_t& Key);
   void Say(const std::string& Text);
   TTestLabel* Said = nullptr;
 };
