@@ -188,7 +188,9 @@ TColor TZebForm::Color() const { return Read(this, TColor(clBtnFace), [](TZebJSF
 void TZebForm::SetColor(TColor Value) {
   if (JSForm()) JSForm()->SetColor(Value);
 }
-bool TZebForm::Visible() const { return Read(this, false, [](TZebJSForm* J) { return J->Showing(); }); }
+bool TZebForm::Visible() const {
+  return Read(this, false, [](TZebJSForm* J) { return J->Showing() && J->Visible(); });
+}
 void TZebForm::SetVisible(bool Value) {
   // Stored descriptions say Visible = False for every form: only a true value shows.
   if (IsLoading() && !Value) return;

@@ -321,6 +321,46 @@ TEST_F(FormFlow, AFramesFontFromItsDescriptionReachesItsControls) {
   }
 }
 
+// Visible hides a showing form and shows it again, across requests and
+// within one (where the last value counts and nothing is sent); the form
+// stays the showing one, is not closed by its window's hiding, and Visible
+// reads as set.
+TEST_F(FormFlow, VisibleHidesAndShowsAShowingForm) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("PeekOpen");
+  const std::string Window = B.Name("PeekForm.window");
+  ASSERT_FALSE(Window.empty());
+  TakeFormsLog();
+  struct TStep {
+    const char* Button;
+    const char* Status;
+    bool Hides, Shows;
+  };
+  const std::vector<TStep> Steps = {
+      {"PeekHide", "peek:visible=0,showing=1", true, false},
+      {"PeekShow", "peek:visible=1,showing=1", false, true},
+      {"PeekBlink", "peek:visible=1,showing=1", false, false},
+      {"PeekHide", "peek:visible=0,showing=1", true, false},
+      {"PeekBlink", "peek:visible=1,showing=1", false, true},
+  };
+  for (const TStep& S : Steps) {
+    const test::THttpReply Reply = B.Click(S.Button);
+    ExpectParses(Reply.Body);
+    EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{S.Status}) << S.Button;
+    EXPECT_EQ(Reply.Body.find(Window + ".hide()") != std::string::npos, S.Hides) << S.Button << ": " << Reply.Body;
+    EXPECT_EQ(Reply.Body.find(Window + ".show(") != std::string::npos, S.Shows) << S.Button << ": " << Reply.Body;
+    // The browser reports the hiding of the window it was told to hide.
+    if (S.Hides) {
+      B.Event(Window, "hide", "&this=" + Window);
+      EXPECT_TRUE(TakeFormsLog().empty()) << "closed by its hiding";
+    }
+  }
+  // Closed by the user, the form is hidden and no longer showing.
+  B.Event(Window, "hide", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"peek:closed"});
+}
+
 TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -161,6 +161,10 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("DecoratedClick", &C::DecoratedClick)
                                            .Method("PromptBlockingClick", &C::PromptBlockingClick)
                                            .Method("MdiClick", &C::MdiClick)
+                                           .Method("PeekOpenClick", &C::PeekOpenClick)
+                                           .Method("PeekHideClick", &C::PeekHideClick)
+                                           .Method("PeekShowClick", &C::PeekShowClick)
+                                           .Method("PeekBlinkClick", &C::PeekBlinkClick)
                                            .Build();
   return Table;
 }
@@ -281,6 +285,37 @@ void TFormsMainForm::MdiClick(TObject*) {
   SetStatus("mdi");
 }
 
+void TFormsMainForm::PeekOpenClick(TObject*) {
+  if (!Peek) Peek = ZebCreateForm<TPeekForm>();
+  Peek->Show();
+  SetStatus("peek:open");
+}
+
+namespace {
+std::string PeekState(TPeekForm* Peek) {
+  return std::string("peek:visible=") + (Peek->Visible() ? "1" : "0") + ",showing=" + (Peek->Showing() ? "1" : "0");
+}
+}  // namespace
+
+void TFormsMainForm::PeekHideClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(false);
+  SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::PeekShowClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(true);
+  SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::PeekBlinkClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(false);
+  Peek->SetVisible(true);
+  SetStatus(PeekState(Peek));
+}
+
 void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }
 
 void TFormsMainForm::BlockAskingClick(TObject*) {
@@ -329,6 +364,22 @@ void TFormsMainForm::UndescribedClick(TObject*) {
 const TPublishedClass& TUndescribedForm::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
   return Table;
+}
+
+// --- peek form ------------------------------------------------------------------------------------------
+
+const TPublishedClass& TPeekForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TPeekForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TPeekForm::TPeekForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetName("PeekForm");
+  SetCaption("Peek");
+  SetBounds(140, 140, 240, 120);
+  SetPosition(poDesigned);
+  SetFreeOnClose(false);
+  OnClose = [](TObject*, TCloseAction&) { FormsLog("peek:closed"); };
 }
 
 // --- sized form -----------------------------------------------------------------------------------------

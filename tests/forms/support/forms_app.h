@@ -53,6 +53,7 @@ class TFormsDialog : public TZebForm {
 };
 
 class TGuardedForm;
+class TPeekForm;
 
 // A form built in C++ only whose button asks a blocking question on the form
 // itself (synchronous sessions), and logs the answer once the wait ends; its
@@ -95,12 +96,19 @@ class TFormsMainForm : public TZebForm {
   void DecoratedClick(TObject* Sender);
   void PromptBlockingClick(TObject* Sender);
   void MdiClick(TObject* Sender);
+  // Open the peek form, hide it, show it, and both in one request (Visible);
+  // each writes "peek:visible=<0|1>,showing=<0|1>".
+  void PeekOpenClick(TObject* Sender);
+  void PeekHideClick(TObject* Sender);
+  void PeekShowClick(TObject* Sender);
+  void PeekBlinkClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
   TTestFrame* FrameA = nullptr;
   TTestFrame* FrameB = nullptr;
   TGuardedForm* Guarded = nullptr;
+  TPeekForm* Peek = nullptr;
 };
 
 // A described form with an icon from its image list, tool buttons, mouse
@@ -139,6 +147,14 @@ class TSizedForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TSizedForm)
  public:
   explicit TSizedForm(TComponent* AOwner);
+};
+
+// A form built in C++ only that is hidden, not freed, when it closes; its
+// close writes "peek:closed" to the log.
+class TPeekForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TPeekForm)
+ public:
+  explicit TPeekForm(TComponent* AOwner);
 };
 
 // A form built in C++ only: a blank caption; its first close is refused by OnClose.
