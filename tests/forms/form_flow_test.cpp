@@ -361,6 +361,21 @@ TEST_F(FormFlow, VisibleHidesAndShowsAShowingForm) {
   EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"peek:closed"});
 }
 
+// Another form's OnShow raising the silent abort ends that request's pass
+// over the forms; the forms it had sealed take new controls again later.
+TEST_F(FormFlow, AnAbortInAnotherFormsOnShowLeavesNoFormSealed) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Aborted = B.Click("AbortShow");
+  EXPECT_EQ(Aborted.Status, 200);
+  EXPECT_TRUE(Logged("abort:shown"));
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  EXPECT_TRUE(Logged("frames placed"));
+  EXPECT_EQ(Placed.Body.find("can not created"), std::string::npos) << Placed.Body;
+  EXPECT_FALSE(B.Name("FrameA.FrameButton").empty()) << Placed.Body;
+}
+
 TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -7,6 +7,7 @@
 #include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
 #include "platform/class_registry.h"
+#include "server/exceptions.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
@@ -165,6 +166,7 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("PeekHideClick", &C::PeekHideClick)
                                            .Method("PeekShowClick", &C::PeekShowClick)
                                            .Method("PeekBlinkClick", &C::PeekBlinkClick)
+                                           .Method("AbortShowClick", &C::AbortShowClick)
                                            .Build();
   return Table;
 }
@@ -314,6 +316,13 @@ void TFormsMainForm::PeekBlinkClick(TObject*) {
   Peek->SetVisible(false);
   Peek->SetVisible(true);
   SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::AbortShowClick(TObject*) {
+  auto* Form = ZebCreateForm<TSizedForm>();
+  Form->OnShow = [](TObject*) { throw EZebAbort(); };
+  Form->Show();
+  SetStatus("abort:shown");
 }
 
 void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }

@@ -102,6 +102,8 @@ class TFormsMainForm : public TZebForm {
   void PeekHideClick(TObject* Sender);
   void PeekShowClick(TObject* Sender);
   void PeekBlinkClick(TObject* Sender);
+  // Shows a form whose OnShow raises the silent abort.
+  void AbortShowClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
