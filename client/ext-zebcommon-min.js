@@ -155,10 +155,13 @@
     return text;
   }
 
-  // The typed character of a key event, encoded ('' for none).
+  // The typed character of a key event, encoded as UTF-8 ('' for none). The
+  // code is a code point: one beyond U+FFFF is one character, not two halves;
+  // a lone half or no code point at all is no character.
   global._gkp_ = function (field, e) {
     var code = e && isFn(e.getCharCode) ? e.getCharCode() : (e && (e.charCode || e.which)) || 0;
-    return code ? encodeURIComponent(caseOf(field, String.fromCharCode(code))) : '';
+    if (!code || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return '';
+    return encodeURIComponent(caseOf(field, String.fromCodePoint(code)));
   };
 
   // The key code of a key event.

@@ -343,9 +343,9 @@ void TZebControl::SetHint(const std::string& Value) {
 }
 
 void TZebControl::SetShowHint(bool Value) {
-  if (Value == ShowHint()) return;
+  const bool Changed = Value != ShowHint();
   TControl::SetShowHint(Value);
-  if (FWebMode && !FIsLoading && GetJSControl()) SetDomProperty("title", Value ? Hint() : std::string());
+  if (Changed && FWebMode && !FIsLoading && GetJSControl()) SetDomProperty("title", Value ? Hint() : std::string());
 }
 
 void TZebControl::SetColor(TColor Value) {

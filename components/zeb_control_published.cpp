@@ -39,6 +39,7 @@ const TPublishedClass& TZebControl::StaticPublished() {
           .Bool("Enabled", &C::Enabled, &C::SetEnabled)
           .Str("Hint", &C::Hint, &C::SetHint)
           .Bool("ShowHint", &C::ShowHint, &C::SetShowHint)
+          .Bool("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint)
           .Color("Color", &C::Color, &C::SetColor)
           .Bool("ParentColor", &C::ParentColor, &C::SetParentColor)
           .Group("Font", [](C& Self) -> TZebFont& { return Self.Font(); })

@@ -1,5 +1,6 @@
 #include "components/zeb_mask.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/zeb_control.h"
@@ -55,6 +56,11 @@ void TZebMask::SetEnabled(bool Value) {
     InitMask(true);
   else if (FInited)
     WriteMember("ldMask", "false");
+}
+
+void TZebMask::SetOpacity(float Value) {
+  if (std::isnan(Value)) return;
+  FOpacity = std::clamp(Value, 0.0f, 1.0f);
 }
 
 void TZebMask::SetMessage(const std::string& Value) {

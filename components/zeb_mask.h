@@ -39,7 +39,9 @@ class TZebMask : public TPersistent {
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
   float Opacity() const { return FOpacity; }
-  void SetOpacity(float Value) { FOpacity = Value < 0 ? 0 : (Value > 1 ? 1 : Value); }
+  // Held to 0..1 (infinities to the nearer end); a value that is no number
+  // leaves the opacity as it was.
+  void SetOpacity(float Value);
   bool ShowMessage() const { return FShowMessage; }
   void SetShowMessage(bool Value) { FShowMessage = Value; }
   // The twin that holds the settings (default: the owner's default twin).

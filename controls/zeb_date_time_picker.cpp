@@ -48,6 +48,7 @@ const TPublishedClass& TZebCustomDateTimePicker::StaticPublished() {
   using C = TZebCustomDateTimePicker;
   static const TPublishedClass Table =
       TPublishedBuilder<C>(TZebFormControl::StaticPublished())
+          .DateTime("DateTime", &C::DateTime, &C::SetDateTime)
           .Str("DateFormat", &C::DateFormat, &C::SetDateFormat)
           .Str("TimeFormat", &C::TimeFormat, &C::SetTimeFormat)
           .Enum("Kind", &C::Kind, &C::SetKind)
@@ -55,6 +56,8 @@ const TPublishedClass& TZebCustomDateTimePicker::StaticPublished() {
           .Enum("FirstDayOfWeek", &C::FirstDayOfWeek, &C::SetFirstDayOfWeek)
           .Bool("ShowBlankDate", &C::ShowBlankDate, &C::SetShowBlankDate)
           .Bool("UseSystemFormats", &C::UseSystemFormats, &C::SetUseSystemFormats)
+          .DateTime("MinDate", &C::MinDate, &C::SetMinDate)
+          .DateTime("MaxDate", &C::MaxDate, &C::SetMaxDate)
           .Build();
   return Table;
 }
@@ -92,6 +95,7 @@ TDateTime TZebCustomDateTimePicker::DateTime() const {
 }
 
 void TZebCustomDateTimePicker::SetDateTime(TDateTime Value) {
+  CheckDateTime(Value);
   if (Value == FDateTime) return;
   FDateTime = Value;
   FChanged = true;
@@ -142,7 +146,13 @@ std::string TZebCustomDateTimePicker::LimitText(TDateTime Value) const {
   return FormatDateTime(PickerFormatToDesktop(EffectiveDateFormat(), "/"), Value, Settings());
 }
 
+void TZebCustomDateTimePicker::CheckDateTime(TDateTime Value) {
+  // Formatting and the browser's texts know the years 1 to 9999 only.
+  if (!IsValidDateTime(Value)) throw std::invalid_argument("Invalid date");
+}
+
 void TZebCustomDateTimePicker::SetMinDate(TDateTime Value) {
+  CheckDateTime(Value);
   if (FMaxDate.Value != 0 && Value.Value > FMaxDate.Value)
     throw std::invalid_argument("Date exceeds maximum of " + LimitText(FMaxDate));
   if (Value == FMinDate) return;
@@ -151,6 +161,7 @@ void TZebCustomDateTimePicker::SetMinDate(TDateTime Value) {
 }
 
 void TZebCustomDateTimePicker::SetMaxDate(TDateTime Value) {
+  CheckDateTime(Value);
   if (FMinDate.Value != 0 && FMinDate.Value > Value.Value)
     throw std::invalid_argument("Date is less than minimum of " + LimitText(FMinDate));
   if (Value == FMaxDate) return;

@@ -37,7 +37,11 @@ class TZebCustomDateTimePicker : public TZebFormControl {
   explicit TZebCustomDateTimePicker(TComponent* AOwner);
 
   // The date part only for a date picker in dtmDateOnly mode, the time part
-  // only for a time picker, else the whole value.
+  // only for a time picker, else the whole value. Values outside the years
+  // 1 to 9999 (and NaN, infinities) raise std::invalid_argument, here and in
+  // the limits. A stored description writes the three as days since
+  // 1899-12-30 ("DateTime = 45351.5729166667") or as an ISO text
+  // ("MinDate = '2024-01-05'").
   TDateTime DateTime() const;
   void SetDateTime(TDateTime Value);
   // The value in the display formats (Text() reads it); setting a text parses
@@ -92,6 +96,7 @@ class TZebCustomDateTimePicker : public TZebFormControl {
   bool SupportsClearButton() const override { return FKind != tZebDateTime; }
 
  private:
+  static void CheckDateTime(TDateTime Value);
   void CreateTwins();
   void ComputeTexts();
   void UpdateText();

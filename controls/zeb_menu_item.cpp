@@ -24,6 +24,7 @@ const TPublishedClass& TZebMenuItem::StaticPublished() {
                                            .Component("Action", &C::Action, &C::SetAction)
                                            .Event("OnClick", &C::OnClick)
                                            .Event("OnCheck", &C::OnCheck)
+                                           .Event("OnAdvancedDrawItem", &C::OnAdvancedDrawItem)
                                            .Ignore("ShortCut")
                                            .Build();
   return Table;

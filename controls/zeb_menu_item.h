@@ -23,11 +23,28 @@
 #include <vector>
 
 #include "platform/action.h"
+#include "platform/enum_set.h"
+#include "platform/geometry.h"
+#include "platform/lazy_function.h"
 #include "platform/published_properties.h"
 
 namespace zeb {
 
 class TZebMenuBase;
+
+// Owner drawing of the desktop model: the canvas (a drawing surface this
+// server has none of), the item's rectangle and its state.
+class TCanvas;
+enum TOwnerDrawStateFlag {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+ZEB_ENUM_NAMES(TOwnerDrawStateFlag, "odSelected", "odGrayed", "odDisabled", "odChecked", "odFocused", "odDefault",
+               "odHotLight", "odInactive", "odNoAccel", "odNoFocusRect", "odReserved1", "odReserved2",
+               "odComboBoxEdit")
+using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)>;
 
 // Faults of the item tree ("Menu inserted twice", ...).
 class EMenuError : public std::runtime_error {
@@ -95,6 +112,10 @@ class TZebMenuItem : public TComponent {
 
   TNotifyEvent OnClick;
   TNotifyEvent OnCheck;
+  // Kept for descriptions and code written for the desktop model, and never
+  // raised: the browser draws menu items itself, and there is no canvas to
+  // draw on.
+  TLazy<TAdvancedMenuDrawItemEvent> OnAdvancedDrawItem;
 
  private:
   friend class TZebMenuBase;

@@ -167,7 +167,8 @@ class TZebBaseForm : public TZebBaseIntermForm {
   TZebFormEvent<void(TObject*)> OnSessionIdle;
   TZebFormEvent<void(TObject*, uint16_t&, TZebShiftState)> OnKeyDown;
   TZebFormEvent<void(TObject*, uint16_t&, TZebShiftState)> OnKeyUp;
-  TZebFormEvent<void(TObject*, char&)> OnKeyPress;
+  // The typed character as a code point (see TZebKeyPressFormEvent).
+  TZebKeyPressFormEvent OnKeyPress;
   TZebFormEvent<void(TObject*)> OnSubmit;
   TZebFormEvent<void(TObject*)> OnCancel;
   TZebFormEvent<void(TObject*, const std::string&, TZebStrings&)> OnAjaxEvent;

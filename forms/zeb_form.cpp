@@ -11,13 +11,14 @@ namespace {
 TZebBaseJSForm* MakeTwin(TZebBaseForm* Form, TZebFormModes Mode) { return new TZebJSForm(Form, Mode); }
 
 // Event properties of the form for stored descriptions (bound by method name).
-template <class Sig>
-auto EventGetter(TZebFormEvent<Sig> TZebBaseForm::*Member) {
+// E: a TZebFormEvent, or a class made from one.
+template <class E>
+auto EventGetter(E TZebBaseForm::*Member) {
   return [Member](const TZebForm& F) { return (F.*Member).Get(); };
 }
-template <class Sig>
-auto EventSetter(TZebFormEvent<Sig> TZebBaseForm::*Member) {
-  return [Member](TZebForm& F, std::function<Sig> H) { F.*Member = std::move(H); };
+template <class E>
+auto EventSetter(E TZebBaseForm::*Member) {
+  return [Member](TZebForm& F, typename E::Handler H) { F.*Member = std::move(H); };
 }
 
 }  // namespace
@@ -187,7 +188,9 @@ TColor TZebForm::Color() const { return Read(this, TColor(clBtnFace), [](TZebJSF
 void TZebForm::SetColor(TColor Value) {
   if (JSForm()) JSForm()->SetColor(Value);
 }
-bool TZebForm::Visible() const { return Read(this, false, [](TZebJSForm* J) { return J->Showing(); }); }
+bool TZebForm::Visible() const {
+  return Read(this, false, [](TZebJSForm* J) { return J->Showing() && J->Visible(); });
+}
 void TZebForm::SetVisible(bool Value) {
   // Stored descriptions say Visible = False for every form: only a true value shows.
   if (IsLoading() && !Value) return;

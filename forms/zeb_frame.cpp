@@ -90,6 +90,7 @@ TZebFrame::TZebFrame(TComponent* AOwner) : TControl(AOwner) {
   if (!AOwner) throw EComponentError("Fatal Error: Frame can not be constructed with a nil Owner!");
   if (!FOwnerForm) throw EComponentError("Owner Form not found.");
   FFont = std::make_unique<TZebFont>(true);
+  FFont->OnFontChanged = [this](TZebFont*) { TControl::SetParentFont(false); };
   if (const TZebGUISession* Session = FOwnerForm->Session()) FMobile = Session->IsMobile();
   if (FMobile) FLayout = "vbox";
 }
@@ -165,8 +166,17 @@ void TZebFrame::HandOverToPanel() {
   FPanel->Constraints() = FConstraints;
   FPanel->SetPadding(FPadding);
   ZebCopyClientEvents(FPanel->ClientEvents(), FClientEvents);
-  if (OnAjaxEvent) FPanel->OnAjaxEvent = OnAjaxEvent;
+  // The frame's handler as it is at each event, so that one set later counts
+  // too; the panel's own (from its description) when the frame has none.
+  const TZebAjaxEvent PanelOwn = FPanel->OnAjaxEvent.Get();
+  FPanel->OnAjaxEvent = [this, PanelOwn](TObject* Sender, const std::string& EventName, TZebStrings& Params) {
+    if (OnAjaxEvent)
+      ZebCallHandler(this, "OnAjaxEvent", OnAjaxEvent, Sender, EventName, Params);
+    else
+      ZebCallHandler(this, "OnAjaxEvent", PanelOwn, Sender, EventName, Params);
+  };
   if (FAutoScroll) FPanel->SetAutoScroll(true);
+  if (FFont->GetIsChanged()) FPanel->Font().Assign(*FFont);
   FPanel->SetParentFont(ParentFont());
   FPanel->SetColor(FColor);
   if (Width() > 0 && Height() > 0) FPanel->SetBounds(Left(), Top(), Width(), Height());
@@ -210,6 +220,8 @@ void TZebFrame::Notification(TComponent* Component, TOperation Operation) {
 }
 
 TZebFont& TZebFrame::Font() { return FPanel ? FPanel->Font() : *FFont; }
+
+TZebClientEvents& TZebFrame::ClientEvents() { return FPanel ? FPanel->ClientEvents() : FClientEvents; }
 
 TZebLayoutConfig& TZebFrame::LayoutConfig() { return FPanel ? FPanel->LayoutConfig() : FLayoutConfig; }
 TZebLayoutAttribs& TZebFrame::LayoutAttribs() { return FPanel ? FPanel->LayoutAttribs() : FLayoutAttribs; }

@@ -106,7 +106,11 @@ class TZebFrame : public TControl,
   void SetAlignmentControl(TZebAlignmentControl Value);
   bool ParentAlignmentControl() const { return FParentAlignmentControl; }
   void SetParentAlignmentControl(bool Value);
-  TZebClientEvents& ClientEvents() { return FClientEvents; }
+  // The panel's once it exists (a change then reaches the browser like any
+  // control's), the frame's own until then (handed over with the panel).
+  TZebClientEvents& ClientEvents();
+  // Likewise; a font set before the panel exists goes to the panel with it,
+  // and (as for controls) a font of its own ends ParentFont.
   TZebFont& Font();
   // The panel's settings once it exists, the frame's own until then (handed
   // over with the panel).
@@ -146,6 +150,8 @@ class TZebFrame : public TControl,
   TNotifyEvent OnDestroy;
   TNotifyEvent OnBeforeReady;
   TNotifyEvent OnReady;
+  // Every event of the frame's panel (Sender: the panel), whenever the
+  // handler was set: the panel asks for it at each event.
   std::function<void(TObject*, const std::string&, TZebStrings&)> OnAjaxEvent;
 
  protected:

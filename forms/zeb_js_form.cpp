@@ -12,6 +12,7 @@
 #include "js/zeb_strings.h"
 #include "server/server_module.h"
 #include "platform/string_list.h"
+#include "platform/utf8.h"
 #include "session/cache_images.h"
 #include "session/startup_page.h"
 #include "session/zeb_gui_application.h"
@@ -411,7 +412,7 @@ void TZebJSForm::KeyHandlersChanged() {
       {"keydown", static_cast<bool>(FForm->OnKeyDown), &TZebJSForm::H_KeyDown, KeyParams},
       {"keyup", static_cast<bool>(FForm->OnKeyUp), &TZebJSForm::H_KeyUp, KeyParams},
       {"keypress", static_cast<bool>(FForm->OnKeyPress), &TZebJSForm::H_KeyPress,
-       {"This", "%0.nm", "key", "String.fromCharCode(%0.getCharCode())"}},
+       {"This", "%0.nm", "key", "_gkp_(null,%0)"}},
   };
   for (const TKeyEvent& E : Events) {
     const auto Handler = TZebEventHandler::Of(this, E.Handler);
@@ -447,10 +448,13 @@ void TZebJSForm::H_KeyUp(TExtObject*, const std::string&, TZebStrings& Params) {
 }
 
 void TZebJSForm::H_KeyPress(TExtObject*, const std::string&, TZebStrings& Params) {
-  const std::string Key = Params.Values("key");
-  if (Key.empty() || !FForm || !FForm->OnKeyPress) return;
-  char C = Key[0];
-  ZebCallHandler(FForm, "OnKeyPress", FForm->OnKeyPress, FForm, C);
+  // The character comes as its UTF-8 text (the client encodes it); the
+  // handler gets its code point, not the text's first byte.
+  const std::string Text = Params.Values("key");
+  if (Text.empty() || !FForm || !FForm->OnKeyPress) return;
+  std::size_t Pos = 0;
+  char32_t Key = NextUtf8CodePoint(Text, Pos);
+  ZebCallHandler(FForm, "OnKeyPress", FForm->OnKeyPress, FForm, Key);
 }
 
 void TZebJSForm::H_Submit(TExtObject*, const std::string&, TZebStrings&) {

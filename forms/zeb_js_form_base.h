@@ -70,6 +70,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   void Close();
   void Hide();
   void BringToFront();
+  // Shown and not closed; Visible (false) may hide a showing form meanwhile.
   bool Showing() const { return FShowing; }
   bool FormShown() const { return FFormShown; }
   bool Activated() const { return FActivated; }
@@ -179,6 +180,9 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   virtual bool DoShow(bool AModal);
   virtual void DoShowWindow();
   virtual void HideForm();
+  // Hides or shows again the window of a showing form as Visible says, once
+  // per request (a false and a true in one request send nothing).
+  void SendVisibility();
   // False when OnActivate freed the form.
   virtual bool DoActivate();
   virtual void DoViewportResize(int W, int H);
@@ -250,6 +254,7 @@ class TZebBaseJSForm : public TZebContainer, public IZebWebForm, public IZebMenu
   bool FPageMode = false;
   bool FShowing = false, FActivated = false, FFormShown = false;
   bool FShowPending = false;
+  bool FHiddenByVisible = false;  // the browser hides a showing form (Visible false)
   bool FPreLoaded = false;
   bool FBeforeLoadDone = false;
   bool FReadyRaised = false;

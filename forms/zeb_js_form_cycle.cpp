@@ -46,6 +46,7 @@ void TZebBaseJSForm::DoHandle() {
     DoLoadCompleted(Loading);
     if (!Session || !Session->ComponentsAdded()) break;
   }
+  SendVisibility();
   FSealed = true;
   DoRenderCompleted();
   if (FLayoutChanged) {

@@ -100,7 +100,8 @@ void TZebBaseJSForm::H_Show(TExtObject*, const std::string&, TZebStrings&) {
 }
 
 void TZebBaseJSForm::H_Hide(TExtObject*, const std::string&, TZebStrings&) {
-  if (!FShowing) return;
+  // A window that Visible hid is not closed by its hiding.
+  if (!FShowing || FHiddenByVisible) return;
   FCloseEvent = true;
   Close();
 }

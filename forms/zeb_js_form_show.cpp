@@ -76,6 +76,7 @@ bool TZebBaseJSForm::DoShow(bool AModal) {
   // The form's handlers may free the form (and this twin with it).
   if (FForm && !FForm->CallEvent("OnBeforeShow", FForm->OnBeforeShow)) return false;
   FVisible = true;
+  FHiddenByVisible = false;
   const bool First = !FShowing && !FFormShown;
   if (FBorderless) {
     if (GetAlignmentControl() == zebAlignmentClient && FJSViewPort)
@@ -112,19 +113,33 @@ void TZebBaseJSForm::DoShowWindow() {
 }
 
 void TZebBaseJSForm::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  if (Value) {
+  if (Value && !FShowing) {
     // Showing goes through Show, which knows whether the form is modal.
-    if (!FShowing) Show();
+    if (!FVisible) Show();
     return;
   }
-  FVisible = false;
-  if (FShowing && FCreationDone && !FIsLoading) {
-    if (FBorderless)
-      JSCall("hide", {}, FJSFormPanel);
-    else
-      JSCall("hide", {}, FJSWindow);
+  // Not shown yet: hidden before it ever shows.
+  if (!Value && FShowPending) {
+    FShowPending = false;
+    return;
   }
+  // A showing form that Visible hides stays the showing form (no close, no
+  // OnShow again); its window (or page panel) goes and comes back at the end
+  // of the request, as the last value says (SendVisibility).
+  FVisible = Value;
+}
+
+void TZebBaseJSForm::SendVisibility() {
+  if (!FShowing || !FCreationDone || FIsLoading) return;
+  const bool BrowserShows = !FHiddenByVisible;
+  if (FVisible == BrowserShows) return;
+  FHiddenByVisible = !FVisible;
+  if (FBorderless)
+    JSCall(FVisible ? "show" : "hide", {}, FJSFormPanel);
+  else if (FVisible)
+    DoShowWindow();
+  else
+    JSCall("hide", {}, FJSWindow);
 }
 
 void TZebBaseJSForm::SetModalResult(TModalResult Value) {

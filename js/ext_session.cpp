@@ -7,6 +7,7 @@
 #include "js/ext_object.h"
 #include "js/js_encoding.h"
 #include "js/js_markers.h"
+#include "js/js_return_marks.h"
 #include "js/thread_scope.h"
 #include "platform/http_util.h"
 
@@ -354,45 +355,7 @@ void TExtThread::AddJSReturnMark(const std::string& Mark, const std::string& Exp
 std::string TExtThread::HandleJSReturns(const std::string& Text) {
   auto marks = std::move(JSReturns);
   JSReturns.clear();
-  if (marks.empty()) return Text;
-  // One pass, longest mark first and only a whole mark: "-$717" must not eat the
-  // start of "-$7177", nor a number mark the start of a longer number.
-  std::unordered_map<std::string, std::string> expressions;
-  std::vector<std::size_t> lengths;
-  for (const auto& [mark, expression] : marks) {
-    if (mark.empty() || mark[0] != '-') continue;
-    expressions.emplace(mark, expression);
-    if (std::find(lengths.begin(), lengths.end(), mark.size()) == lengths.end()) lengths.push_back(mark.size());
-  }
-  std::sort(lengths.rbegin(), lengths.rend());
-  auto isWordChar = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-  };
-  std::string out;
-  out.reserve(Text.size());
-  std::size_t i = 0;
-  while (i < Text.size()) {
-    std::size_t p = Text.find('-', i);
-    if (p == std::string::npos) break;
-    out.append(Text, i, p - i);
-    bool replaced = false;
-    for (std::size_t length : lengths) {
-      if (p + length > Text.size()) continue;
-      if (p + length < Text.size() && isWordChar(Text[p + length])) continue;
-      auto it = expressions.find(Text.substr(p, length));
-      if (it == expressions.end()) continue;
-      out += it->second;
-      i = p + length;
-      replaced = true;
-      break;
-    }
-    if (!replaced) {
-      out += '-';
-      i = p + 1;
-    }
-  }
-  if (i < Text.size()) out.append(Text, i, std::string::npos);
-  return out;
+  return ReplaceReturnMarks(Text, marks);
 }
 
 std::string TExtThread::RemoveJSComments(std::string_view Text) {

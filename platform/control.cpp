@@ -16,6 +16,26 @@ void TControl::SetParent(TControl* AParent) {
   if (FParent) FParent->RemoveChild(this);
   FParent = AParent;
   if (AParent) AParent->InsertChild(this);
+  if (AParent && FParentShowHint) FollowParentShowHint();
+}
+
+void TControl::SetShowHint(bool Value) {
+  FParentShowHint = false;
+  if (Value == FShowHint) return;
+  FShowHint = Value;
+  for (TControl* Child : FControls.View())
+    if (Child->FParentShowHint) Child->FollowParentShowHint();
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (Value && FParent) FollowParentShowHint();
+  FParentShowHint = Value;
+}
+
+void TControl::FollowParentShowHint() {
+  if (!FParent) return;
+  if (FParent->FShowHint != FShowHint) SetShowHint(FParent->FShowHint);
+  FParentShowHint = true;
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

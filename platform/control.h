@@ -54,7 +54,13 @@ class TControl : public TComponent {
   const std::string& Hint() const;
   virtual void SetHint(const std::string& Value);
   bool ShowHint() const { return FShowHint; }
-  virtual void SetShowHint(bool Value) { FShowHint = Value; }
+  // A value of its own ends ParentShowHint; children that follow this
+  // control's ShowHint take the new value (through their own setter).
+  virtual void SetShowHint(bool Value);
+  // True (the default): ShowHint is the parent's, taken when the parent is
+  // set or changes its ShowHint, as in the desktop model.
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
   bool ParentFont() const { return FParentFont; }
   virtual void SetParentFont(bool Value) { FParentFont = Value; }
   bool ParentColor() const { return FParentColor; }
@@ -70,6 +76,8 @@ class TControl : public TComponent {
   // Children are listed in the order they were added.
   void InsertChild(TControl* Child);
   void RemoveChild(TControl* Child);
+  // Takes the parent's ShowHint and goes on following it.
+  void FollowParentShowHint();
 
   TControl* FParent = nullptr;
   TPointerList<TControl> FControls;
@@ -79,6 +87,7 @@ class TControl : public TComponent {
   // Made when a hint is set: most controls have none.
   std::unique_ptr<std::string> FHint;
   bool FShowHint = false;
+  bool FParentShowHint = true;
   bool FParentFont = true;
   bool FParentColor = false;
   TBiDiMode FBiDiMode = bdLeftToRight;

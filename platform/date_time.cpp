@@ -59,6 +59,12 @@ void SplitDays(TDateTime v, int64_t& days, int64_t& ms) {
 
 }  // namespace
 
+bool IsValidDateTime(TDateTime value) {
+  // 0001-01-01 is day -693593 and 9999-12-31 day 2958465; a time of day adds
+  // a fraction away from 0 (the desktop convention below the epoch).
+  return std::isfinite(value.Value) && value.Value > -693594.0 && value.Value < 2958466.0;
+}
+
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||

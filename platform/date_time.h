@@ -14,6 +14,10 @@ struct TDateTime {
   friend bool operator==(const TDateTime&, const TDateTime&) = default;
 };
 
+// Whether the value is a moment of the years 1 to 9999, the calendar the
+// conversions here cover: finite and within those days.
+bool IsValidDateTime(TDateTime value);
+
 // Throws std::invalid_argument for an impossible date or time.
 TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                          int millisecond = 0);

@@ -361,6 +361,31 @@ double ReadFloat(const TStoredValue& value, const TPropertyContext& context) {
   ThrowKindMismatch(context, "a number", value);
 }
 
+TDateTime ReadDateTime(const TStoredValue& value, const TPropertyContext& context) {
+  std::optional<TDateTime> result;
+  if (value.Kind == TValueKind::Float || value.Kind == TValueKind::Integer)
+    result = TDateTime{ReadFloat(value, context)};
+  else if (value.Kind == TValueKind::String)
+    result = ISOToDateTime(value.Text);
+  else
+    ThrowKindMismatch(context, "a date-time", value);
+  if (!result || !IsValidDateTime(*result)) {
+    const std::string shown = value.Kind == TValueKind::String ? value.Text : FloatToText(ReadFloat(value, context));
+    throw EPropertyError("Invalid value \"" + shown + "\" for property \"" + context.Path +
+                         "\": expected a date-time of the years 1 to 9999 (days since 1899-12-30, or "
+                         "'yyyy-mm-dd hh:nn:ss')");
+  }
+  return *result;
+}
+
+void CallRefusingSetter(const TPropertyContext& context, const std::function<void()>& set) {
+  try {
+    set();
+  } catch (const std::invalid_argument& e) {
+    throw EPropertyError("Invalid value for property \"" + context.Path + "\": " + e.what());
+  }
+}
+
 std::string ReadString(const TStoredValue& value, const TPropertyContext& context) {
   if (value.Kind != TValueKind::String) ThrowKindMismatch(context, "a string", value);
   return value.Text;

@@ -46,6 +46,7 @@
 #include "platform/collection.h"
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/date_time.h"
 #include "platform/enum_set.h"
 #include "platform/lazy_function.h"
 #include "platform/persistent.h"
@@ -240,6 +241,11 @@ int64_t ReadIntegerOrIdent(const TStoredValue& value, const TPropertyContext& co
 uint64_t ReadUnsigned(const TStoredValue& value, const TPropertyContext& context, uint64_t max);
 bool ReadBoolean(const TStoredValue& value, const TPropertyContext& context);
 double ReadFloat(const TStoredValue& value, const TPropertyContext& context);
+// A number of days (the desktop form stored descriptions use) or a text
+// "yyyy-mm-dd[ hh:nn[:ss]]" / "hh:nn[:ss]"; a moment of the years 1 to 9999.
+TDateTime ReadDateTime(const TStoredValue& value, const TPropertyContext& context);
+// Runs a setter; a value it refuses (std::invalid_argument) is an EPropertyError naming the path.
+void CallRefusingSetter(const TPropertyContext& context, const std::function<void()>& set);
 std::string ReadString(const TStoredValue& value, const TPropertyContext& context);
 int ReadEnum(const TStoredValue& value, const TPropertyContext& context, const TEnumNames& names);
 uint64_t ReadSet(const TStoredValue& value, const TPropertyContext& context, const TEnumNames& names);
@@ -373,6 +379,23 @@ class TPublishedBuilder {
   TPublishedBuilder& Float(std::string name, M memberOrGetter) {
     if constexpr (std::is_member_object_pointer_v<M>) return Float(std::move(name), memberOrGetter, memberOrGetter);
     else return ReadOnly(Float(std::move(name), memberOrGetter, NoSetter<published_detail::GetResult<T, M>>()));
+  }
+
+  // Date-times (TDateTime), read as days since 1899-12-30 or as an ISO text,
+  // written as days (the text form stored descriptions use, exact to the
+  // last bit); a value the setter refuses is refused with the path.
+  template <class G, class S>
+  TPublishedBuilder& DateTime(std::string name, G getter, S setter) {
+    TPropertyInfo p = Base(std::move(name), TPropertyKind::Float);
+    p.Read = [getter](const TPersistent& o) {
+      const TDateTime v = published_detail::CallGet(static_cast<const T&>(o), getter);
+      return published_detail::FloatToText(v.Value);
+    };
+    p.Write = [setter](TPersistent& o, const TStoredValue& v, TPropertyContext& c) {
+      const TDateTime value = published_detail::ReadDateTime(v, c);
+      published_detail::CallRefusingSetter(c, [&] { published_detail::CallSet(static_cast<T&>(o), setter, value); });
+    };
+    return Add(std::move(p));
   }
 
   // Enumerations by name; names from ZEB_ENUM_NAMES unless given.

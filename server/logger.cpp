@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "server/path_translation.h"
 
@@ -113,19 +114,31 @@ void TZebLogger::AddLog(const std::string& Category, const std::string& Message)
 void TZebLogger::AddLog(const std::string& Category, const std::string& Message, const std::string& SubFolder) {
   if (!FEnabled) return;
   std::lock_guard<std::mutex> Guard(FLock);
-  const TClock::time_point Now = TClock::now();
+  const TClock::time_point Now = SteadyNow();
+  // Counts whose minute is over go first: they follow their own lines, and
+  // precede this one, which may start a new minute of the same line.
   if (Now >= FNextFlush) FlushRepeatsLocked(Now, false);
-  if (FCoalesce && !PassRepeat(Category, Message, SubFolder, Now)) return;
-  WriteLine(Category, Message, SubFolder);
+  TRepeat* Watched = nullptr;
+  if (FCoalesce && !PassRepeat(Category, Message, SubFolder, Now, Watched)) return;
+  const std::time_t Time = WallNow();
+  std::string FileName = PrepareFile(SubFolder, Time);
+  AppendLine(FileName, Time, Category, Message);
+  if (Watched) Watched->FileName = std::move(FileName);
 }
 
 void TZebLogger::FlushRepeats(bool Force) {
   std::lock_guard<std::mutex> Guard(FLock);
-  FlushRepeatsLocked(TClock::now(), Force);
+  FlushRepeatsLocked(SteadyNow(), Force);
+}
+
+void TZebLogger::SetClocks(std::function<TClock::time_point()> Steady, std::function<std::time_t()> Wall) {
+  std::lock_guard<std::mutex> Guard(FLock);
+  FSteadyClock = std::move(Steady);
+  FWallClock = std::move(Wall);
 }
 
 bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
-                            TClock::time_point Now) {
+                            TClock::time_point Now, TRepeat*& Watched) {
   const std::hash<std::string_view> Hash;
   std::uint64_t Key = Hash(Message);
   Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
@@ -137,7 +150,8 @@ bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Mess
   }
   if (FRepeats.size() < MaxWatchedLines) {
     // The summary line shows the start of a long message.
-    FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0});
+    Watched = &FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, {}})
+                   .first->second;
     FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
   }
   return true;
@@ -145,6 +159,7 @@ bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Mess
 
 void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
   FNextFlush = TClock::time_point::max();
+  std::vector<TRepeat> Due;
   for (auto It = FRepeats.begin(); It != FRepeats.end();) {
     TRepeat& Repeat = It->second;
     if (!Force && Now < Repeat.Since + RepeatWindow) {
@@ -152,37 +167,45 @@ void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
       ++It;
       continue;
     }
-    if (Repeat.Count > 0 && FEnabled)
-      WriteLine(Repeat.Category,
-                Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute",
-                Repeat.SubFolder);
+    if (Repeat.Count > 0) Due.push_back(std::move(Repeat));
     It = FRepeats.erase(It);
   }
+  if (!FEnabled || Due.empty()) return;
+  // In the order of their lines.
+  std::sort(Due.begin(), Due.end(), [](const TRepeat& A, const TRepeat& B) { return A.Since < B.Since; });
+  const std::time_t Time = WallNow();
+  for (const TRepeat& Repeat : Due)
+    AppendLine(Repeat.FileName, Time, Repeat.Category,
+               Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute");
 }
 
-void TZebLogger::WriteLine(const std::string& Category, const std::string& Message, const std::string& SubFolder) {
-  const std::time_t Now = std::time(nullptr);
+std::string TZebLogger::PrepareFile(const std::string& SubFolder, std::time_t Time) const {
   // Each level is created on its own so that a missing root shows up as a lost
   // line rather than a half-made tree somewhere else.
   std::string Folder = IncludeTrailingPathDelimiter(FRootPath) + FPath;
-  if (!ForceDirectories(Folder)) return;
+  if (!ForceDirectories(Folder)) return "";
   if (FModuleNameInPath) {
     Folder += ModuleFolderName(FModuleName) + FModuleFolderSuffix + "/";
-    if (!MakeFolder(Folder)) return;
+    if (!MakeFolder(Folder)) return "";
   }
   if (FModuleId >= 0) {
     Folder += FModuleIdPrefix + std::to_string(FModuleId) + "/";
-    if (!MakeFolder(Folder)) return;
+    if (!MakeFolder(Folder)) return "";
   }
   if (!SubFolder.empty()) {
     Folder += IncludeTrailingPathDelimiter(NormalizePathDelimiters(SubFolder));
-    if (!ForceDirectories(Folder)) return;
+    if (!ForceDirectories(Folder)) return "";
   }
-  const std::tm Parts = LocalTime(Now);
+  const std::tm Parts = LocalTime(Time);
   char Date[32];
   std::snprintf(Date, sizeof Date, "%04d-%02d-%02d", Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday);
-  const std::string FileName = Folder + (FFileNamePrefix.empty() ? std::string("A") : FFileNamePrefix) + Date + ".log";
-  std::string Line = FormatLine(Now, Category, Message);
+  return Folder + (FFileNamePrefix.empty() ? std::string("A") : FFileNamePrefix) + Date + ".log";
+}
+
+void TZebLogger::AppendLine(const std::string& FileName, std::time_t Time, const std::string& Category,
+                            const std::string& Message) const {
+  if (FileName.empty()) return;
+  std::string Line = FormatLine(Time, Category, Message);
   Line += '\n';
   // Input/output errors lose the line; the server goes on.
   if (std::FILE* File = std::fopen(FileName.c_str(), "ab")) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -13,7 +14,9 @@ namespace zeb {
 // A line that repeats (same category, message and sub-folder) within a
 // minute of its first writing is counted instead of written; when the minute
 // is over, one line "<message> … repeated N times in the last minute" says
-// how often, so that a flood from one cause cannot fill the disk.
+// how often, so that a flood from one cause cannot fill the disk. The count
+// goes into the file the counted line went to, so that it follows that line
+// even when the day (and so the file) or the log folder changed meanwhile.
 class TZebLogger {
  public:
   using TClock = std::chrono::steady_clock;
@@ -56,6 +59,10 @@ class TZebLogger {
   void FlushRepeats(bool Force = false);
   // Turns the coalescing off (every line written) or on.
   void SetCoalesceRepeats(bool Value) { FCoalesce = Value; }
+  // The clocks read: the steady one measures the minute of a repeat, the wall
+  // one names the daily file and stamps the line. For tests; an empty
+  // function stands for the system's clock.
+  void SetClocks(std::function<TClock::time_point()> Steady, std::function<std::time_t()> Wall);
 
   // root + path (+ module-name folder) (+ node folder), with a trailing "/".
   std::string FullPath() const;
@@ -71,13 +78,20 @@ class TZebLogger {
   struct TRepeat {
     std::string Category, Message, SubFolder;
     TClock::time_point Since;
-    long Count = 0;  // lines held back since
+    long Count = 0;         // lines held back since
+    std::string FileName;   // where the line went ("": it was lost)
   };
-  // True when the line is to be written now; caller holds FLock.
+  // True when the line is to be written now; a line newly watched is
+  // returned in Watched. The caller holds FLock.
   bool PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
-                  TClock::time_point Now);
+                  TClock::time_point Now, TRepeat*& Watched);
   void FlushRepeatsLocked(TClock::time_point Now, bool Force);
-  void WriteLine(const std::string& Category, const std::string& Message, const std::string& SubFolder);
+  TClock::time_point SteadyNow() const { return FSteadyClock ? FSteadyClock() : TClock::now(); }
+  std::time_t WallNow() const { return FWallClock ? FWallClock() : std::time(nullptr); }
+  // The file of a line written at Time, its folders made; "" when they cannot be.
+  std::string PrepareFile(const std::string& SubFolder, std::time_t Time) const;
+  void AppendLine(const std::string& FileName, std::time_t Time, const std::string& Category,
+                  const std::string& Message) const;
 
   bool FEnabled = true;
   bool FCoalesce = true;
@@ -91,6 +105,8 @@ class TZebLogger {
   int FModuleId = -1;
   std::string FModuleIdPrefix = "n";
   std::string FFileNamePrefix;
+  std::function<TClock::time_point()> FSteadyClock;
+  std::function<std::time_t()> FWallClock;
   std::mutex FLock;
 };
 

@@ -249,6 +249,20 @@ void TZebGUIApplication::ForEachForm(const std::function<void(TZebFormBase*)>& H
 
 void TZebGUIApplication::SignalHandled() {
   if (!FZebMainModule) return;
+  // A form the pass handled is sealed (no controls are made on it until the
+  // request ends); every form is unsealed however the pass ends, also when
+  // a hook or a handler it runs (another form's OnShow, say) raises, the
+  // silent abort included. Otherwise the sealed forms refused new controls
+  // for the rest of the session.
+  struct TUnsealAll {
+    TZebGUIApplication* App;
+    ~TUnsealAll() {
+      try {
+        App->ForEachForm([](TZebFormBase* Form) { Form->ClearSealed(); });
+      } catch (...) {
+      }
+    }
+  } Unseal{this};
   // Repeated while the pass changes the number of components (a hook may
   // create forms or controls that need the pass too).
   for (int Round = 0; Round < 16; ++Round) {
@@ -257,14 +271,8 @@ void TZebGUIApplication::SignalHandled() {
     if (ComponentCount() == Before) break;
   }
   if (FZebSession) FZebSession->SetCurrentComponent(nullptr);
-  try {
-    ForEachForm([](TZebFormBase* Form) { Form->DoAfterHandleRequest(); });
-    ForEachForm([](TZebFormBase* Form) { Form->DoFinalHandleRequest(); });
-  } catch (...) {
-    ForEachForm([](TZebFormBase* Form) { Form->ClearSealed(); });
-    throw;
-  }
-  ForEachForm([](TZebFormBase* Form) { Form->ClearSealed(); });
+  ForEachForm([](TZebFormBase* Form) { Form->DoAfterHandleRequest(); });
+  ForEachForm([](TZebFormBase* Form) { Form->DoFinalHandleRequest(); });
 }
 
 }  // namespace zeb

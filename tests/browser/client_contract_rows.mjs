@@ -264,6 +264,15 @@ export const ROWS = [
     after: async ({ reply }) => reply('O4.un("keydown",F4);O4.un("keypress",F5);'),
   },
   {
+    name: '_gkp_ sends the whole character as UTF-8, also beyond U+FFFF, and nothing for half of one',
+    check: () => ({
+      e: _gkp_(null, { charCode: 0xE9 }), emoji: _gkp_(null, { charCode: 0x1F600 }), amp: _gkp_(null, { charCode: 38 }),
+      half: _gkp_(null, { charCode: 0xD83D }), none: _gkp_(null, { charCode: 0 }),
+      upper: _gkp_({ zebCase: 'up' }, { charCode: 0xE9 }),
+    }),
+    expect: { e: '%C3%A9', emoji: '%F0%9F%98%80', amp: '%26', half: '', none: '', upper: '%C3%89' },
+  },
+  {
     name: '_asst_ adds the text typed into a combo box to its key events',
     setup: 'var F6=function(P0,P1){return Ext.xR("this="+P0.nm+"&key="+_gkc_(P0,P1)+""+_asst_(P0)+""+_gv_(O2),O8,"keyup")};O8.on("keyup",F6);',
     act: async ({ page }) => {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <regex>
 
 #include "components/support/host_form_test.h"
@@ -170,6 +172,41 @@ TEST_F(ControlJS, ColourCursorAndBorderTables) {
   THostBox* Box = Make<THostBox>("Border");
   Box->SetBorderStyle(static_cast<TZebBorderStyle>(9));
   EXPECT_EQ(Box->BorderStyle(), ubsDefault);
+}
+
+// The mask object always carries an opacity the browser can use: a value
+// that is no number changes nothing, anything else is held to 0..1.
+TEST_F(ControlJS, ScreenMaskOpacityIsANumberFromZeroToOne) {
+  const float Inf = std::numeric_limits<float>::infinity();
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  struct TCase {
+    const char* Name;
+    std::vector<float> Values;  // set in this order
+    const char* Written;
+  };
+  const std::vector<TCase> Cases = {
+      {"a fraction", {0.25f}, "opacity:0.25}"},
+      {"above one", {2.5f}, "opacity:1}"},
+      {"below zero", {-0.5f}, "opacity:0}"},
+      {"infinity", {Inf}, "opacity:1}"},
+      {"minus infinity", {-Inf}, "opacity:0}"},
+      {"not a number", {NaN}, "opacity:0.5}"},
+      {"not a number after a value", {0.75f, NaN}, "opacity:0.75}"},
+  };
+  for (const TCase& C : Cases) {
+    THostBox* Box = Make<THostBox>(std::string("Box") + std::to_string(&C - Cases.data()));
+    Box->ScreenMask().SetEnabled(true);
+    Box->ScreenMask().SetColor(clRed);
+    for (float V : C.Values) Box->ScreenMask().SetOpacity(V);
+    EXPECT_FALSE(std::isnan(Box->ScreenMask().Opacity())) << C.Name;
+    const std::string Reply = EndRequest();
+    EXPECT_NE(Reply.find(Box->GetThisJSName() + ".zebMask={ldMask:true,maskWaitData:false,maskUseMsg:true,"
+                                                 "maskAttribs:{color:\"#FF0000\"," + C.Written + "};"),
+              std::string::npos)
+        << C.Name << ": " << Reply;
+    delete Box;
+    NextAjaxRequest();
+  }
 }
 
 TEST_F(ControlJS, ScreenMaskSettings) {

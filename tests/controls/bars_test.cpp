@@ -9,6 +9,7 @@
 #include "controls/zeb_status_bar.h"
 #include "controls/zeb_tool_bar.h"
 #include "controls/zeb_tool_button.h"
+#include "platform/stored_reader.h"
 
 namespace zeb {
 namespace {
@@ -226,6 +227,57 @@ TZebMenuItem* Item(host::THostForm* Form, TZebMenuItem* Parent, const std::strin
   I->SetCaption(Caption);
   Parent->Add(I);
   return I;
+}
+
+// The root of a description whose items name owner-draw handlers.
+class TDrawingRoot : public TComponent {
+  ZEB_PUBLISHED_CLASS(TDrawingRoot)
+ public:
+  explicit TDrawingRoot(TComponent* Owner) : TComponent(Owner) {}
+  void ItemDraw(TObject*, TCanvas*, const TRect&, TOwnerDrawState) {}
+  void ItemClick(TObject*) {}
+};
+
+const TPublishedClass& TDrawingRoot::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TDrawingRoot>(TComponent::StaticPublished())
+                                           .Method("ItemDraw", &TDrawingRoot::ItemDraw)
+                                           .Method("ItemClick", &TDrawingRoot::ItemClick)
+                                           .Build();
+  return Table;
+}
+
+// A description of the desktop model may give an item an owner-draw handler:
+// it is kept (nil clears it), though it never runs, as the browser draws the
+// items; a method of another signature is refused.
+TEST_F(MenuTest, ADescriptionMayNameAnOwnerDrawHandler) {
+  TDrawingRoot Root(nullptr);
+  struct TCase {
+    const char* Line;
+    bool Assigned;
+    std::string Error;
+  };
+  const std::vector<TCase> Cases = {
+      {"OnAdvancedDrawItem = ItemDraw", true, ""},
+      {"OnAdvancedDrawItem = nil", false, ""},
+      {"OnAdvancedDrawItem = ItemClick", false, "does not have the parameters"},
+  };
+  for (const TCase& C : Cases) {
+    auto* I = new TZebMenuItem(Form);
+    const TStoredObject Tree = ParseStoredText(std::string("object I: TZebMenuItem\n  Caption = 'Draw'\n  ") +
+                                               C.Line + "\nend\n");
+    TPropertyContext Context;
+    Context.Root = &Root;
+    try {
+      ApplyStoredProperties(*I, Tree.Properties, Context);
+      EXPECT_TRUE(C.Error.empty()) << C.Line << ": accepted";
+    } catch (const std::exception& E) {
+      EXPECT_NE(std::string(E.what()).find(C.Error.empty() ? "<none>" : C.Error), std::string::npos)
+          << C.Line << ": " << E.what();
+    }
+    EXPECT_EQ(static_cast<bool>(I->OnAdvancedDrawItem), C.Assigned) << C.Line;
+    EXPECT_EQ(GetPropertyText(*I, "OnAdvancedDrawItem"), C.Assigned ? "(assigned)" : "") << C.Line;
+    delete I;
+  }
 }
 
 TEST_F(MenuTest, MainMenuRendersABarWithSubmenus) {

@@ -6,6 +6,8 @@
 #include "controls/zeb_date_time_picker.h"
 #include "controls/zeb_picker_format.h"
 #include "platform/date_format.h"
+#include "platform/published_properties.h"
+#include "platform/stored_reader.h"
 
 namespace zeb {
 namespace {
@@ -209,6 +211,63 @@ TEST_F(Picker, TheTimeTextKeepsColonsWhateverTheSeparator) {
   EndRequest();
   ZebDefaultFormatSettings() = Saved;
   EXPECT_EQ(P->DateTime(), TimePart(EncodeDateTime(2024, 1, 1, 7, 8, 9)));
+}
+
+// A stored description sets the value and the limits, as days (the desktop
+// form) or as ISO texts; they reach the first reply, and the text form reads
+// back as days. Values the picker cannot hold are refused with the property.
+TEST_F(Picker, ADescriptionSetsTheValueAndTheLimits) {
+  const std::vector<std::string> LeapParts = {"value:_pd_(\"20240229134500\")", "minValue:\"05/01/2024\"",
+                                         "maxValue:\"31/12/2024\""};
+  struct TCase {
+    const char* Name;
+    std::string Lines;
+    std::vector<std::string> Date;  // parts of the date field's config literal
+    std::string Error;              // part of the message of a refused description
+  };
+  const std::vector<TCase> Cases = {
+      {"days", "DateTime = 45351.572916666664\n  MinDate = 45296\n  MaxDate = 45657.0", LeapParts, ""},
+      {"ISO texts", "DateTime = '2024-02-29 13:45:00'\n  MinDate = '2024-01-05'\n  MaxDate = '2024-12-31'", LeapParts, ""},
+      {"a whole day", "DateTime = 45351", {"value:_pd_(\"20240229000000\")"}, ""},
+      {"limits that cross", "MaxDate = 45296\n  MinDate = 45657", {},
+       "Invalid value for property \"MinDate\": Date exceeds maximum of 05/01/2024"},
+      {"after the year 9999", "DateTime = 2958466", {}, "Invalid value \"2958466\" for property \"DateTime\""},
+      {"before the year 1", "MinDate = -693594.5", {}, "for property \"MinDate\": expected a date-time"},
+      {"not a date", "MaxDate = 'soon'", {}, "Invalid value \"soon\" for property \"MaxDate\""},
+      {"a name", "DateTime = Today", {}, "Property \"DateTime\" expects a date-time, got identifier Today"},
+  };
+  for (const TCase& C : Cases) {
+    TearDown();
+    SetUp();
+    auto* P = Make<TZebDateTimePicker>("Picker1");
+    const TStoredObject Tree = ParseStoredText("object Picker1: TZebDateTimePicker\n  " + C.Lines + "\nend\n");
+    TPropertyContext Context;
+    Context.Root = P;
+    if (!C.Error.empty()) {
+      try {
+        ApplyStoredProperties(*P, Tree.Properties, Context);
+        ADD_FAILURE() << C.Name << ": accepted";
+      } catch (const std::exception& E) {
+        EXPECT_NE(std::string(E.what()).find(C.Error), std::string::npos) << C.Name << ": " << E.what();
+      }
+      EndRequest();
+      continue;
+    }
+    ASSERT_NO_THROW(ApplyStoredProperties(*P, Tree.Properties, Context)) << C.Name;
+    const std::string Reply = EndRequest();
+    const std::string Lit = Literal(Reply, TwinName(P->DateField()));
+    for (const std::string& Part : C.Date) EXPECT_TRUE(Has(Lit, Part)) << C.Name << ": " << Part << " in " << Lit;
+  }
+  // The text form: days, exact, read back as they were given.
+  TearDown();
+  SetUp();
+  auto* P = MakePicker(tZebDateTime, Leap);
+  P->SetMinDate(EncodeDateTime(2024, 1, 5));
+  EXPECT_EQ(GetPropertyText(*P, "MinDate"), "45296");
+  EXPECT_EQ(GetPropertyText(*P, "MaxDate"), "0");
+  SetPropertyText(*P, "DateTime", GetPropertyText(*P, "DateTime"));
+  EXPECT_EQ(P->DateTime(), Leap);
+  EndRequest();
 }
 
 TEST_F(Picker, LimitsThatWouldCrossRaise) {

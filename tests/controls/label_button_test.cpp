@@ -5,6 +5,8 @@
 #include "controls/zeb_button.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_label.h"
+#include "controls/zeb_panel.h"
+#include "platform/stored_reader.h"
 
 namespace zeb {
 namespace {
@@ -139,6 +141,50 @@ TEST_F(ButtonTest, CaptionHrefAndFontTarget) {
   auto Later = Of(Run(), Name);
   ASSERT_FALSE(Later.empty());
   EXPECT_EQ(Later.back(), "T.updateLayout()") << Join(Later);
+}
+
+// ParentShowHint (true by default): the button shows its hint when its
+// parent shows hints, then and later, until it is given a ShowHint of its
+// own; descriptions of the desktop model set both, in either order.
+TEST_F(ButtonTest, ParentShowHintFollowsTheParentUntilAValueOfItsOwn) {
+  struct TCase {
+    const char* Name;
+    bool ParentShows;
+    std::string Lines;
+    bool ShowHint, ParentShowHint;
+  };
+  const std::vector<TCase> Cases = {
+      {"the default, a parent that shows hints", true, "", true, true},
+      {"the default, a parent that does not", false, "", false, true},
+      {"the desktop order", false, "ParentShowHint = False\n  ShowHint = True", true, false},
+      {"a value of its own first", true, "ShowHint = False\n  ParentShowHint = False", false, false},
+      {"a value of its own", true, "ShowHint = False", false, false},
+      {"following again", false, "ShowHint = True\n  ParentShowHint = True", false, true},
+  };
+  for (const TCase& C : Cases) {
+    const std::string N = std::to_string(&C - Cases.data());
+    auto* Panel = Make<TZebPanel>("Panel" + N);
+    Panel->SetShowHint(C.ParentShows);
+    auto* B = new TZebButton(Form);
+    B->SetName("Button" + N);
+    B->SetParent(Panel);
+    const TStoredObject Tree =
+        ParseStoredText("object Button" + N + ": TZebButton\n  Hint = 'Tip'\n  " + C.Lines + "\nend\n");
+    TPropertyContext Context;
+    Context.Root = Form;
+    ASSERT_NO_THROW(ApplyStoredProperties(*B, Tree.Properties, Context)) << C.Name;
+    EXPECT_EQ(B->ShowHint(), C.ShowHint) << C.Name;
+    EXPECT_EQ(B->ParentShowHint(), C.ParentShowHint) << C.Name;
+    // Later the parent changes its mind: a follower follows, in the browser too.
+    Run();
+    NextAjaxRequest();
+    Panel->SetShowHint(!C.ParentShows);
+    const std::vector<std::string> Lines = Of(Run(), NameOf(B));
+    const bool Follows = C.ParentShowHint;
+    EXPECT_EQ(B->ShowHint(), Follows ? !C.ParentShows : C.ShowHint) << C.Name;
+    EXPECT_EQ(!Lines.empty(), Follows) << C.Name << ": " << Join(Lines);
+    NextAjaxRequest();
+  }
 }
 
 TEST_F(ButtonTest, ScaleFromHeightImageOrSetting) {

@@ -161,5 +161,59 @@ TEST_F(FormDecorations, AnMdiChildIsKeptInsideTheMainForm) {
   EXPECT_TRUE(std::regex_search(Opened.Body, std::regex(MainWindow + R"(\.add\(O[0-9A-F]+\);)"))) << Opened.Body;
 }
 
+// OnKeyPress gets the typed character, whatever its length in UTF-8 (the
+// client sends it URL-encoded), not the first byte of its text.
+TEST_F(FormDecorations, KeyPressGetsTheTypedCharacter) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Opened = B.Click("Decorated");
+  const std::string Panel = B.Name("FormsDecorated");
+  ASSERT_FALSE(Panel.empty()) << Opened.Body;
+  EXPECT_TRUE(Has(Opened.Body, "&key=\"+_gkp_(null,P0)+\"")) << Opened.Body;
+  struct TCase {
+    const char* Sent;  // as the client encodes it
+    const char* Logged;
+  };
+  const std::vector<TCase> Cases = {
+      {"a", "decorated:key:97"},
+      {"%C3%A9", "decorated:key:233"},             // é
+      {"%E2%82%AC", "decorated:key:8364"},         // €
+      {"%F0%9F%98%80", "decorated:key:128512"},    // beyond U+FFFF
+      {"%26", "decorated:key:38"},                 // "&" stays a character
+      {"", nullptr},                               // no character: no handler
+  };
+  for (const TCase& C : Cases) {
+    TakeFormsLog();
+    const test::THttpReply Reply = B.Event(Panel, "keypress", "&This=" + Panel + "&key=" + C.Sent);
+    EXPECT_EQ(Reply.Status, 200) << C.Sent;
+    const std::vector<std::string> Log = TakeFormsLog();
+    const std::vector<std::string> Expected = C.Logged ? std::vector<std::string>{C.Logged} : std::vector<std::string>{};
+    EXPECT_EQ(Log, Expected) << C.Sent;
+  }
+}
+
+// A key handler written for a byte still compiles; it runs for the
+// characters a byte holds (ASCII), and may change the key it gets.
+TEST(FormKeyPressEvent, AHandlerForAByteSeesAsciiOnly) {
+  TZebKeyPressFormEvent Event;
+  std::vector<char32_t> Seen;
+  Event = [&](TObject*, char& Key) {
+    Seen.push_back(static_cast<unsigned char>(Key));
+    Key = 'z';
+  };
+  std::vector<char32_t> After;
+  for (char32_t Typed : {U'a', U'\u00E9', U'\U0001F600'}) {
+    char32_t Key = Typed;
+    Event(nullptr, Key);
+    After.push_back(Key);
+  }
+  EXPECT_EQ(Seen, std::vector<char32_t>{U'a'});
+  EXPECT_EQ(After, (std::vector<char32_t>{U'z', U'\u00E9', U'\U0001F600'}));
+  Event = [&](TObject*, char32_t& Key) { Seen.push_back(Key); };
+  char32_t Key = U'\U0001F600';
+  Event(nullptr, Key);
+  EXPECT_EQ(Seen.back(), U'\U0001F600');
+}
+
 }  // namespace
 }  // namespace zeb::formstest

@@ -269,6 +269,113 @@ TEST_F(FormFlow, AFrameHandsItsSettingsToItsPanel) {
   EXPECT_EQ(Placed.Body.find(A + ".setBodyProp("), std::string::npos);
 }
 
+// What a frame is given after it was made reaches its panel all the same: a
+// client event script (sent with the next reply) and OnAjaxEvent (asked for
+// at every event of the panel).
+TEST_F(FormFlow, AFramesEventsSetAfterItWasMadeReachItsPanel) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  const std::string Panel = B.Name("FrameB.FramePanel");
+  ASSERT_FALSE(Panel.empty()) << Placed.Body;
+  EXPECT_NE(Placed.Body.find("_coe_(\"FrameB\",\"FramePanel\",null,\"afterrender\","
+                             "function(sender){zebVars.frameBRendered=1;});"),
+            std::string::npos)
+      << Placed.Body;
+  TakeFormsLog();
+  B.Event(Panel, "resize", "&this=" + Panel);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"frame-ajax:FramePanel:resize"});
+  // The frame without a handler logs nothing.
+  B.Event(B.Name("FrameA.FramePanel"), "resize", "&this=" + B.Name("FrameA.FramePanel"));
+  EXPECT_TRUE(TakeFormsLog().empty());
+}
+
+// A frame's font from its description is its panel's font, which the
+// frame's controls take (their ParentFont).
+TEST_F(FormFlow, AFramesFontFromItsDescriptionReachesItsControls) {
+  const std::optional<std::string> Original = FindStoredDescription("TTestFrame");
+  ASSERT_TRUE(Original.has_value());
+  std::string Changed = *Original;
+  const std::string After = "Height = 60\n";
+  Changed.insert(Changed.find(After) + After.size(),
+                 "  Font.Height = -16\n  Font.Name = 'Courier New'\n  Font.Style = [fsBold]\n");
+  RegisterStoredDescription(Changed, "TestFrame.zfm");
+  struct TRestore {
+    std::string Text;
+    ~TRestore() { RegisterStoredDescription(Text, "TestFrame.zfm"); }
+  } Restore{*Original};
+
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  for (const char* Control : {"FrameA.FrameButton", "FrameB.FrameLabel"}) {
+    const std::string Name = B.Name(Control);
+    ASSERT_FALSE(Name.empty()) << Placed.Body;
+    const std::size_t At = Placed.Body.find(Name + "=new ");
+    ASSERT_NE(At, std::string::npos) << Placed.Body;
+    const std::string Creation = Placed.Body.substr(At, Placed.Body.find(");", At) - At);
+    EXPECT_NE(Creation.find("style:\"font-weight:bold;font-size:16px;font-family:Courier New;"), std::string::npos)
+        << Control << ": " << Creation;
+  }
+}
+
+// Visible hides a showing form and shows it again, across requests and
+// within one (where the last value counts and nothing is sent); the form
+// stays the showing one, is not closed by its window's hiding, and Visible
+// reads as set.
+TEST_F(FormFlow, VisibleHidesAndShowsAShowingForm) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  B.Click("PeekOpen");
+  const std::string Window = B.Name("PeekForm.window");
+  ASSERT_FALSE(Window.empty());
+  TakeFormsLog();
+  struct TStep {
+    const char* Button;
+    const char* Status;
+    bool Hides, Shows;
+  };
+  const std::vector<TStep> Steps = {
+      {"PeekHide", "peek:visible=0,showing=1", true, false},
+      {"PeekShow", "peek:visible=1,showing=1", false, true},
+      {"PeekBlink", "peek:visible=1,showing=1", false, false},
+      {"PeekHide", "peek:visible=0,showing=1", true, false},
+      {"PeekBlink", "peek:visible=1,showing=1", false, true},
+  };
+  for (const TStep& S : Steps) {
+    const test::THttpReply Reply = B.Click(S.Button);
+    ExpectParses(Reply.Body);
+    EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{S.Status}) << S.Button;
+    EXPECT_EQ(Reply.Body.find(Window + ".hide()") != std::string::npos, S.Hides) << S.Button << ": " << Reply.Body;
+    EXPECT_EQ(Reply.Body.find(Window + ".show(") != std::string::npos, S.Shows) << S.Button << ": " << Reply.Body;
+    // The browser reports the hiding of the window it was told to hide.
+    if (S.Hides) {
+      B.Event(Window, "hide", "&this=" + Window);
+      EXPECT_TRUE(TakeFormsLog().empty()) << "closed by its hiding";
+    }
+  }
+  // Closed by the user, the form is hidden and no longer showing.
+  B.Event(Window, "hide", "&this=" + Window);
+  EXPECT_EQ(TakeFormsLog(), std::vector<std::string>{"peek:closed"});
+}
+
+// Another form's OnShow raising the silent abort ends that request's pass
+// over the forms; the forms it had sealed take new controls again later.
+TEST_F(FormFlow, AnAbortInAnotherFormsOnShowLeavesNoFormSealed) {
+  TFormsBrowser B(*Server);
+  B.Open();
+  const test::THttpReply Aborted = B.Click("AbortShow");
+  EXPECT_EQ(Aborted.Status, 200);
+  EXPECT_TRUE(Logged("abort:shown"));
+  const test::THttpReply Placed = B.Click("Frames");
+  ExpectParses(Placed.Body);
+  EXPECT_TRUE(Logged("frames placed"));
+  EXPECT_EQ(Placed.Body.find("can not created"), std::string::npos) << Placed.Body;
+  EXPECT_FALSE(B.Name("FrameA.FrameButton").empty()) << Placed.Body;
+}
+
 TEST_F(FormFlow, HostileResizeAndCloseEventsChangeNothing) {
   TFormsBrowser B(*Server);
   B.Open();

@@ -132,6 +132,41 @@ TEST_F(Session, ReturnMarksThatArePrefixesOfOthersStayApart) {
   EXPECT_EQ(Finished(), "a(\"two\",\"one\");b(-18150);");
 }
 
+// A number mark is plain digits, which user text may hold as well: the mark
+// in code becomes its expression, the same digits in any literal or comment
+// stay as they were, and the rest of the reply is unchanged to the byte.
+TEST_F(Session, NumberMarksAreReplacedInCodeOnly) {
+  auto* obj = TExtObject::New();
+  const std::string Mark = std::to_string(obj->JSExpression("Ext.getBody().getWidth()", {}));
+  ASSERT_EQ(Mark, "-1815");
+  const std::string E = "Ext.getBody().getWidth()";
+  struct TCase {
+    const char* Name;
+    std::string Script, Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {"code", "O0.setWidth(" + Mark + ");", "O0.setWidth(" + E + ");"},
+      {"a text", "O0.setText(" + StrToJS("Price " + Mark) + ");", ""},
+      {"a text with quotes", "O0.setText(" + StrToJS("say \"" + Mark + "\" 'ok'") + ");", ""},
+      {"a text in single quotes", "O0.setText('" + ConvertSpecialCharsSQ("it's " + Mark) + "');", ""},
+      {"a template", "O0.setText(`a ${1} " + Mark + "`);", ""},
+      {"a regular expression", "O0.mask=" + StrToJS("\x03" + Mark + "[/]") + ";", ""},
+      {"a regular expression after return", "function f(){return /a'" + Mark + "/.test(x)}", ""},
+      {"a line comment", "O0.a(); // don't " + Mark + "\nO0.b();", ""},
+      {"code after a text and a division", "O0.setText(" + StrToJS(Mark) + ");O0.setWidth(w/2," + Mark + ");",
+       "O0.setText(" + StrToJS(Mark) + ");O0.setWidth(w/2," + E + ");"},
+      {"code after a regular expression", "O0.mask=/\\d'/g;O0.setWidth(" + Mark + ");",
+       "O0.mask=/\\d'/g;O0.setWidth(" + E + ");"},
+      {"a longer number", "O0.setWidth(" + Mark + "0);", ""},
+  };
+  for (const TCase& C : Cases) {
+    session.Response.clear();
+    session.AddJSReturnMark(Mark, E);
+    session.Response.append(C.Script);
+    EXPECT_EQ(Finished(), C.Expected.empty() ? C.Script : C.Expected) << C.Name;
+  }
+}
+
 TEST_F(Session, ConcatRemoveAndAfterCreate) {
   session.AddJS("A.getEl();B.x();A.getEl();");
   EXPECT_EQ(session.JSConcat("A.getEl();", "X.show();"), "A.getEl().show();");

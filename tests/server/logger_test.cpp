@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <vector>
 #include <filesystem>
 #include <regex>
 
@@ -94,6 +96,67 @@ TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
   // After the count the line is written again when it comes back.
   Logger.AddLog("127.0.0.2", "Too many new sessions from IP: 127.0.0.2");
   EXPECT_EQ(Count(test::ReadFile(File), "Too many new sessions from IP: 127.0.0.2"), 3u);
+}
+
+// The count of a line's repeats follows that line in its file, also when the
+// next line (or the flush) comes on another day or after the log folder
+// moved: it never stands at the top of another file, before a line of its kind.
+TEST(Logger, ACountFollowsTheLineItCountsInThatLinesFile) {
+  // Mid-January: a day later is another date in every time zone.
+  const std::time_t Day1 = 1705320000;  // 2024-01-15 12:00:00 UTC
+  const std::time_t Day2 = Day1 + 24 * 3600;
+  struct TCase {
+    const char* Name;
+    std::time_t Later;                      // the wall time of what comes after the window
+    std::function<void(TZebLogger&)> Move;  // what changes meanwhile
+    bool ByFlush;                           // the count written by the timer's flush, not by a line
+  };
+  const std::vector<TCase> Cases = {
+      {"the next line on the next day", Day2, nullptr, false},
+      {"the flush on the next day", Day2, nullptr, true},
+      {"the next line in another folder", Day1 + 61, [](TZebLogger& L) { L.SetModuleFolderSuffix("-B"); }, false},
+      {"the next line in a node folder", Day1 + 61, [](TZebLogger& L) { L.SetModuleId(2); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TTempFolder Folder;
+    TZebLogger Logger;
+    Logger.SetRootPath(Folder.Path());
+    Logger.SetModuleName("m");
+    Logger.SetModuleNameInPath(true);
+    TZebLogger::TClock::time_point Steady{};
+    std::time_t Wall = Day1;
+    Logger.SetClocks([&] { return Steady; }, [&] { return Wall; });
+    const std::string First = Logger.FileNameFor(Wall);
+    for (int I = 0; I < 4; ++I) {
+      Logger.AddLog("c", "the same line", "sub");
+      Logger.AddLog("c", "the same line");
+      Steady += std::chrono::seconds(1);
+    }
+    if (C.Move) C.Move(Logger);
+    Steady += TZebLogger::RepeatWindow;
+    Wall = C.Later;
+    if (C.ByFlush)
+      Logger.FlushRepeats();
+    else
+      Logger.AddLog("c", "the next line");
+    const std::string Next = Logger.FileNameFor(Wall);
+    ASSERT_NE(First, Next);
+    const std::string Summary = "[c]:the same line \xE2\x80\xA6 repeated 3 times in the last minute\n";
+    const std::string Text = test::ReadFile(First);
+    const std::size_t Line = Text.find("[c]:the same line\n");
+    ASSERT_NE(Line, std::string::npos) << Text;
+    EXPECT_NE(Text.find(Summary, Line), std::string::npos) << Text;
+    const std::string SubText = test::ReadFile(First.substr(0, First.rfind('/') + 1) + "sub/" +
+                                               First.substr(First.rfind('/') + 1));
+    const std::size_t SubLine = SubText.find("[c]:the same line\n");
+    ASSERT_NE(SubLine, std::string::npos) << SubText;
+    EXPECT_NE(SubText.find(Summary, SubLine), std::string::npos) << SubText;
+    EXPECT_EQ(test::ReadFile(Next).find("repeated"), std::string::npos) << test::ReadFile(Next);
+    if (!C.ByFlush) {
+      EXPECT_NE(test::ReadFile(Next).find("[c]:the next line\n"), std::string::npos);
+    }
+  }
 }
 
 TEST(Logger, NodeFolderPrefixAndDisabledWriter) {

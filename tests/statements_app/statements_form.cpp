@@ -46,7 +46,7 @@ const std::vector<std::string>& HandlerNames() {
   static const std::vector<std::string> Names = {
       "NotifyHandler", "MouseHandler", "MouseMoveHandler", "SizeHandler", "KeyHandler", "KeyWordHandler",
       "KeyPressHandler", "CharPressHandler", "CloseHandler", "AjaxHandler", "IndexHandler", "AllowHandler",
-      "QueryHandler", "QueryExHandler"};
+      "QueryHandler", "QueryExHandler", "DrawItemHandler"};
   return Names;
 }
 
@@ -159,6 +159,7 @@ const TPublishedClass& TStatementsForm::StaticPublished() {
                                            .Method("KeyWordHandler", &C::KeyWordHandler)
                                            .Method("KeyPressHandler", &C::KeyPressHandler)
                                            .Method("CharPressHandler", &C::CharPressHandler)
+                                           .Method("DrawItemHandler", &C::DrawItemHandler)
                                            .Method("CloseHandler", &C::CloseHandler)
                                            .Method("AjaxHandler", &C::AjaxHandler)
                                            .Method("IndexHandler", &C::IndexHandler)

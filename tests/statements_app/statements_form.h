@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/zeb_menu_item.h"
 #include "forms/zeb_form.h"
 #include "forms/zeb_main_module.h"
 
@@ -41,6 +42,7 @@ class TStatementsForm : public TZebForm {
   void KeyWordHandler(TObject*, uint16_t&, TZebShiftState) {}
   void KeyPressHandler(TObject*, char32_t&) {}
   void CharPressHandler(TObject*, char&) {}
+  void DrawItemHandler(TObject*, TCanvas*, const TRect&, TOwnerDrawState) {}
   void CloseHandler(TObject*, TCloseAction&) {}
   void AjaxHandler(TObject*, const std::string&, TZebStrings&) {}
   void IndexHandler(TObject*, int) {}

@@ -8,6 +8,7 @@
 #include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
 #include "platform/class_registry.h"
+#include "server/exceptions.h"
 #include "js/thread_scope.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
@@ -90,6 +91,7 @@ const TPublishedClass& TFormsDecorated::StaticPublished() {
                                            .Method("DecoratedMouseDown", &C::DecoratedMouseDown)
                                            .Method("DecoratedMouseEnter", &C::DecoratedMouseEnter)
                                            .Method("DecoratedMouseLeave", &C::DecoratedMouseLeave)
+                                           .Method("DecoratedKeyPress", &C::DecoratedKeyPress)
                                            .Build();
   return Table;
 }
@@ -117,6 +119,8 @@ void TFormsDecorated::DecoratedMouseDown(TObject* Sender, TMouseButton Button, T
 void TFormsDecorated::DecoratedMouseEnter(TObject* Sender) { Say(Sender == this ? "enter:form" : "enter:other"); }
 
 void TFormsDecorated::DecoratedMouseLeave(TObject* Sender) { Say(Sender == this ? "leave:form" : "leave:other"); }
+
+void TFormsDecorated::DecoratedKeyPress(TObject*, char32_t& Key) { Say("key:" + std::to_string(Key)); }
 
 // --- MDI child ---------------------------------------------------------------------------------------
 
@@ -159,6 +163,11 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("DecoratedClick", &C::DecoratedClick)
                                            .Method("PromptBlockingClick", &C::PromptBlockingClick)
                                            .Method("MdiClick", &C::MdiClick)
+                                           .Method("PeekOpenClick", &C::PeekOpenClick)
+                                           .Method("PeekHideClick", &C::PeekHideClick)
+                                           .Method("PeekShowClick", &C::PeekShowClick)
+                                           .Method("PeekBlinkClick", &C::PeekBlinkClick)
+                                           .Method("AbortShowClick", &C::AbortShowClick)
                                            .Build();
   return Table;
 }
@@ -225,6 +234,12 @@ void TFormsMainForm::FramesClick(TObject*) {
   FrameB->SetName("FrameB");
   FrameB->SetBounds(300, 300, 260, 60);
   FrameB->SetParentComponent(this);
+  // Set once the frame exists: they reach its panel all the same.
+  FrameB->OnAjaxEvent = [](TObject* Sender, const std::string& Event, TZebStrings&) {
+    const auto* Panel = dynamic_cast<TComponent*>(Sender);
+    FormsLog("frame-ajax:" + (Panel ? Panel->Name() : std::string()) + ":" + Event);
+  };
+  FrameB->ClientEvents().ExtEvents().Add("OnAfterRender=function(sender){zebVars.frameBRendered=1;}");
   // A third one hands its own settings to its panel.
   auto* FrameC = ZebCreate<TTestFrame>(this);
   FrameC->SetName("FrameC");
@@ -277,6 +292,44 @@ void TFormsMainForm::MdiClick(TObject*) {
   SetStatus("mdi");
 }
 
+void TFormsMainForm::PeekOpenClick(TObject*) {
+  if (!Peek) Peek = ZebCreateForm<TPeekForm>();
+  Peek->Show();
+  SetStatus("peek:open");
+}
+
+namespace {
+std::string PeekState(TPeekForm* Peek) {
+  return std::string("peek:visible=") + (Peek->Visible() ? "1" : "0") + ",showing=" + (Peek->Showing() ? "1" : "0");
+}
+}  // namespace
+
+void TFormsMainForm::PeekHideClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(false);
+  SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::PeekShowClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(true);
+  SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::PeekBlinkClick(TObject*) {
+  if (!Peek) return;
+  Peek->SetVisible(false);
+  Peek->SetVisible(true);
+  SetStatus(PeekState(Peek));
+}
+
+void TFormsMainForm::AbortShowClick(TObject*) {
+  auto* Form = ZebCreateForm<TSizedForm>();
+  Form->OnShow = [](TObject*) { throw EZebAbort(); };
+  Form->Show();
+  SetStatus("abort:shown");
+}
+
 void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }
 
 void TFormsMainForm::BlockAskingClick(TObject*) {
@@ -325,6 +378,22 @@ void TFormsMainForm::UndescribedClick(TObject*) {
 const TPublishedClass& TUndescribedForm::StaticPublished() {
   static const TPublishedClass Table = TPublishedBuilder<TUndescribedForm>(TZebForm::StaticPublished()).Build();
   return Table;
+}
+
+// --- peek form ------------------------------------------------------------------------------------------
+
+const TPublishedClass& TPeekForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TPeekForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TPeekForm::TPeekForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetName("PeekForm");
+  SetCaption("Peek");
+  SetBounds(140, 140, 240, 120);
+  SetPosition(poDesigned);
+  SetFreeOnClose(false);
+  OnClose = [](TObject*, TCloseAction&) { FormsLog("peek:closed"); };
 }
 
 // --- sized form -----------------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ class TFormsDialog : public TZebForm {
 };
 
 class TGuardedForm;
+class TPeekForm;
 
 // A form built in C++ only whose button asks a blocking question on the form
 // itself (synchronous sessions), and logs the answer once the wait ends; its
@@ -95,17 +96,26 @@ class TFormsMainForm : public TZebForm {
   void DecoratedClick(TObject* Sender);
   void PromptBlockingClick(TObject* Sender);
   void MdiClick(TObject* Sender);
+  // Open the peek form, hide it, show it, and both in one request (Visible);
+  // each writes "peek:visible=<0|1>,showing=<0|1>".
+  void PeekOpenClick(TObject* Sender);
+  void PeekHideClick(TObject* Sender);
+  void PeekShowClick(TObject* Sender);
+  void PeekBlinkClick(TObject* Sender);
+  // Shows a form whose OnShow raises the silent abort.
+  void AbortShowClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
   TTestFrame* FrameA = nullptr;
   TTestFrame* FrameB = nullptr;
   TGuardedForm* Guarded = nullptr;
+  TPeekForm* Peek = nullptr;
 };
 
 // A described form with an icon from its image list, tool buttons, mouse
-// events, a screen mask and a layout class; its handlers write to Said and
-// to the log ("decorated:...").
+// and key press events, a screen mask and a layout class; its handlers write
+// to Said and to the log ("decorated:...").
 class TFormsDecorated : public TZebForm {
   ZEB_PUBLISHED_CLASS(TFormsDecorated)
  public:
@@ -114,6 +124,7 @@ class TFormsDecorated : public TZebForm {
   void DecoratedMouseDown(TObject* Sender, TMouseButton Button, TZebShiftState Shift, int X, int Y);
   void DecoratedMouseEnter(TObject* Sender);
   void DecoratedMouseLeave(TObject* Sender);
+  void DecoratedKeyPress(TObject* Sender, char32_t& Key);
   void Say(const std::string& Text);
   TTestLabel* Said = nullptr;
 };
@@ -138,6 +149,14 @@ class TSizedForm : public TZebForm {
   ZEB_PUBLISHED_CLASS(TSizedForm)
  public:
   explicit TSizedForm(TComponent* AOwner);
+};
+
+// A form built in C++ only that is hidden, not freed, when it closes; its
+// close writes "peek:closed" to the log.
+class TPeekForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TPeekForm)
+ public:
+  explicit TPeekForm(TComponent* AOwner);
 };
 
 // A form built in C++ only: a blank caption; its first close is refused by OnClose.

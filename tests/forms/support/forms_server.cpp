@@ -4,10 +4,18 @@
 #include <regex>
 
 #include "forms/support/forms_app.h"
+#include "platform/published_properties.h"
+#include "server/server_module.h"
 
 namespace zeb::formstest {
 
-TFormsServer::TFormsServer() : TInProcessServer(RegisterFormsTestClasses, "Forms Server") {}
+// Every test opens sessions of its own, all from 127.0.0.1, which stay open
+// until the suite ends: more, and sooner, than one address may have by default.
+TFormsServer::TFormsServer()
+    : TInProcessServer(RegisterFormsTestClasses, "Forms Server", [](TZebGUIServerModule& Module) {
+        SetPropertyText(Module, "ServerLimits.NewSessionsPerIPPerMinute", "0");
+        SetPropertyText(Module, "ServerLimits.MaxSessionsPerIP", "0");
+      }) {}
 
 void CollectNames(const std::string& Reply, TNameMap& Names) {
   // _cdo_("Name",O1,null|"sub","Owner"...)
