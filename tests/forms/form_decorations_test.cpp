@@ -204,14 +204,14 @@ TEST(FormKeyPressEvent, AHandlerForAByteSeesAsciiOnly) {
   std::vector<char32_t> After;
   for (char32_t Typed : {U'a', U'\u00E9', U'\U0001F600'}) {
     char32_t Key = Typed;
-    Event(nullptr, Key);
+    Event.Get()(nullptr, Key);
     After.push_back(Key);
   }
   EXPECT_EQ(Seen, std::vector<char32_t>{U'a'});
   EXPECT_EQ(After, (std::vector<char32_t>{U'z', U'\u00E9', U'\U0001F600'}));
   Event = [&](TObject*, char32_t& Key) { Seen.push_back(Key); };
   char32_t Key = U'\U0001F600';
-  Event(nullptr, Key);
+  Event.Get()(nullptr, Key);
   EXPECT_EQ(Seen.back(), U'\U0001F600');
 }
 
