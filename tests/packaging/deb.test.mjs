@@ -8,11 +8,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { freePort, EXT_VERSION, ZEB_FOLDER, ZEB_VERSION, SOURCE_DIR } from '../browser/zeb_browser_support.mjs';
-import net from 'node:net';
 import { BUILD_DIR, run, startProgram, stopProgram, startSandboxed, sandboxMissing, serviceSettings, writableFolders,
   waitForPort, waitForOutput, SANDBOX_UID } from './packaging_support.mjs';
 

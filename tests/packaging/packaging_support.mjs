@@ -111,11 +111,14 @@ exec "$@"`;
 // here, nobody stands in for it.
 export const SANDBOX_UID = 65534;
 
-// Whether this machine can run startSandboxed: root, with unshare and setpriv.
+// Why this machine cannot run startSandboxed, or '': it needs root, unshare
+// and setpriv, and a mount namespace whose root can be made read-only.
 export function sandboxMissing() {
   if (process.getuid?.() !== 0) return 'not root: the sandbox needs a mount namespace and a change of user';
   for (const tool of ['unshare', 'setpriv'])
     if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) return `no ${tool} on this machine`;
+  const probe = spawnSync('unshare', ['--mount', '--propagation', 'private', 'mount', '-o', 'remount,bind,ro', '/']);
+  if (probe.status !== 0) return 'no mount namespace of its own here';
   return '';
 }
 
