@@ -5,12 +5,11 @@
 # (cmake --install build --prefix DIR, or the libzeb-dev package).
 #
 # Usage: scripts/new-app.sh NAME [DIR]     (installed: zeb-new-app NAME [DIR])
-#   NAME  the program's name, also its CMake project and target: a C
-#         identifier beginning with a letter (letters, digits, "_"; at most
-#         64), none of the names CMake keeps for its own targets (all, help,
-#         install, test, package, ...), no C or C++ keyword, and none of the
-#         folders the build or the running program makes beside it (CMakeFiles,
-#         log, cache, ...)
+#   NAME  the program's name, also its CMake project and target: a letter,
+#         then letters, digits, "_" or "-" (at most 64), none of the names
+#         CMake keeps for its own targets (all, help, install, test, package,
+#         ...) and none of the folders the build or the running program makes
+#         beside it (CMakeFiles, log, cache, ...)
 #   DIR   the folder the application's folder NAME is made in (default: .)
 # A refused NAME or a missing DIR ends it with a message and exit code 2,
 # before anything is written.
@@ -36,8 +35,8 @@ shell_word() {
 # Why NAME cannot be the program's name, or nothing when it can.
 name_problem() {
   local n=$1
-  if ! [[ $n =~ ^[A-Za-z][A-Za-z0-9_]{0,63}$ ]]; then
-    echo "NAME must be a C identifier, a letter followed by letters, digits or _ (at most 64): $(shell_word "$n")"
+  if ! [[ $n =~ ^[A-Za-z][A-Za-z0-9_-]{0,63}$ ]]; then
+    echo "NAME must be a letter followed by letters, digits, _ or - (at most 64): $(shell_word "$n")"
   elif [[ $n =~ ^(Experimental|Nightly|Continuous)(Start|Update|Configure|Build|Test|Coverage|MemCheck|Submit)?$ ]]; then
     echo "NAME must not be $n: CMake keeps it as the name of a target of CTest's dashboards"
   else
@@ -52,16 +51,6 @@ name_problem() {
       # writes next to its executable; the program build/NAME would be one.
       CMakeFiles | Testing | log | records | cache | files | temp)
         echo "NAME must not be $n: the program build/$n would take the place of the folder $n/ that the build or the server makes there" ;;
-      auto | break | case | char | const | continue | default | do | double | else | enum | extern | float | \
-      for | goto | if | inline | int | long | register | restrict | return | short | signed | sizeof | \
-      static | struct | switch | typedef | union | unsigned | void | volatile | while | alignas | alignof | \
-      and | and_eq | asm | bitand | bitor | bool | catch | char8_t | char16_t | char32_t | class | compl | \
-      concept | consteval | constexpr | constinit | const_cast | co_await | co_return | co_yield | \
-      decltype | delete | dynamic_cast | explicit | export | false | friend | mutable | namespace | new | \
-      noexcept | not | not_eq | nullptr | operator | or | or_eq | private | protected | public | \
-      reinterpret_cast | requires | static_assert | static_cast | template | this | thread_local | throw | \
-      true | try | typeid | typename | using | virtual | wchar_t | xor | xor_eq)
-        echo "NAME must not be $n: a C or C++ keyword is no identifier" ;;
     esac
   fi
 }

@@ -152,8 +152,7 @@ test('the starter refuses names that cannot name its program, target and project
       'ExperimentalMemCheck']],
     // build/NAME would be a folder the build or the server makes.
     [/take the place of the folder/, ['CMakeFiles', 'Testing', 'log', 'records', 'cache', 'files', 'temp']],
-    [/a C or C\+\+ keyword/, ['int', 'class', 'new', 'template', 'co_await', 'xor']],
-    [/NAME must be a C identifier/, ['my-app', '1bad', '_hidden', 'a b', '', 'caf\u00e9', 'x'.repeat(65), 'a/b', "it's",
+    [/NAME must be a letter followed by/, ['1bad', '-x', '_hidden', 'a b', '', 'caf\u00e9', 'x'.repeat(65), 'a/b', "it's",
       '$(touch pwned)', 'a\nb']],
   ];
   for (const [reason, names] of refused) {
@@ -168,7 +167,8 @@ test('the starter refuses names that cannot name its program, target and project
   assert.deepEqual(fs.readdirSync(parent), [], 'nothing written for a refused name');
 
   // Near misses are names like any other.
-  const accepted = ['hello', 'Hello_2', 'all2', 'installer', 'Help', 'logs', 'Nightlyish', 'x'.repeat(64)];
+  const accepted = ['hello', 'Hello_2', 'my-app', 'all2', 'installer', 'Help', 'logs', 'Nightlyish', 'int',
+    'x'.repeat(64)];
   for (const name of accepted) {
     const result = spawnSync(STARTER, [name, parent], { encoding: 'utf8' });
     assert.equal(result.status, 0, `${name}: ${result.stderr}`);
