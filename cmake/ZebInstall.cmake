@@ -8,7 +8,7 @@
 #   runtime  the browser files every application serves: Ext JS and the
 #            framework folder (share/zebserver/)           -> zebserver
 #   server   the template server (lib/zebserver/zebserver), its settings file
-#            (etc/zebserver/), its systemd unit (lib/systemd/system/) and the
+#            (etc/zebserver/), its systemd units (lib/systemd/system/) and the
 #            links from its folder to its log and state folders (var/...)
 #                                                          -> zebserver
 #

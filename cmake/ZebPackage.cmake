@@ -3,7 +3,8 @@
 #   zebserver_<version>_amd64.deb   the template server: /usr/lib/zebserver,
 #       the browser files in /usr/share/zebserver, /etc/zebserver/zebserver.zfm,
 #       the zebserver system user and the systemd unit, enabled but not
-#       started on install (deploy/debian/ holds the maintainer scripts)
+#       started on install (deploy/debian/ holds the maintainer scripts),
+#       and the unit zebserver@.service of a cluster's tagged processes
 #   libzeb-dev_<version>_amd64.deb  the SDK, using the browser files of zebserver
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zebserver)
@@ -32,7 +33,8 @@ set(CPACK_DEBIAN_ZEBSERVER_DESCRIPTION "web application server with a server-sid
 One executable holds an HTTP/1.1 server, a session manager and a server-side
 user-interface framework whose forms and controls have twin objects in the
 browser (Ext JS 6.2 classic). This package runs the template application as
-the systemd service zebserver (port 8077; settings in /etc/zebserver).")
+the systemd service zebserver (port 8077; settings in /etc/zebserver);
+zebserver@TAG runs tagged processes of one behind HAProxy.")
 # What the maintainer scripts call; cpack adds the shared libraries the server
 # needs (dpkg-shlibdeps, in cmake/ZebCPackOptions.cmake.in).
 set(CPACK_DEBIAN_ZEBSERVER_PACKAGE_DEPENDS "adduser, init-system-helpers")

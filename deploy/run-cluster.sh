@@ -16,6 +16,10 @@
 #   --log                 HAProxy logs every request on stdout
 # A server that ends is taken out by HAProxy and the others go on; when
 # HAProxy ends, everything stops.
+# The processes run as the user who starts this, and write their log, cache
+# and records folders beside the executable: it is for a program of a build.
+# A service runs the package's units instead, one per process
+# (zebserver@TAG.service: a root-owned program, README).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

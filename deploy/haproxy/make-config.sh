@@ -15,6 +15,8 @@
 #   --log                   one log line per request on stdout
 #   -o FILE                 write FILE instead of standard output
 # Example: make-config.sh A=10.0.0.11:8101 B=10.0.0.12:8101 C=10.0.0.12:8102
+# The processes: the package's units zebserver@TAG.service (PORT in
+# /etc/zebserver/TAG.conf), or deploy/run-cluster.sh, which calls this.
 set -euo pipefail
 
 arguments="$*"  # for the header; without -o FILE, which changes nothing in the text

@@ -2,12 +2,15 @@
 // installed into a temporary prefix (cmake --install), a starter project
 // written by the installed zeb-new-app into a temporary folder, configured
 // and built against that prefix only, started on a free port and opened in
-// headless Chromium, where its button changes its label.
+// headless Chromium, where its button changes its label. Then, without a
+// build, the names the starter refuses and the command it prints pasted into
+// a shell from folders whose names hold blanks and quotes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { launchBrowser, watchPage, freePort, SOURCE_DIR, EXT_VERSION, ZEB_FOLDER } from '../browser/zeb_browser_support.mjs';
 import { BUILD_DIR, run, startProgram, stopProgram } from './packaging_support.mjs';
 
@@ -127,4 +130,105 @@ test('a starter application builds against the installed SDK and runs', { skip, 
   assert.deepEqual(problems, []);
   // Its log is beside the program.
   assert.ok(fs.existsSync(path.join(build, 'log', 'hello')), 'log folder beside the program');
+});
+
+const STARTER = path.join(SOURCE_DIR, 'scripts', 'new-app.sh');
+
+// A folder of its own for a test, removed after it.
+function scratch(t, prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+test('the starter refuses names that cannot name its program, target and project, and writes nothing', (t) => {
+  const parent = scratch(t, 'zebnames-');
+  const refused = [
+    // Targets CMake's generators keep, also once the project installs, tests or packages.
+    [/CMake keeps it as the name of a target of its own/, ['all', 'help', 'clean', 'install', 'test', 'package',
+      'package_source', 'edit_cache', 'rebuild_cache', 'list_install_components', 'ALL_BUILD', 'ZERO_CHECK',
+      'RUN_TESTS', 'INSTALL', 'PACKAGE', 'preinstall', 'NightlyMemoryCheck']],
+    [/CMake keeps it as the name of a target of CTest's dashboards/, ['Experimental', 'Nightly', 'ContinuousSubmit',
+      'ExperimentalMemCheck']],
+    // build/NAME would be a folder the build or the server makes.
+    [/take the place of the folder/, ['CMakeFiles', 'Testing', 'log', 'records', 'cache', 'files', 'temp']],
+    [/NAME must be a letter followed by/, ['1bad', '-x', '_hidden', 'a b', '', 'caf\u00e9', 'x'.repeat(65), 'a/b', "it's",
+      '$(touch pwned)', 'a\nb']],
+  ];
+  for (const [reason, names] of refused) {
+    for (const name of names) {
+      const result = spawnSync(STARTER, [name, parent], { encoding: 'utf8' });
+      assert.equal(result.status, 2, `${JSON.stringify(name)}: ${result.stdout}${result.stderr}`);
+      assert.match(result.stderr, /^new-app: NAME must/, JSON.stringify(name));
+      assert.match(result.stderr, reason, JSON.stringify(name));
+      assert.equal(result.stdout, '', JSON.stringify(name));
+    }
+  }
+  assert.deepEqual(fs.readdirSync(parent), [], 'nothing written for a refused name');
+
+  // Near misses are names like any other.
+  const accepted = ['hello', 'Hello_2', 'my-app', 'all2', 'installer', 'Help', 'logs', 'Nightlyish', 'int',
+    'x'.repeat(64)];
+  for (const name of accepted) {
+    const result = spawnSync(STARTER, [name, parent], { encoding: 'utf8' });
+    assert.equal(result.status, 0, `${name}: ${result.stderr}`);
+  }
+  assert.deepEqual(fs.readdirSync(parent).sort(), [...accepted].sort());
+});
+
+test('the command the starter prints runs as pasted, from folders with blanks and quotes', (t) => {
+  const folder = scratch(t, 'zebpaste-');
+  // The starter as the SDK installs it (bin/zeb-new-app, share/zeb/starter/)
+  // under a prefix that a shell would split and unquote.
+  const sdk = path.join(folder, `sdk it's "$HOME" \\ x`);
+  fs.mkdirSync(path.join(sdk, 'bin'), { recursive: true });
+  fs.copyFileSync(STARTER, path.join(sdk, 'bin', 'zeb-new-app'));
+  fs.chmodSync(path.join(sdk, 'bin', 'zeb-new-app'), 0o755);
+  fs.cpSync(path.join(SOURCE_DIR, 'scripts', 'starter'), path.join(sdk, 'share', 'zeb', 'starter'), { recursive: true });
+
+  // A cmake that notes where it ran and with what; its build makes a program
+  // that says where it runs.
+  const tools = path.join(folder, 'tools');
+  fs.mkdirSync(tools);
+  const calls = path.join(folder, 'calls.json');
+  fs.writeFileSync(path.join(tools, 'cmake'), `#!/usr/bin/env node
+const fs = require('node:fs');
+fs.appendFileSync(${JSON.stringify(calls)}, JSON.stringify({ cwd: process.cwd(), args: process.argv.slice(2) }) + '\\n');
+if (process.argv[2] === '--build') {
+  fs.mkdirSync(process.argv[3], { recursive: true });
+  fs.writeFileSync(process.argv[3] + '/hello', '#!/bin/sh\\necho "hello runs in $PWD"\\n', { mode: 0o755 });
+}
+`, { mode: 0o755 });
+
+  // The parent folder as given: relative, beginning with "-" (an option to
+  // cd unless written otherwise), with a blank, quotes and a "$".
+  const parent = `-apps it's "a" $PWD`;
+  fs.mkdirSync(path.join(folder, parent));
+  const result = spawnSync(path.join(sdk, 'bin', 'zeb-new-app'), ['hello', parent], { cwd: folder, encoding: 'utf8' });
+  assert.equal(result.status, 0, result.stderr);
+  const project = path.join(folder, parent, 'hello');
+  assert.ok(fs.existsSync(path.join(project, 'CMakeLists.txt')), result.stdout);
+  const command = /^ {2}(cd .*)$/m.exec(result.stdout)?.[1];
+  assert.ok(command, result.stdout);
+  // The README's command runs from the project folder.
+  const readme = fs.readFileSync(path.join(project, 'README.md'), 'utf8');
+  const readmeCommand = /^(cmake -S \. -B build.*)$/m.exec(readme)?.[1];
+  assert.ok(readmeCommand, readme);
+
+  for (const shell of ['sh', 'bash']) {
+    for (const [line, cwd] of [[command, folder], [`${readmeCommand} && build/hello`, project]]) {
+      fs.rmSync(calls, { force: true });
+      fs.rmSync(path.join(project, 'build'), { recursive: true, force: true });
+      const pasted = spawnSync(shell, ['-c', line], {
+        cwd, encoding: 'utf8', env: { ...process.env, PATH: `${tools}:${process.env.PATH}` },
+      });
+      assert.equal(pasted.status, 0, `${shell}: ${line}\n${pasted.stdout}${pasted.stderr}`);
+      assert.equal(pasted.stdout.trim(), `hello runs in ${project}`, `${shell}: ${line}`);
+      const ran = fs.readFileSync(calls, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+      assert.deepEqual(ran, [
+        { cwd: project, args: ['-S', '.', '-B', 'build', `-DCMAKE_PREFIX_PATH=${sdk}`] },
+        { cwd: project, args: ['--build', 'build'] },
+      ], `${shell}: ${line}`);
+    }
+  }
 });
