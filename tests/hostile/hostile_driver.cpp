@@ -1,6 +1,7 @@
 #include "hostile/hostile_driver.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -102,6 +103,9 @@ class TClient {
   void OpenPage() {
     auto View = std::make_unique<THostileSessionView>();
     View->Page = Pick(FRng, FTarget.Pages);
+    // "{seed}": a number of the client's own sequence.
+    if (const std::size_t At = View->Page.find("{seed}"); At != std::string::npos)
+      View->Page.replace(At, 6, std::to_string(FRng() % 1000000000u));
     const auto Start = std::chrono::steady_clock::now();
     const test::THttpReply Page = test::BrowserGet(FTarget.Port, View->Page, false);
     if (Trace()) std::printf("  page %s -> %d in %lld ms\n", View->Page.c_str(), Page.Status, MsSince(Start));
@@ -165,13 +169,30 @@ class TClient {
     const THostileListener L = *It;
     TPlanned P;
     P.Body = Head(View, L.Obj, L.Evt, P);
-    for (const std::string& Param : L.Params)
-      if (!Chance(FRng, 5)) P.Body += "&" + Encoded(Param) + "=" + Encoded(ValueFor(FRng, Param, L.Obj, HostilePercent));
+    for (const std::string& Param : L.Params) {
+      if (Chance(FRng, 5)) continue;
+      // The twin a tab change or a tool item names is one made about when the listener's was.
+      const bool Twin = (Param == "tab" || Param == "th") && !Chance(FRng, HostilePercent);
+      P.Body += "&" + Encoded(Param) + "=" +
+                Encoded(Twin ? NearbyObject(View, L.Obj) : ValueFor(FRng, Param, L.Obj, HostilePercent));
+    }
     if (Chance(FRng, 70)) P.Body += Fields(View, HostilePercent);
     if (Chance(FRng, HostilePercent / 2)) P.Body += "&" + Encoded(HostileValue(FRng)) + "=" + Encoded(HostileValue(FRng));
     P.What = L.Obj + "." + L.Evt;
     P.AsQuery = Chance(FRng, 10);
     return P;
+  }
+
+  // A twin of the session whose number is close to Obj's (Obj itself when
+  // none is known).
+  std::string NearbyObject(THostileSessionView& View, const std::string& Obj) {
+    const long Number = Obj.size() > 1 ? std::strtol(Obj.c_str() + 1, nullptr, 16) : 0;
+    for (int Try = 0; Try < 8; ++Try) {
+      char Name[24];
+      std::snprintf(Name, sizeof Name, "O%lX", std::max(1L, Number - 20 + Below(FRng, 80)));
+      if (View.Objects.count(Name)) return Name;
+    }
+    return Obj;
   }
 
   // A known event on any twin (also freed ones, and names from another
