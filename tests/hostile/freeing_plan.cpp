@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "components/zeb_control.h"
 #include "controls/zeb_page_control.h"
 #include "controls/zeb_tab_sheet.h"
 #include "forms/zeb_base_form.h"
@@ -19,6 +20,14 @@ namespace zeb::hostile {
 namespace {
 
 std::atomic<uint64_t> gObjectsFreed{0};
+
+// Being destroyed already (a handler may run from a destructor: the next
+// sheet's activation while a sheet goes).
+bool Going(TComponent* C) {
+  if (C->IsDestroying()) return true;
+  auto* Control = dynamic_cast<TZebControl*>(C);
+  return Control && Control->GetIsDestroying();
+}
 
 TZebBaseForm* FormOf(TComponent* C) {
   for (; C; C = C->Owner())
@@ -37,7 +46,7 @@ bool IsMainForm(TZebBaseForm* Form) {
 void Collect(TComponent* Owner, std::vector<TComponent*>& Into) {
   for (int I = 0; I < Owner->ComponentCount(); ++I) {
     TComponent* C = Owner->Components(I);
-    if (dynamic_cast<TZebBaseJSForm*>(C) || dynamic_cast<TZebFramePanel*>(C)) continue;
+    if (dynamic_cast<TZebBaseJSForm*>(C) || dynamic_cast<TZebFramePanel*>(C) || Going(C)) continue;
     Into.push_back(C);
     if (dynamic_cast<TZebFrame*>(C)) Collect(C, Into);
   }
@@ -68,7 +77,7 @@ void TFreeingPlan::Act(TComponent* Self, const char* Event) {
   if (!Self) return;
   NoteHandlerRan(Self->ClassName(), Event);
   // What is being destroyed is left alone (as an application's handler would).
-  if (Quiet || std::string_view(Event) == "OnDestroy" || Self->IsDestroying()) return;
+  if (Quiet || std::string_view(Event) == "OnDestroy" || Going(Self)) return;
   TZebBaseForm* Form = FormOf(Self);
   if (!Form || Form->IsDestroying()) return;
   const int Roll = Below(100);
@@ -85,7 +94,8 @@ void TFreeingPlan::Act(TComponent* Self, const char* Event) {
     if (FBlocking) WaitThenFree(Self, Form);
     return;
   }
-  if (TComponent* Target = Find(static_cast<TTarget>(Below(tgCount)), Self, Form)) Free(Target, Form);
+  TComponent* Target = Find(static_cast<TTarget>(Below(tgCount)), Self, Form);
+  if (Target && !Going(Target)) Free(Target, Form);
 }
 
 TComponent* TFreeingPlan::Find(TTarget Kind, TComponent* Self, TZebBaseForm* Form) {

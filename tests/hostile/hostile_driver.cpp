@@ -112,6 +112,13 @@ class TClient {
     ++FStats.Requests;
     ++FStats.Pages;
     View->Id = Page.Header("session_id");
+    // A session whose first form freed itself as it was made ends at once,
+    // with its end page.
+    if (Page.Status == 200 && View->Id.empty() && FTarget.FormsMayEndAtCreation &&
+        Page.Body.find("Exception") == std::string::npos && Page.Body.find("dc.write(") != std::string::npos) {
+      ++FStats.SessionsEnded;
+      return;
+    }
     if (Page.Status != 200 || View->Id.empty()) {
       FStats.Fault(FTarget.Name + ": page " + View->Page + " answered " + std::to_string(Page.Status) + " without a session: " +
                    Page.Body.substr(0, 1200));

@@ -29,6 +29,9 @@ struct THostileTarget {
   // Whether the session has ended (or is gone) on the server: a 5xx is then
   // an answer, not a fault.
   std::function<bool(const std::string& SessionId)> SessionEnded;
+  // Whether the first form of a session may free itself as it is made: the
+  // page is then the session's end page.
+  bool FormsMayEndAtCreation = false;
 };
 
 struct THostileStats {

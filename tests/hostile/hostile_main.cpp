@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
       Target.Name = App.Name;
       Target.Port = Server.Port();
       Target.Pages = App.Pages;
+      Target.FormsMayEndAtCreation = App.Name == "freeing";
       Target.SessionEnded = [&Server](const std::string& Id) {
         TZebGUISession* Session = Server.FindSession(Id);
         return !Session || Session->Terminated();
