@@ -109,6 +109,8 @@ const TPublishedClass& TSQLiteQuery::StaticPublished() {
 }
 
 TSQLiteQuery::~TSQLiteQuery() {
+  // Marked first: the notices of the closing reach handlers, which see it going.
+  Destroying();
   Close();
   SetConnection(nullptr);
 }

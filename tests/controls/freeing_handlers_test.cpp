@@ -1,5 +1,5 @@
 // Handlers that free their own control, its panel, a sibling, a sheet or the
-// page control, in the real server: each request is answered normally, the
+// page control, in the real server (also handlers that loading phases run): each request is answered normally, the
 // browser is told to destroy what went, and the next event is handled.
 // Under AddressSanitizer these are the tests that nothing freed is touched
 // afterwards (a use after free is a report there, a crash or silence here).
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -14,9 +16,15 @@
 #include "components/support/host_server.h"
 #include "controls/zeb_check_box.h"
 #include "controls/zeb_edit.h"
+#include "controls/zeb_menu.h"
+#include "controls/zeb_menu_item.h"
 #include "controls/zeb_page_control.h"
 #include "controls/zeb_panel.h"
 #include "controls/zeb_tab_sheet.h"
+#include "controls/zeb_tool_bar.h"
+#include "controls/zeb_tool_button.h"
+#include "platform/action.h"
+#include "platform/component_ref.h"
 #include "platform/http_util.h"
 
 namespace zeb::host {
@@ -37,9 +45,67 @@ void ExpectDestroyed(const test::THttpReply& Reply, const std::string& Twin, con
   EXPECT_NE(Reply.Body.find(Twin + ".destroy();"), std::string::npos) << Step << ": " << Reply.Body;
 }
 
+// A handler that frees Target, once (later runs find it gone).
+template <class T>
+std::function<void(TObject*)> Freeing(T* Target) {
+  auto Ref = std::make_shared<TComponentRef<T>>();
+  Ref->Set(Target);
+  return [Ref](TObject*) { delete Ref->Get(); };
+}
+
 class FreeingHandlers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Actions whose OnUpdate runs in the first loading phase of the button
+    // that follows them: one frees a button that the panel made after it
+    // had already collected (its twin waits to be listed in the panel's
+    // items), the other frees the very button that follows it.
+    SetHostScenario("freeloading", [](THostForm& Form) {
+      auto* Sibling = new TAction(&Form);
+      Sibling->SetName("SiblingUpdate");
+      PlaceOnForm<THostButton>(Form, "Follower", 10, 10, 100, 24)->SetAction(Sibling);
+      auto* Own = new TAction(&Form);
+      Own->SetName("OwnUpdate");
+      auto* Gone = PlaceOnForm<THostButton>(Form, "Gone", 120, 10, 100, 24);
+      Gone->SetAction(Own);
+      auto* Holder = PlaceOnForm<TZebPanel>(Form, "Holder", 10, 40, 300, 200);
+      auto* Doomed = new THostButton(&Form);
+      Doomed->SetName("Doomed");
+      Doomed->SetParent(Holder);
+      auto* Kept = new THostButton(&Form);
+      Kept->SetName("Kept");
+      Kept->SetParent(Holder);
+      Kept->SetTop(30);
+      Sibling->OnUpdate = Freeing(Doomed);
+      Own->OnUpdate = Freeing(Gone);
+      PlaceOnForm<THostButton>(Form, "Ping", 320, 10, 100, 24)->OnClick = [](TObject*) {};
+    });
+    // A drop-down tool button whose menu's items hang from its twin, freed
+    // (by an action's OnUpdate) after its twin was made and before the menu
+    // renders its items.
+    SetHostScenario("freemenuroot", [](THostForm& Form) {
+      auto* Host = PlaceOnForm<TZebPanel>(Form, "BarHost", 0, 0, 400, 100);
+      auto* Bar = new TZebToolBar(&Form);
+      Bar->SetName("Bar");
+      Bar->SetParent(Host);
+      auto* Popup = new TZebPopupMenu(&Form);
+      Popup->SetName("Popup");
+      auto* Item = new TZebMenuItem(&Form);
+      Item->SetName("PopupItem");
+      Item->SetCaption("Item");
+      Popup->Items()->Add(Item);
+      auto* Drop = new TZebToolButton(&Form);
+      Drop->SetName("Drop");
+      Drop->SetParent(Bar);
+      Drop->SetStyle(tbsDropDown);
+      Drop->SetCaption("More");
+      Drop->SetDropdownMenu(Popup);
+      auto* Update = new TAction(&Form);
+      Update->SetName("DropUpdate");
+      Update->OnUpdate = Freeing(Drop);
+      PlaceOnForm<THostButton>(Form, "Follower", 10, 120, 100, 24)->SetAction(Update);
+      PlaceOnForm<THostButton>(Form, "Ping", 120, 120, 100, 24)->OnClick = [](TObject*) {};
+    });
     // Three edits on a panel and one beside it. Posting values for all of
     // them: the first edit's change frees the edit itself, the second's
     // frees the third (the next one the walk would visit), the fourth's
@@ -107,6 +173,28 @@ class FreeingHandlers : public ::testing::Test {
         TZebCustomTabSheet* Next = Pages->Pages(1);
         Next->OnBeforeActivate = [Pages](TObject*, bool&) { delete Pages; };
       };
+      // The page control frees itself when a removed page makes the next one active.
+      auto* ArmChange = PlaceOnForm<THostButton>(Form, "ArmChangeValue", 420, 100, 100, 24);
+      ArmChange->OnClick = [Pages](TObject*) {
+        Pages->Pages(1)->OnBeforeActivate = nullptr;
+        Pages->OnChangeValue = [Pages](TObject*) { delete Pages; };
+      };
+    });
+    // While a sheet is freed with a plain delete, the next one's activation
+    // handler runs: it tells whether the sheet going says so.
+    SetHostScenario("goingsheet", [](THostForm& Form) {
+      auto* Pages = PlaceOnForm<TZebPageControl>(Form, "Pages", 10, 10, 400, 300);
+      auto* First = new TZebTabSheet(&Form);
+      First->SetName("First");
+      First->SetPageControl(Pages);
+      auto* Second = new TZebTabSheet(&Form);
+      Second->SetName("Second");
+      Second->SetPageControl(Pages);
+      auto* Out = PlaceOnForm<THostBox>(Form, "Out", 420, 40, 200, 24);
+      Second->OnBeforeActivate = [First, Out](TObject*, bool&) {
+        Out->SetText(First->IsDestroying() ? "first:going" : "first:alive");
+      };
+      PlaceOnForm<THostButton>(Form, "DropFirst", 420, 10, 100, 24)->OnClick = Freeing(First);
     });
   }
 };
@@ -182,6 +270,60 @@ TEST_F(FreeingHandlers, RemovingTheActivePageWhileTheNextOneFreesThePageControl)
   EXPECT_EQ(Browser.Event(N.at("ArmNext"), "click").Status, 200);
   ExpectDestroyed(Browser.Event(N.at("RemoveActive"), "click"), N.at("Pages"), "removing the active page");
   EXPECT_EQ(Browser.Event(N.at("Ping"), "click").Status, 200);
+}
+
+// Handlers run by the loading phases (an action's OnUpdate) free a control
+// that its panel had collected to list, or the control that runs them.
+TEST_F(FreeingHandlers, LoadingPhaseHandlersFreeAControlItsPanelCollectedOrTheirOwn) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  const test::THttpReply Page = Browser.Open("freeloading");
+  ASSERT_EQ(Page.Status, 200);
+  EXPECT_EQ(Page.Body.find("alert("), std::string::npos) << Page.Body;
+  const auto& N = Browser.Names;
+  for (const char* Name : {"Holder", "Kept", "Follower", "Ping"}) ASSERT_TRUE(N.count(Name)) << Name;
+  // The panel lists the button that stayed, and not the freed one.
+  EXPECT_NE(Page.Body.find(N.at("Kept")), std::string::npos);
+  EXPECT_FALSE(N.count("Doomed") && Page.Body.find("items:[" + N.at("Doomed")) != std::string::npos) << Page.Body;
+  const test::THttpReply Next = Browser.Event(N.at("Ping"), "click");
+  EXPECT_EQ(Next.Status, 200);
+  EXPECT_EQ(Next.Body.find("alert("), std::string::npos) << Next.Body;
+}
+
+// The popup menu renders its items on a hidden button of its own.
+TEST_F(FreeingHandlers, ADropDownToolButtonFreedBeforeItsMenuRenders) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  const test::THttpReply Page = Browser.Open("freemenuroot");
+  ASSERT_EQ(Page.Status, 200);
+  EXPECT_EQ(Page.Body.find("alert("), std::string::npos) << Page.Body;
+  EXPECT_NE(Page.Body.find("Ext.menu.Menu"), std::string::npos) << Page.Body;
+  ASSERT_TRUE(Browser.Names.count("Ping"));
+  EXPECT_EQ(Browser.Event(Browser.Names.at("Ping"), "click").Status, 200);
+}
+
+TEST_F(FreeingHandlers, RemovingTheActivePageWhileTheChangeHandlerFreesThePageControl) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("freepages");
+  const auto& N = Browser.Names;
+  ASSERT_TRUE(N.count("ArmChangeValue") && N.count("RemoveActive") && N.count("Pages") && N.count("Ping"));
+  EXPECT_EQ(Browser.Event(N.at("ArmChangeValue"), "click").Status, 200);
+  ExpectDestroyed(Browser.Event(N.at("RemoveActive"), "click"), N.at("Pages"), "removing the active page");
+  EXPECT_EQ(Browser.Event(N.at("Ping"), "click").Status, 200);
+}
+
+// The next page's handler runs from the destructor of the sheet going: the
+// sheet says it is being destroyed, so that a handler can leave it alone.
+TEST_F(FreeingHandlers, ASheetBeingFreedSaysSoToTheNextPagesHandler) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("goingsheet");
+  const auto& N = Browser.Names;
+  ASSERT_TRUE(N.count("DropFirst") && N.count("First"));
+  const test::THttpReply Reply = Browser.Event(N.at("DropFirst"), "click");
+  ExpectDestroyed(Reply, N.at("First"), "the first sheet");
+  EXPECT_NE(Reply.Body.find("first:going"), std::string::npos) << Reply.Body;
 }
 
 }  // namespace

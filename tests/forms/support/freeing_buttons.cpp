@@ -35,6 +35,12 @@ void AddFreeingButtons(TFormsMainForm& Form) {
       D->Free();
     };
   });
+  AddButton(Form, "FreeingOnReady", 250, [](TFormsDialog* D) {
+    D->OnReady = [D](TObject*) {
+      FormsLog("freeing:OnReady");
+      D->Free();
+    };
+  });
   AddButton(Form, "FreeingOnActivate", 70, [](TFormsDialog* D) {
     D->OnActivate = [D](TObject*) {
       FormsLog("freeing:OnActivate");
