@@ -249,7 +249,7 @@ TEST_F(ControlJS, StoredDescriptionSetsPropertiesAndBindsEvents) {
   EXPECT_NE(Reply.find(Name + ".on(\"click\","), std::string::npos) << Reply;
   EXPECT_NE(Reply.find(Name + ".setElProp(\"cursor\",\"pointer\",3)"), std::string::npos) << Reply;
   // The bound method runs for the button.
-  B->OnClick(B);
+  B->OnClick.Get()(B);
   ASSERT_EQ(Form->Log.size(), 1u);
   EXPECT_EQ(Form->Log[0], "ButtonClick:Button1");
 }

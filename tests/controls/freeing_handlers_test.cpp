@@ -144,8 +144,8 @@ class FreeingHandlers : public ::testing::Test {
       auto* Up = PlaceOnForm<TZebEdit>(Form, "UpEdit", 10, 70, 100, 22);
       Up->OnKeyUp = [Up](TObject*, int&, TZebShiftState) { delete Up; };
     });
-    // A page control of four sheets: the first frees itself on close, the
-    // second on its activation; the page control frees itself when the
+    // A page control of four sheets: the second frees itself on its
+    // activation, the last on close; the page control frees itself when the
     // third becomes active; a button removes the active (first) sheet while
     // the next one's activation frees the page control.
     SetHostScenario("freepages", [](THostForm& Form) {
@@ -157,7 +157,7 @@ class FreeingHandlers : public ::testing::Test {
         Sheets[I]->SetCaption("Page " + std::to_string(I));
         Sheets[I]->SetPageControl(Pages);
       }
-      TZebTabSheet* Closing = Sheets[0];
+      TZebTabSheet* Closing = Sheets[3];
       Closing->SetClosable(true);
       Closing->OnClose = [Closing](TObject*, bool&) { delete Closing; };
       TZebTabSheet* Activated = Sheets[1];
@@ -250,11 +250,11 @@ TEST_F(FreeingHandlers, SheetsAndPageControlsFreedByTheirOwnHandlers) {
   std::smatch Match;
   ASSERT_TRUE(std::regex_search(Page, Match, std::regex(R"re((O[0-9A-F]+)\.on\("tabchange")re"))) << Page;
   const std::string Tabs = Match[1].str();
-  // A sheet whose OnClose frees it.
-  ExpectDestroyed(Browser.Event(N.at("Sheet0"), "beforeclose"), N.at("Sheet0"), "OnClose frees its sheet");
   // A sheet freed by its own OnBeforeActivate.
   ExpectDestroyed(Browser.Event(N.at("Sheet1"), "beforeactivate", "&ba=1"), N.at("Sheet1"),
                   "OnBeforeActivate frees its sheet");
+  // A sheet whose OnClose frees it.
+  ExpectDestroyed(Browser.Event(N.at("Sheet3"), "beforeclose"), N.at("Sheet3"), "OnClose frees its sheet");
   // The page control freed by its own OnChange.
   ExpectDestroyed(Browser.Event(Tabs, "tabchange", "&tab=" + N.at("Sheet2")), N.at("Pages"),
                   "OnChange frees the page control");
