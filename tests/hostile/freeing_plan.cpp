@@ -11,6 +11,7 @@
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module.h"
 #include "hostile/freeing_census.h"
+#include "hostile/freeing_work.h"
 #include "platform/component_ref.h"
 #include "platform/control.h"
 #include "platform/handler_call.h"
@@ -92,6 +93,12 @@ void TFreeingPlan::Act(TComponent* Self, const char* Event) {
   }
   if (Roll < 52) {
     if (FBlocking) WaitThenFree(Self, Form);
+    return;
+  }
+  if (Roll < 62) {
+    std::vector<TComponent*> All;
+    Collect(Form, All);
+    if (!All.empty()) DoSomeWork(All[static_cast<std::size_t>(Below(static_cast<int>(All.size())))], *this);
     return;
   }
   TComponent* Target = Find(static_cast<TTarget>(Below(tgCount)), Self, Form);

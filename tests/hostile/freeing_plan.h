@@ -3,8 +3,8 @@
 // of every control calls Act with the object whose event it is, and a
 // generator seeded from the page's "seed" parameter decides, call by call,
 // whether it does nothing, builds more controls, opens another form, waits
-// for the browser (in sessions with synchronous operations) or frees
-// something: the object itself, its parent, a sibling, the tab sheet or
+// for the browser (in sessions with synchronous operations), changes a
+// control or a data set (freeing_work.h) or frees something: the object itself, its parent, a sibling, the tab sheet or
 // page control around it, its frame, its form, or any component of the
 // form (a data set a grid reads, an image list, an action, a menu, a timer).
 //

@@ -88,7 +88,9 @@ std::string ValueFor(TRng& Rng, const std::string& Param, const std::string& Obj
   if (Param == "start" || Param == "page") return Number(Rng, 0, 80);
   if (Param == "limit") return Number(Rng, 0, 60);
   if (Param == "sort") {
-    static const std::vector<std::string> Sorts = {"[{\"property\":\"name\",\"direction\":\"DESC\"}]",
+    static const std::vector<std::string> Sorts = {"[{\"property\":\"1\",\"direction\":\"DESC\"}]",
+                                                   "[{\"property\":\"0\",\"direction\":\"ASC\"},{\"property\":\"3\"}]",
+                                                   "[{\"property\":\"name\",\"direction\":\"DESC\"}]",
                                                    "[{\"property\":\"id\",\"direction\":\"ASC\"}]",
                                                    "[{\"property\":\"nope\",\"direction\":\"X\"}]", "[", "{}",
                                                    "[{\"property\":\"price; DROP TABLE products\"}]"};
