@@ -45,7 +45,17 @@ TZebCustomTabSheet::~TZebCustomTabSheet() {
   if (FPageControl) {
     TZebCustomPageControl* Control = FPageControl;
     FPageControl = nullptr;
-    Control->RemovePage(this);
+    // Nothing may escape a destructor: a handler's failure is reported as
+    // in any request.
+    try {
+      Control->RemovePage(this);
+    } catch (const std::exception& E) {
+      try {
+        if (TZebGUISession* Session = GetZebSession()) Session->OnError("", &E);
+      } catch (...) {
+      }
+    } catch (...) {
+    }
   }
 }
 

@@ -28,10 +28,14 @@ class TMemoryDataSet : public TDataSet {
   ZEB_PUBLISHED_CLASS(TMemoryDataSet)
  public:
   explicit TMemoryDataSet(TComponent* owner = nullptr) : TDataSet(owner) {}
-  // Marked first: the notices of the closing reach handlers, which see it going.
+  // Marked first: the notices of the closing reach handlers, which see it
+  // going; what they raise cannot leave a destructor.
   ~TMemoryDataSet() override {
     Destroying();
-    Close();
+    try {
+      Close();
+    } catch (...) {
+    }
   }
 
   // Field definitions, used by the next CreateDataSet.

@@ -109,9 +109,13 @@ const TPublishedClass& TSQLiteQuery::StaticPublished() {
 }
 
 TSQLiteQuery::~TSQLiteQuery() {
-  // Marked first: the notices of the closing reach handlers, which see it going.
+  // Marked first: the notices of the closing reach handlers, which see it
+  // going; what they raise cannot leave a destructor.
   Destroying();
-  Close();
+  try {
+    Close();
+  } catch (...) {
+  }
   SetConnection(nullptr);
 }
 

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "components/support/host_app.h"
 #include "components/support/host_server.h"
 #include "controls/zeb_check_box.h"
+#include "controls/zeb_db_grid.h"
 #include "controls/zeb_edit.h"
 #include "controls/zeb_menu.h"
 #include "controls/zeb_menu_item.h"
@@ -25,7 +27,9 @@
 #include "controls/zeb_tool_button.h"
 #include "platform/action.h"
 #include "platform/component_ref.h"
+#include "platform/data_source.h"
 #include "platform/http_util.h"
+#include "platform/memory_data_set.h"
 
 namespace zeb::host {
 namespace {
@@ -45,17 +49,70 @@ void ExpectDestroyed(const test::THttpReply& Reply, const std::string& Twin, con
   EXPECT_NE(Reply.Body.find(Twin + ".destroy();"), std::string::npos) << Step << ": " << Reply.Body;
 }
 
-// A handler that frees Target, once (later runs find it gone).
+// A handler of any event that frees Target, once (later runs find it gone).
 template <class T>
-std::function<void(TObject*)> Freeing(T* Target) {
+auto Freeing(T* Target) {
   auto Ref = std::make_shared<TComponentRef<T>>();
   Ref->Set(Target);
-  return [Ref](TObject*) { delete Ref->Get(); };
+  return [Ref](auto&&...) { delete Ref->Get(); };
+}
+
+// A data-set grid "Grid" (paged, editable, an action column) over a memory
+// data set of six people owned by the form; Arm then gives the handlers.
+using TGridArming = std::function<void(TZebDBGrid* Grid, TMemoryDataSet* Data, TDataSource* Source)>;
+void FreeingGridScenario(THostForm& Form, const TGridArming& Arm) {
+  auto* Data = new TMemoryDataSet(&Form);
+  Data->SetName("People");
+  Data->AddFieldDef("id", ftInteger);
+  Data->AddFieldDef("name", ftString, 20);
+  Data->CreateDataSet();
+  for (int I = 1; I <= 6; ++I) {
+    Data->Append();
+    Data->FieldByName("id").SetValue(I);
+    Data->FieldByName("name").SetValue("name" + std::to_string(I));
+    Data->Post();
+  }
+  Data->First();
+  auto* Source = new TDataSource(&Form);
+  Source->SetName("PeopleSource");
+  Source->SetDataSet(Data);
+  auto* Grid = PlaceOnForm<TZebDBGrid>(Form, "Grid", 10, 10, 400, 200);
+  Grid->SetDataSource(Source);
+  Grid->WebOptions().Paged = true;
+  Grid->WebOptions().PageSize = 4;
+  Grid->SetOptions({dgEditing, dgTitles, dgTitleClick});
+  Grid->Columns().Add("id");
+  Grid->Columns().Add("name");
+  TZebDBGridColumn& Actions = Grid->Columns().Add();
+  Actions.ActionColumn.Enabled = true;
+  Actions.ActionColumn.AddButton(7, "trash");
+  Grid->OnColumnActionClick = [](TZebDBGridColumn&, int) {};
+  PlaceOnForm<THostButton>(Form, "Ping", 420, 10, 100, 24)->OnClick = [](TObject*) {};
+  Arm(Grid, Data, Source);
 }
 
 class FreeingHandlers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Grids whose handlers free the grid or its data set while it reads a
+    // page, sorts, writes an edited cell or acts on a row.
+    const std::vector<std::pair<const char*, TGridArming>> Grids = {
+        {"freegrid-sort", [](TZebDBGrid* G, TMemoryDataSet*, TDataSource*) {
+           G->OnColumnSort = [G](TZebDBGridColumn&, bool) { delete G; };
+         }},
+        {"freegrid-scroll", [](TZebDBGrid* G, TMemoryDataSet* D, TDataSource*) { D->AfterScroll = Freeing(G); }},
+        {"freegrid-scrolldata", [](TZebDBGrid*, TMemoryDataSet* D, TDataSource*) { D->AfterScroll = Freeing(D); }},
+        {"freegrid-sourcedata", [](TZebDBGrid*, TMemoryDataSet* D, TDataSource* S) { S->OnDataChange = Freeing(D); }},
+        {"freegrid-text", [](TZebDBGrid* G, TMemoryDataSet* D, TDataSource*) {
+           D->FieldByName("name").OnGetText = [Free = Freeing(G)](const TField&) {
+             Free();
+             return std::string("gone");
+           };
+         }},
+        {"freegrid-post", [](TZebDBGrid*, TMemoryDataSet* D, TDataSource*) { D->AfterPost = Freeing(D); }},
+    };
+    for (const auto& [Name, Arm] : Grids)
+      SetHostScenario(Name, [Arm = Arm](THostForm& Form) { FreeingGridScenario(Form, Arm); });
     // Actions whose OnUpdate runs in the first loading phase of the button
     // that follows them: one frees a button that the panel made after it
     // had already collected (its twin waits to be listed in the panel's
@@ -196,6 +253,19 @@ class FreeingHandlers : public ::testing::Test {
       };
       PlaceOnForm<THostButton>(Form, "DropFirst", 420, 10, 100, 24)->OnClick = Freeing(First);
     });
+    // The next page's handler raises while a sheet is freed.
+    SetHostScenario("raisingsheet", [](THostForm& Form) {
+      auto* Pages = PlaceOnForm<TZebPageControl>(Form, "Pages", 10, 10, 400, 300);
+      auto* First = new TZebTabSheet(&Form);
+      First->SetName("First");
+      First->SetPageControl(Pages);
+      auto* Second = new TZebTabSheet(&Form);
+      Second->SetName("Second");
+      Second->SetPageControl(Pages);
+      Second->OnBeforeActivate = [](TObject*, bool&) { throw std::runtime_error("raised while a sheet goes"); };
+      PlaceOnForm<THostButton>(Form, "DropFirst", 420, 10, 100, 24)->OnClick = Freeing(First);
+      PlaceOnForm<THostButton>(Form, "Ping", 420, 40, 100, 24)->OnClick = [](TObject*) {};
+    });
   }
 };
 
@@ -288,6 +358,65 @@ TEST_F(FreeingHandlers, LoadingPhaseHandlersFreeAControlItsPanelCollectedOrTheir
   const test::THttpReply Next = Browser.Event(N.at("Ping"), "click");
   EXPECT_EQ(Next.Status, 200);
   EXPECT_EQ(Next.Body.find("alert("), std::string::npos) << Next.Body;
+}
+
+// Each request is answered (a data request with an empty page), nothing
+// freed is touched, and the session goes on.
+TEST_F(FreeingHandlers, GridHandlersFreeTheGridOrItsDataWhileItReadsWritesOrActs) {
+  const std::string Sort = "&sort=" + HttpPercentEncode("[{\"property\":\"1\",\"direction\":\"DESC\"}]");
+  struct TCase {
+    const char* Scenario;
+    const char* Event;
+    std::string Params;
+    bool GridGoes;  // else the grid stays, without its data
+  };
+  const TCase Cases[] = {
+      {"freegrid-sort", "data", "&start=0&limit=4" + Sort, true},
+      {"freegrid-scroll", "data", "&start=4&limit=4", true},
+      {"freegrid-scrolldata", "data", "&start=4&limit=4", false},
+      {"freegrid-text", "data", "&start=0&limit=4", true},
+      {"freegrid-scroll", "edit", "&R=1&C=1&K=3&V=bob&O=name3", true},
+      {"freegrid-sourcedata", "edit", "&R=1&C=1&K=1&V=bob&O=name1", false},
+      {"freegrid-post", "edit", "&R=1&C=1&K=1&V=bob&O=name1", false},
+      {"freegrid-scroll", "actionclick", "&columnIndex=2&buttonId=7&rid=1&rkey=5", true},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Step = std::string(C.Scenario) + " " + C.Event;
+    THostServer Server;
+    THostBrowser Browser(Server);
+    Browser.Open(C.Scenario);
+    ASSERT_TRUE(Browser.Names.count("Grid") && Browser.Names.count("Ping")) << Step;
+    const std::string Grid = Browser.Names.at("Grid");
+    const test::THttpReply Reply = Browser.Event(Grid, C.Event, C.Params);
+    EXPECT_EQ(Reply.Status, 200) << Step;
+    EXPECT_EQ(Reply.Body.find("alert("), std::string::npos) << Step << ": " << Reply.Body;
+    if (std::string(C.Event) == "data") {
+      EXPECT_NE(Reply.Body.find("\"rows\":[]"), std::string::npos) << Step << ": " << Reply.Body;
+    } else if (C.GridGoes) {
+      EXPECT_NE(Reply.Body.find(Grid + ".destroy();"), std::string::npos) << Step << ": " << Reply.Body;
+    }
+    const test::THttpReply Next = Browser.Event(Browser.Names.at("Ping"), "click");
+    EXPECT_EQ(Next.Status, 200) << Step;
+    EXPECT_EQ(Next.Body.find("alert("), std::string::npos) << Step << ": " << Next.Body;
+    if (C.GridGoes && std::string(C.Event) == "data") {
+      EXPECT_NE(Next.Body.find(Grid + ".destroy();"), std::string::npos) << Step << ": " << Next.Body;
+    }
+  }
+}
+
+// A handler that raises while a sheet is freed (it runs from the sheet's
+// destructor) is reported as any handler's failure, and the sheet goes.
+TEST_F(FreeingHandlers, AHandlerThatRaisesWhileASheetIsFreedIsReported) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("raisingsheet");
+  const auto& N = Browser.Names;
+  ASSERT_TRUE(N.count("DropFirst") && N.count("First") && N.count("Ping"));
+  const test::THttpReply Reply = Browser.Event(N.at("DropFirst"), "click");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_NE(Reply.Body.find(N.at("First") + ".destroy();"), std::string::npos) << Reply.Body;
+  EXPECT_NE(Reply.Body.find("raised while a sheet goes"), std::string::npos) << Reply.Body;
+  EXPECT_EQ(Browser.Event(N.at("Ping"), "click").Status, 200);
 }
 
 // The popup menu renders its items on a hidden button of its own.

@@ -83,6 +83,7 @@ TEST_F(FreeingHandlers, AFormFreedByItsOwnHandlerEndsTheRequestNormally) {
       {"FreeingOnClose", "close", "freeing:OnClose"},
       {"FreeingByOk", "ok", "freeing:OkClick"},
       {"FreeingOkButton", "ok", "freeing:OkButton"},
+      {"FreeingByOkAborting", "ok", "freeing:OnDestroy"},
   };
   for (const TCase& C : Cases) {
     TFormsBrowser B(*Server);
