@@ -164,17 +164,21 @@ void TZebCustomPageControl::RemovePage(TZebCustomTabSheet* Sheet) {
       Next = FPages[static_cast<std::size_t>(FTabIndex)];
     else
       Next = Active;
-    // The next page's handlers hear of it, but the page shows whatever they
-    // decide; they may free the next page, or this page control.
-    TLifeWatch Self(this), NextWatch(Next);
-    if (Next->HasActivateEvent()) Next->AskActivation();
-    if (!Self.Alive()) return;
-    FTabIndex = -1;
-    // The change handler may free this page control too.
-    if (NextWatch.Alive() && IndexOfPage(Next) >= 0) {
-      if (!MakeActive(Next, true)) return;
-    } else if (!FPages.empty()) {
-      if (!MakeActive(FPages.front(), true)) return;
+    // No page was active (TabIndex -1) and another one went: none becomes
+    // active now either. Otherwise the next page's handlers hear of it, but
+    // the page shows whatever they decide; they may free the next page, or
+    // this page control.
+    if (Next) {
+      TLifeWatch Self(this), NextWatch(Next);
+      if (Next->HasActivateEvent()) Next->AskActivation();
+      if (!Self.Alive()) return;
+      FTabIndex = -1;
+      // The change handler may free this page control too.
+      if (NextWatch.Alive() && IndexOfPage(Next) >= 0) {
+        if (!MakeActive(Next, true)) return;
+      } else if (!FPages.empty()) {
+        if (!MakeActive(FPages.front(), true)) return;
+      }
     }
   }
   if (!FIsLoading && !FDestroyingPages) TabBarChanged(Before);

@@ -253,6 +253,18 @@ class FreeingHandlers : public ::testing::Test {
       };
       PlaceOnForm<THostButton>(Form, "DropFirst", 420, 10, 100, 24)->OnClick = Freeing(First);
     });
+    // The next page's handler frees the form while a sheet is freed.
+    SetHostScenario("formbysheet", [](THostForm& Form) {
+      auto* Pages = PlaceOnForm<TZebPageControl>(Form, "Pages", 10, 10, 400, 300);
+      auto* First = new TZebTabSheet(&Form);
+      First->SetName("First");
+      First->SetPageControl(Pages);
+      auto* Second = new TZebTabSheet(&Form);
+      Second->SetName("Second");
+      Second->SetPageControl(Pages);
+      Second->OnBeforeActivate = [Free = Freeing(&Form)](TObject*, bool&) { Free(); };
+      PlaceOnForm<THostButton>(Form, "DropFirst", 420, 10, 100, 24)->OnClick = Freeing(First);
+    });
     // The next page's handler raises while a sheet is freed.
     SetHostScenario("raisingsheet", [](THostForm& Form) {
       auto* Pages = PlaceOnForm<TZebPageControl>(Form, "Pages", 10, 10, 400, 300);
@@ -402,6 +414,21 @@ TEST_F(FreeingHandlers, GridHandlersFreeTheGridOrItsDataWhileItReadsWritesOrActs
       EXPECT_NE(Next.Body.find(Grid + ".destroy();"), std::string::npos) << Step << ": " << Next.Body;
     }
   }
+}
+
+// The form freed by a handler that runs from a sheet's destructor: the form
+// lets the sheet finish on its own, which touches the form no more.
+TEST_F(FreeingHandlers, TheFormFreedByAHandlerThatASheetRunsWhileItGoes) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("formbysheet");
+  ASSERT_TRUE(Browser.Names.count("DropFirst"));
+  const test::THttpReply Reply = Browser.Event(Browser.Names.at("DropFirst"), "click");
+  EXPECT_EQ(Reply.Status, 200);
+  EXPECT_EQ(Reply.Body.find("alert("), std::string::npos) << Reply.Body;
+  // Another session starts as usual.
+  THostBrowser Next(Server);
+  EXPECT_EQ(Next.Open("formbysheet").Status, 200);
 }
 
 // A handler that raises while a sheet is freed (it runs from the sheet's
