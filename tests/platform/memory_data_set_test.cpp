@@ -424,7 +424,10 @@ TEST(MemoryDataSet, AHandlerThatFreesTheDataSetEndsTheOperationThatRanIt) {
     ds->First();
     TDataSource source(ds);
     TLifeWatch Watch(ds);
-    C.Run(*ds, source, [](TDataSet& Self) { delete &Self; });
+    // Once: closing as it is destroyed tells the sources again.
+    C.Run(*ds, source, [](TDataSet& Self) {
+      if (!Self.IsDestroying()) delete &Self;
+    });
     EXPECT_FALSE(Watch.Alive()) << C.Name;
     if (Watch.Alive()) delete ds;
   }
