@@ -122,7 +122,11 @@ void TZebContainer::RemoveControl(TZebControl* Child) {
     Child->SetParent(nullptr);
     return;
   }
-  // A child being destroyed leaves with its twin; the others close the gap.
+  // A child being destroyed leaves with its twin, also from the twins this
+  // container collects while it loads (a handler run by a loading phase may
+  // free it); the others close the gap.
+  if (FItems)
+    std::erase_if(*FItems, [Child](TExtObject* Twin) { return Twin->FAttachedComponent == Child; });
   if (!FWebMode || FIsLoading || GetIsDestroying()) return;
   ReCalculateAligns();
   if (IZebWebForm* Web = GetOwnerWebForm())

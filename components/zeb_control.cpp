@@ -181,6 +181,10 @@ std::string TZebControl::CalcMyId(const std::string& Extension) {
 }
 
 TZebFormBase* TZebControl::GetOwnerForm() {
+  // Without an owner there is no form: the owner let this control go while
+  // it was being destroyed (a handler it ran freed the form), and the form
+  // it knew may be gone.
+  if (!Owner()) return nullptr;
   if (!FOwnerForm) FOwnerForm = ScanOwner(this, true);
   return FOwnerForm;
 }

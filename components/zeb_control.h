@@ -355,7 +355,8 @@ class TZebControl : public TZebGUIBaseControl,
   virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
   // An action without a handler of its own is offered here (data-aware controls).
   virtual bool ExecuteAction(TBasicAction* AAction) { return false; }
-  // Runs the linked action's OnUpdate (in every request the control takes part in).
+  // Runs the linked action's OnUpdate (in every request the control takes
+  // part in); raises EZebFreedByHandler when it freed this control.
   void InitiateAction();
   // The header's tool buttons, created on first use (items TZebToolItem).
   TZebButtonItems& ToolButtons();

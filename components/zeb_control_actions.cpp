@@ -2,6 +2,7 @@
 
 #include "components/zeb_control.h"
 
+#include "components/zeb_freed_by_handler.h"
 #include "components/zeb_images.h"
 
 namespace zeb {
@@ -42,7 +43,12 @@ void TZebControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
 }
 
 void TZebControl::InitiateAction() {
-  if (FActionLink && !FActionLink->Update()) ZebApplicationUpdateAction(FActionLink->Action());
+  if (!FActionLink) return;
+  // The action's handlers may free this control (with its form): the phase
+  // that runs them ends there.
+  TLifeWatch Self(this);
+  if (!FActionLink->Update() && Self.Alive() && FActionLink) ZebApplicationUpdateAction(FActionLink->Action());
+  if (!Self.Alive()) throw EZebFreedByHandler();
 }
 
 void TZebControl::SetPopupMenu(TComponent* Value) {

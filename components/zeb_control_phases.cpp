@@ -79,13 +79,16 @@ void TZebControl::AfterLoadCompleted() {
 void TZebControl::AfterNotifyAjax() { ApplyIconCls(false); }
 
 void TZebControl::DoFinalLoadCompleted(bool NoAjax) {
+  // A handler the phase runs (a form's OnReady) may free this control: its
+  // size tasks go with it.
+  TLifeWatch Self(this);
   try {
     if (FIsFinalLoading)
       FinalLoadCompleted();
     else if (!NoAjax)
       FinalAjaxHandled();
   } catch (...) {
-    CheckSizeTasks();
+    if (Self.Alive()) CheckSizeTasks();
     throw;
   }
   CheckSizeTasks();
@@ -95,10 +98,12 @@ void TZebControl::FinalLoadCompleted() { FIsFinalLoading = false; }
 
 void TZebControl::DoRenderCompleted() {
   if (FRendered) return;
+  // The phase of a container's children may end because a handler freed it.
+  TLifeWatch Self(this);
   try {
     RenderCompleted();
   } catch (...) {
-    FRendered = true;
+    if (Self.Alive()) FRendered = true;
     throw;
   }
   FRendered = true;

@@ -133,10 +133,14 @@ class TZebDBGrid : public TZebBasicGrid {
 
   // --- data requests ---------------------------------------------------------------------------------------
   // The reply to a data request for Limit rows from Start (0-based); the
-  // limit is ignored when the grid is not paged. Throws on data set errors.
+  // limit is ignored when the grid is not paged. Throws on data set errors,
+  // and EZebFreedByHandler when a handler run on the way (the data set's
+  // AfterScroll, a cell's) freed the grid or the data set, or anything while
+  // a row was made.
   std::string DataReply(int Start, int Limit);
   static const char* const kEmptyReply;
-  // Applies a sort text of the browser ([{"property":"3","direction":"asc"}]).
+  // Applies a sort text of the browser ([{"property":"3","direction":"asc"}]);
+  // raises EZebFreedByHandler when OnColumnSort freed the grid.
   void ApplySort(const std::string& SortText);
   // The page start of a row number (1-based) with the current paging.
   int PageStartOf(int RecNo) const;

@@ -77,11 +77,18 @@ void TZebDBGrid::HandleDataRequest(TZebStrings& Params) {
   const std::string Sort = LowerCase(Params.GetParam("sort").AsString());
   TZebGUISession* Session = GetZebSession();
   std::string Reply;
+  // The handlers run while the rows are read (sorting, drawing cells, the
+  // data set's own) may free the grid or what it reads: the store then gets
+  // no rows, and nothing of the grid is touched.
+  TLifeWatch Self(this);
   try {
     ApplySort(Sort);
+    if (!Self.Alive()) throw EZebFreedByHandler();
     Reply = DataReply(Start < 0 ? 0 : Start, Limit);
+  } catch (const EZebFreedByHandler&) {
+    Reply = kEmptyReply;
   } catch (const std::exception& E) {
-    if (Session) Session->AddException(this, &E, "data");
+    if (Session) Session->AddException(Self.Alive() ? this : nullptr, &E, "data");
     Reply = kEmptyReply;
   }
   if (Session) Session->JSONDirect(Reply);
@@ -117,17 +124,25 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
   std::string Rows;
   {
     TQuietMoves Quiet(this, DS, FQuiet);
+    // A move runs the data set's AfterScroll, which may free it or the grid.
+    auto Moved = [&Quiet] {
+      if (!Quiet.GridWatch.Alive() || !Quiet.DataWatch.Alive()) throw EZebFreedByHandler();
+    };
     const int OldRecNo = DS->RecNo();
     try {
       if (Take > 0) {
         DS->SetRecNo(Begin + 1);
+        Moved();
         for (int I = 0; I < Take; ++I) {
           // A row without key left the data set since it was counted.
           if (!DS->GetBookmark().Empty()) {
             if (!Rows.empty()) Rows += ',';
             Rows += RowText(Columns);
           }
-          if (I + 1 < Take) DS->Next();
+          if (I + 1 < Take) {
+            DS->Next();
+            Moved();
+          }
         }
       }
     } catch (...) {
@@ -136,7 +151,10 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
     }
     // Back where the application left the cursor (positions do not change
     // while only the grid reads).
-    if (OldRecNo > 0) DS->SetRecNo(OldRecNo);
+    if (OldRecNo > 0) {
+      DS->SetRecNo(OldRecNo);
+      Moved();
+    }
   }
   FShownStart = Begin;
   return "{" + MetaData(Columns) + "," + Q("success") + ":true, " + Q("results") + ":" + std::to_string(Count) + ", " +
@@ -146,6 +164,8 @@ std::string TZebDBGrid::DataReply(int Start, int Limit) {
 std::string TZebDBGrid::RowText(const std::vector<TZebDBGridColumn*>& Columns) {
   TDataSet* DS = DataSet();
   const int RecNo = DS->State() == dsInsert ? -1 : DS->RecNo();
+  // A field's OnGetText may free anything: the page is given up then.
+  const uint64_t Freed = ComponentsFreedSoFar();
   std::string Out = "{" + Q("id") + ":" + ZebRowKeyJSON(DS->GetBookmark());
   bool Extra = false;
   for (std::size_t I = 0; I < Columns.size(); ++I) {
@@ -164,7 +184,9 @@ std::string TZebDBGrid::RowText(const std::vector<TZebDBGridColumn*>& Columns) {
         Extra = true;
       }
     }
-    Out += "," + Q(Key) + ":" + CellValue(Column) + "," + Q("_" + Key) + ":" + StrToJS(Attrs);
+    const std::string Value = CellValue(Column);
+    if (ComponentsFreedSoFar() != Freed) throw EZebFreedByHandler();
+    Out += "," + Q(Key) + ":" + Value + "," + Q("_" + Key) + ":" + StrToJS(Attrs);
   }
   if (Extra) Out += "," + Q("_x") + ":1";
   return Out + "," + Q("_r") + ":" + std::to_string(RecNo) + "}";
@@ -212,6 +234,7 @@ void TZebDBGrid::ApplySort(const std::string& SortText) {
   // Each sorter object (braces with no braces inside): its column id and
   // direction; nothing else is read.
   std::vector<std::pair<TZebDBGridColumn*, bool>> Order;
+  std::vector<std::pair<int, bool>> OrderIds;
   const std::string_view Text(SortText);
   for (std::size_t Open = Text.find('{'); Open != std::string_view::npos; Open = Text.find('{', Open + 1)) {
     if (static_cast<int>(Order.size()) >= kMaxSorters) break;
@@ -226,15 +249,17 @@ void TZebDBGrid::ApplySort(const std::string& SortText) {
     if (!Column || !Column->Sortable || Column->ActionColumn.Enabled) continue;
     const auto Direction = QuotedMember(Object, "direction", IsLowerLetter, 0, 8);
     Order.emplace_back(Column, Direction && *Direction == "asc");
+    OrderIds.emplace_back(Column->ColID(), Order.back().second);
   }
   TDataSet* DS = DataSet();
   TQuietMoves Quiet(this, nullptr, FQuiet);
   if (OnColumnSort) {
-    for (auto& [Column, Ascending] : Order) {
-      // The columns are the grid's: a handler that freed anything ends the walk.
-      THandlerCall Call(this, "OnColumnSort");
-      Call(OnColumnSort, *Column, Ascending);
-      if (Call.FreedAny()) return;
+    for (const auto& [Id, Ascending] : OrderIds) {
+      // Found again for each call: a handler may change the columns, or
+      // free the grid (with them), which ends the sort.
+      TZebDBGridColumn* Column = ShownColumns().FindById(Id);
+      if (!Column) continue;
+      if (!ZebCallHandler(this, "OnColumnSort", OnColumnSort, *Column, Ascending)) throw EZebFreedByHandler();
     }
     return;
   }

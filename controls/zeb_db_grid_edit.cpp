@@ -13,6 +13,7 @@
 #include "js/thread_scope.h"
 #include "platform/number_text.h"
 #include "platform/utf8.h"
+#include "server/exceptions.h"
 
 namespace zeb {
 
@@ -21,15 +22,25 @@ namespace {
 // Selections longer than this are no user's.
 constexpr std::size_t kMaxSelectedRows = 10000;
 
-// The grid keeps out of its own cursor moves while it reads or writes.
+// The grid keeps out of its own cursor moves while it reads or writes. The
+// moves run handlers (the data set's AfterScroll, its sources'), which may
+// free the grid or the data set: Check raises then, and the scope leaves a
+// freed grid alone.
 class TQuietScope {
  public:
-  explicit TQuietScope(int& Quiet) : FQuiet(Quiet) { ++FQuiet; }
-  ~TQuietScope() { --FQuiet; }
+  TQuietScope(TComponent* Grid, TDataSet* Data, int& Quiet) : FGrid(Grid), FData(Data), FQuiet(Quiet) { ++FQuiet; }
+  ~TQuietScope() {
+    if (FGrid.Alive()) --FQuiet;
+  }
   TQuietScope(const TQuietScope&) = delete;
   TQuietScope& operator=(const TQuietScope&) = delete;
+  bool Alive() const { return FGrid.Alive() && FData.Alive(); }
+  void Check() const {
+    if (!Alive()) throw EZebFreedByHandler();
+  }
 
  private:
+  TLifeWatch FGrid, FData;
   int& FQuiet;
 };
 
@@ -100,12 +111,14 @@ bool TZebDBGrid::ApplyCurrentCell(int64_t, int ACol, const std::string& Param, c
   if (!Key) return false;
   // The cursor follows the browser, unless the application is editing.
   if (!DS->Editing() && !(DS->GetBookmark() == *Key)) {
-    TQuietScope Quiet(FQuiet);
+    TQuietScope Quiet(this, DS, FQuiet);
     try {
       if (!DS->GotoKey(*Key)) return false;  // gone: the cursor stays where it was
     } catch (const EDatabaseError&) {
       return false;  // the store cannot say now (busy): neither can the row move
     }
+    // A handler of the move freed the grid or the data set: nothing is current.
+    if (!Quiet.Alive()) return false;
   }
   FCol = ACol;
   FRow = DS->RecNo();
@@ -151,14 +164,27 @@ void TZebDBGrid::WriteCell(const TBookmark& Key, TZebDBGridColumn& Column, const
   TDataSet* DS = DataSet();
   TField* F = Column.Field();
   std::string Why;
+  // Every step below runs handlers (moves, edits, posts and their notices):
+  // one that freed the grid or the data set ends the write, and the event.
+  TQuietScope Quiet(this, DS, FQuiet);
   try {
-    TQuietScope Quiet(FQuiet);
     TRecordImage Stored;
+    auto Reached = [&] {
+      const bool Found = DS->GotoKey(Key, &Stored);
+      Quiet.Check();
+      return Found;
+    };
+    // Reads the cell's text (a field's OnGetText).
+    auto SeenStill = [&] {
+      const bool Same = SeenIsStored(Column, Seen);
+      Quiet.Check();
+      return Same;
+    };
     if (DS->Editing()) {
       Why = "the record is being edited";
-    } else if (!DS->GotoKey(Key, &Stored)) {
+    } else if (!Reached()) {
       Why = kRowGone;
-    } else if (Column.ConcurrencyCheck && !SeenIsStored(Column, Seen)) {
+    } else if (Column.ConcurrencyCheck && !SeenStill()) {
       Why = ChangedMeanwhile(*F);
     } else {
       TTypedValue Typed = ValueFromBrowser(Value, *F);
@@ -167,24 +193,39 @@ void TZebDBGrid::WriteCell(const TBookmark& Key, TZebDBGridColumn& Column, const
       } else {
         try {
           DS->Edit();
+          Quiet.Check();
           F->SetValue(std::get<TDataValue>(Typed));
+          Quiet.Check();
           if (Column.ConcurrencyCheck) DS->ExpectStored(F->Index(), Stored.Stored[static_cast<std::size_t>(F->Index())]);
           DS->Post();
+          Quiet.Check();
+        } catch (const EZebFreedByHandler&) {
+          throw;
         } catch (const std::exception& E) {
           // The record stays as it was.
           Why = E.what();
+          if (!Quiet.Alive()) throw EZebFreedByHandler();
           try {
             DS->Cancel();
           } catch (...) {
           }
+          Quiet.Check();
           // Changed or gone between the check and the write: say which.
-          if (Why == kRecordChangedMessage) Why = DS->GotoKey(Key) ? ChangedMeanwhile(*F) : std::string(kRowGone);
+          if (Why == kRecordChangedMessage) {
+            const bool There = DS->GotoKey(Key);
+            Quiet.Check();
+            Why = There ? ChangedMeanwhile(*F) : std::string(kRowGone);
+          }
         }
       }
     }
+  } catch (const EZebFreedByHandler&) {
+    throw;
   } catch (const std::exception& E) {
     Why = E.what();  // the store failed before anything was written (busy, closed)
   }
+  // The texts of the refusal come from the fields too.
+  Quiet.Check();
   // The page shows what is stored now, the written row (wherever it moved)
   // or the refused one as it was.
   ReloadShownPage();
@@ -221,12 +262,13 @@ void TZebDBGrid::H_JSOnActionClick(TExtObject*, const std::string&, TZebStrings&
   // The action is for the row it was clicked in, or none.
   bool There = false;
   if (Key && !DS->Editing()) {
-    TQuietScope Quiet(FQuiet);
+    TQuietScope Quiet(this, DS, FQuiet);
     try {
       There = DS->GotoKey(*Key);
     } catch (const EDatabaseError&) {
       There = false;
     }
+    Quiet.Check();
   }
   if (!There) {
     ReloadShownPage();

@@ -164,16 +164,22 @@ void TZebCustomPageControl::RemovePage(TZebCustomTabSheet* Sheet) {
       Next = FPages[static_cast<std::size_t>(FTabIndex)];
     else
       Next = Active;
-    // The next page's handlers hear of it, but the page shows whatever they
-    // decide; they may free the next page, or this page control.
-    TLifeWatch Self(this), NextWatch(Next);
-    if (Next->HasActivateEvent()) Next->AskActivation();
-    if (!Self.Alive()) return;
-    FTabIndex = -1;
-    if (NextWatch.Alive() && IndexOfPage(Next) >= 0)
-      MakeActive(Next, true);
-    else if (!FPages.empty())
-      MakeActive(FPages.front(), true);
+    // No page was active (TabIndex -1) and another one went: none becomes
+    // active now either. Otherwise the next page's handlers hear of it, but
+    // the page shows whatever they decide; they may free the next page, or
+    // this page control.
+    if (Next) {
+      TLifeWatch Self(this), NextWatch(Next);
+      if (Next->HasActivateEvent()) Next->AskActivation();
+      if (!Self.Alive()) return;
+      FTabIndex = -1;
+      // The change handler may free this page control too.
+      if (NextWatch.Alive() && IndexOfPage(Next) >= 0) {
+        if (!MakeActive(Next, true)) return;
+      } else if (!FPages.empty()) {
+        if (!MakeActive(FPages.front(), true)) return;
+      }
+    }
   }
   if (!FIsLoading && !FDestroyingPages) TabBarChanged(Before);
 }
@@ -187,8 +193,8 @@ void TZebCustomPageControl::MovePage(TZebCustomTabSheet* Sheet, int NewIndex) {
   if (WasActive) FTabIndex = NewIndex;
 }
 
-void TZebCustomPageControl::AdjustTabIndex(int Index) {
-  StoreTabIndex(Index == PageCount() - 1 ? Index - 1 : Index + 1, true);
+bool TZebCustomPageControl::AdjustTabIndex(int Index) {
+  return StoreTabIndex(Index == PageCount() - 1 ? Index - 1 : Index + 1, true);
 }
 
 void TZebCustomPageControl::TabBarChanged(bool Before) {
@@ -197,22 +203,22 @@ void TZebCustomPageControl::TabBarChanged(bool Before) {
   JSCall(After ? "tabBar.show" : "tabBar.hide", {}, FTabPanel);
 }
 
-void TZebCustomPageControl::MakeActive(TZebCustomTabSheet* Sheet, bool CallBrowser) {
+bool TZebCustomPageControl::MakeActive(TZebCustomTabSheet* Sheet, bool CallBrowser) {
   const int Index = IndexOfPage(Sheet);
-  if (Index >= 0) StoreTabIndex(Index, CallBrowser);
+  return Index < 0 || StoreTabIndex(Index, CallBrowser);
 }
 
 // --- the active page ----------------------------------------------------------------------------------
 
 void TZebCustomPageControl::SetTabIndex(int Value) { StoreTabIndex(Value, true); }
 
-void TZebCustomPageControl::StoreTabIndex(int Value, bool CallBrowser) {
+bool TZebCustomPageControl::StoreTabIndex(int Value, bool CallBrowser) {
   Value = std::clamp(Value, -1, PageCount() - 1);
-  if (Value == FTabIndex) return;
+  if (Value == FTabIndex) return true;
   FTabIndex = Value;
   FLastActive = ActivePage();
   if (CallBrowser && FWebMode && FRendered) SendActiveTab();
-  ZebCallHandler(this, "OnChangeValue", OnChangeValue, this);
+  return ZebCallHandler(this, "OnChangeValue", OnChangeValue, this);
 }
 
 void TZebCustomPageControl::SetActivePage(TZebCustomTabSheet* Value) {

@@ -61,12 +61,13 @@ class TZebCustomPageControl : public TZebContainer {
   void InsertPage(TZebCustomTabSheet* Sheet);
   void RemovePage(TZebCustomTabSheet* Sheet);
   void MovePage(TZebCustomTabSheet* Sheet, int NewIndex);
-  // The page at Index lost its tab: the index moves to a neighbour.
-  void AdjustTabIndex(int Index);
+  // The page at Index lost its tab: the index moves to a neighbour. These
+  // run OnChangeValue: false when it freed this page control.
+  bool AdjustTabIndex(int Index);
   // Sends tabBar.show/hide when the visibility of the tab bar changed from Before.
   void TabBarChanged(bool Before);
   // Sets TabIndex to Sheet's index, with or without setActiveTab in the browser.
-  void MakeActive(TZebCustomTabSheet* Sheet, bool CallBrowser);
+  bool MakeActive(TZebCustomTabSheet* Sheet, bool CallBrowser);
   // The height a page gets: the control's less the tab bar's.
   int PageHeight();
   int PageWidth();
@@ -82,7 +83,8 @@ class TZebCustomPageControl : public TZebContainer {
 
  protected:
   void H_JSOnTabChange(TExtObject* Sender, const std::string& EventName, TZebStrings& Params);
-  void StoreTabIndex(int Value, bool CallBrowser);
+  // False when OnChangeValue freed this page control.
+  bool StoreTabIndex(int Value, bool CallBrowser);
   void SendActiveTab();
   void ResizePages();
 

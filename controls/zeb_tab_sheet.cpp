@@ -1,5 +1,6 @@
 #include "controls/zeb_tab_sheet.h"
 
+#include "components/zeb_freed_by_handler.h"
 #include "controls/zeb_image_list.h"
 #include "controls/zeb_page_control.h"
 #include "js/js_encoding.h"
@@ -38,10 +39,23 @@ TZebCustomTabSheet::TZebCustomTabSheet(TComponent* AOwner) : TZebCustomPanel(AOw
 }
 
 TZebCustomTabSheet::~TZebCustomTabSheet() {
+  // The page control runs the next page's handlers: they see this sheet
+  // going (IsDestroying), also when it is freed with a plain delete.
+  Destroying();
   if (FPageControl) {
     TZebCustomPageControl* Control = FPageControl;
     FPageControl = nullptr;
-    Control->RemovePage(this);
+    // Nothing may escape a destructor: a handler's failure is reported as
+    // in any request.
+    try {
+      Control->RemovePage(this);
+    } catch (const std::exception& E) {
+      try {
+        if (TZebGUISession* Session = GetZebSession()) Session->OnError("", &E);
+      } catch (...) {
+      }
+    } catch (...) {
+    }
   }
 }
 
@@ -130,7 +144,11 @@ void TZebCustomTabSheet::LoadCompleted() {
   if (Main) {
     if (!FTabVisible) {
       JSConfig("hidden", {true}, Main);
+      // The change handler may free this sheet (then the phase ends) or the
+      // page control (then the sheet has none).
+      TLifeWatch Self(this);
       if (FPageControl && FPageControl->TabIndex() == PageIndex()) FPageControl->AdjustTabIndex(PageIndex());
+      if (!Self.Alive()) throw EZebFreedByHandler();
     }
     JSConfigObject("tabConfig", {"id", CalcMyId("tab")}, Main);
     JSConfig("title", {FCaption}, Main);
@@ -167,13 +185,16 @@ void TZebCustomTabSheet::SetTabVisible(bool Value) {
   if (FPageControl) {
     const int Index = PageIndex();
     const int Current = FPageControl->TabIndex();
+    // The change handler may free this sheet or the page control (which
+    // then leaves the sheet without one).
+    TLifeWatch Self(this);
     if (!Value) {
       if (Current == Index && !FFirstShow) FPageControl->AdjustTabIndex(Index);
     } else if (Current == Index || Current == -1 ||
                (FPageControl->Pages(Current) && !FPageControl->Pages(Current)->TabVisible())) {
       FPageControl->MakeActive(this, true);
     }
-    FPageControl->TabBarChanged(Before);
+    if (Self.Alive() && FPageControl) FPageControl->TabBarChanged(Before);
   }
 }
 

@@ -46,7 +46,15 @@ TZebCustomToolButton::TZebCustomToolButton(TComponent* AOwner) : TZebContainer(A
 
 TZebCustomToolButton::~TZebCustomToolButton() {
   if (FToolBar) FToolBar->RemoveButton(this);
+  ReleaseMenuRoot();
   if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
+}
+
+void TZebCustomToolButton::ReleaseMenuRoot() {
+  TZebMenuControl* Control = FDropdownMenu ? FDropdownMenu->MenuControl() : nullptr;
+  // The menu makes a hidden button of its own when it renders later.
+  if (Control && FMenuRoot && Control->RootTwin() == FMenuRoot) Control->SetRootTwin(nullptr);
+  FMenuRoot = nullptr;
 }
 
 void TZebCustomToolButton::ConfigJSClasses(bool) {
@@ -88,8 +96,10 @@ void TZebCustomToolButton::CreateTwin() {
   }
   TExtObject* Main = FJSObjectList.JSCreate(FStyle == tbsContainer ? ExtFactory<TExtContainer> : ExtFactory<TExtComponent>, "@");
   if (!Main) return;
-  if (FStyle == tbsDropDown && FDropdownMenu && FDropdownMenu->MenuControl())
+  if (FStyle == tbsDropDown && FDropdownMenu && FDropdownMenu->MenuControl()) {
     FDropdownMenu->MenuControl()->SetRootTwin(Main);
+    FMenuRoot = Main;
+  }
   FToolBar->InsertJSControl(Main);
 }
 
@@ -202,6 +212,7 @@ void TZebCustomToolButton::SetScale(TZebButtonScale Value) {
 
 void TZebCustomToolButton::SetDropdownMenu(TZebPopupMenu* Value) {
   if (Value == FDropdownMenu) return;
+  ReleaseMenuRoot();
   if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
   FDropdownMenu = Value;
   if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
@@ -209,7 +220,10 @@ void TZebCustomToolButton::SetDropdownMenu(TZebPopupMenu* Value) {
 
 void TZebCustomToolButton::Notification(TComponent* AComponent, TOperation Operation) {
   TZebContainer::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDropdownMenu) FDropdownMenu = nullptr;
+  if (Operation == opRemove && AComponent == FDropdownMenu) {
+    FDropdownMenu = nullptr;
+    FMenuRoot = nullptr;
+  }
 }
 
 void TZebCustomToolButton::InternalSetCaption(const std::string& Value) {

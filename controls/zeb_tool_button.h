@@ -85,6 +85,9 @@ class TZebCustomToolButton : public TZebContainer, public IZebImageHolder, publi
   void ApplyIconConfig();
   void ApplyImage();
   TZebButtonScale EffectiveScale();
+  // The drop-down menu no longer hangs from this button's twin (the button
+  // or the menu goes).
+  void ReleaseMenuRoot();
 
   TZebToolButtonStyle FStyle = tbsButton;
   int FImageIndex = -1;
@@ -96,6 +99,8 @@ class TZebCustomToolButton : public TZebContainer, public IZebImageHolder, publi
   TZebIconAlign FIconAlign = iaTop;
   TZebTransparentOption FTransparency = toAuto;
   TZebPopupMenu* FDropdownMenu = nullptr;
+  // This button's twin when it carries the drop-down menu's items.
+  TExtObject* FMenuRoot = nullptr;
   TZebCustomToolBar* FToolBar = nullptr;
   bool FTwinMade = false;
 };

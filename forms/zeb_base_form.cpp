@@ -208,15 +208,21 @@ void TZebBaseForm::BeforeDestruction() {
   if (FBeforeDestructionDone) return;
   FBeforeDestructionDone = true;
   // The modal callback of a form freed on close runs now, while the whole
-  // object (with the application's part) still exists, then OnDestroy.
-  if (FWebForm) {
-    FWebForm->FDestroying = true;
-    if (FWebForm->FCallBackArmed) {
-      FWebForm->FCallBackArmed = false;
-      if (!RunSafely([this] { FWebForm->RunModalCallBack(); }, "CallBack")) return;
+  // object (with the application's part) still exists, then OnDestroy. The
+  // destruction goes on whatever they do: failures are reported by
+  // RunSafely, and a silent abort ends only the handler (it must not leave
+  // the destructor this runs in).
+  try {
+    if (FWebForm) {
+      FWebForm->FDestroying = true;
+      if (FWebForm->FCallBackArmed) {
+        FWebForm->FCallBackArmed = false;
+        if (!RunSafely([this] { FWebForm->RunModalCallBack(); }, "CallBack")) return;
+      }
     }
+    CallEvent("OnDestroy", OnDestroy);
+  } catch (const EZebAbort&) {
   }
-  CallEvent("OnDestroy", OnDestroy);
 }
 
 // --- showing and closing ------------------------------------------------------------------------------

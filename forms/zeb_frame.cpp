@@ -207,7 +207,12 @@ bool TZebFrame::RunSafely(const TNotifyEvent& Handler, const char* Source) {
 void TZebFrame::BeforeDestruction() {
   if (FDestroyDone) return;
   FDestroyDone = true;
-  RunSafely(OnDestroy, "OnDestroy");
+  // The destruction goes on: a silent abort ends only the handler (it must
+  // not leave the destructor this runs in).
+  try {
+    RunSafely(OnDestroy, "OnDestroy");
+  } catch (const EZebAbort&) {
+  }
 }
 
 TZebControl* TZebFrame::HeldControl() { return FPanel; }

@@ -149,10 +149,13 @@ void TComponent::DestroyComponents() {
   // Last created first; each deletion removes itself from the list.
   while (!FComponents.empty()) {
     TComponent* last = FComponents.View().back();
-    last->BeforeDestruction();
+    // One whose destructor runs further up the stack (it ran a handler that
+    // freed this owner) finishes on its own, without its owner.
+    const bool going = last->IsDestroying();
+    if (!going) last->BeforeDestruction();
     Remove(last);
     Notification(last, opRemove);
-    delete last;
+    if (!going) delete last;
   }
 }
 

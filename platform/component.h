@@ -102,7 +102,9 @@ class TComponent : public TPersistent {
   void InsertComponent(TComponent* component);
   // Gives up ownership without deleting.
   void RemoveComponent(TComponent* component);
-  // Deletes every owned component, last created first.
+  // Deletes every owned component, last created first (one already being
+  // destroyed is only let go: its destructor, further up the stack, ran a
+  // handler that freed this owner).
   void DestroyComponents();
 
   // Told when a component is added to or removed from this owner, and when a
@@ -144,7 +146,9 @@ class TComponent : public TPersistent {
   intptr_t Tag = 0;
 
  protected:
-  // Marks csDestroying; called by the destructor, may be called earlier.
+  // Marks csDestroying; called by the destructor, may be called earlier
+  // (first thing in a destructor that runs handlers, so that they and the
+  // owner see the component going).
   void Destroying() noexcept { FComponentState |= csDestroying; }
 
  private:

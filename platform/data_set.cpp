@@ -103,9 +103,12 @@ void TDataSet::CheckActive() const {
   if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
 }
 
-void TDataSet::CheckBrowseMode() {
+bool TDataSet::CheckBrowseMode() {
   CheckActive();
-  if (Editing()) Post();
+  if (!Editing()) return true;
+  TLifeWatch Self(this);
+  Post();
+  return Self.Alive();
 }
 
 void TDataSet::CheckCanModify() const {
@@ -151,7 +154,7 @@ void TDataSet::Open() {
     FState = dsBrowse;
     FCount = std::max(0, InternalRecordCount());
     FIndex = -1;
-    MoveTo(FCount > 0 ? 0 : -1, false);
+    (void)MoveTo(FCount > 0 ? 0 : -1, false);  // runs no handler
     FBof = true;
     FEof = FCount == 0;
   } catch (...) {
@@ -159,14 +162,15 @@ void TDataSet::Open() {
     InternalClose();
     throw;
   }
-  Notify(TDataEvent::ActiveChanged);
-  Notify(TDataEvent::StateChanged);
-  if (AfterOpen) AfterOpen(*this);
+  if (!Notify(TDataEvent::ActiveChanged) || !Notify(TDataEvent::StateChanged)) return;
+  ZebCallHandler(this, "AfterOpen", AfterOpen, *this);
 }
 
 void TDataSet::Close() {
   if (!Active()) return;
-  if (BeforeClose) BeforeClose(*this);
+  // Not while the data set is destroyed (it closes then): the handler would
+  // find it whole.
+  if (!IsDestroying() && !ZebCallHandler(this, "BeforeClose", BeforeClose, *this)) return;
   FState = dsInactive;
   FEditBuffer.clear();
   FModified.clear();
@@ -177,8 +181,7 @@ void TDataSet::Close() {
   FIndex = -1;
   FEof = FBof = true;
   InternalClose();
-  Notify(TDataEvent::ActiveChanged);
-  Notify(TDataEvent::StateChanged);
+  if (Notify(TDataEvent::ActiveChanged)) Notify(TDataEvent::StateChanged);
 }
 
 // Cursor ----------------------------------------------------------------------
@@ -189,7 +192,7 @@ int TDataSet::RecNo() const noexcept {
   return FIndex + 1;
 }
 
-void TDataSet::MoveTo(int index, bool notify) {
+bool TDataSet::MoveTo(int index, bool notify) {
   const int old = FIndex;
   FIndex = index;
   FCurrent.assign(FFields.size(), TDataValue());
@@ -198,29 +201,25 @@ void TDataSet::MoveTo(int index, bool notify) {
     InternalFetch(index, FCurrent, FCurrentBookmark);
     FCurrent.resize(FFields.size());
   }
-  if (notify && old != index) {
-    Notify(TDataEvent::DataSetScrolled, nullptr, index - old);
-    if (AfterScroll) AfterScroll(*this);
-  }
+  if (!notify || old == index) return true;
+  return Notify(TDataEvent::DataSetScrolled, nullptr, index - old) &&
+         ZebCallHandler(this, "AfterScroll", AfterScroll, *this);
 }
 
 void TDataSet::SetRecNo(int recNo) {
-  CheckBrowseMode();
-  if (FCount == 0) return;
-  MoveTo(std::clamp(recNo, 1, FCount) - 1, true);
+  if (!CheckBrowseMode() || FCount == 0) return;
+  if (!MoveTo(std::clamp(recNo, 1, FCount) - 1, true)) return;
   FBof = FEof = false;
 }
 
 void TDataSet::First() {
-  CheckBrowseMode();
-  MoveTo(FCount > 0 ? 0 : -1, true);
+  if (!CheckBrowseMode() || !MoveTo(FCount > 0 ? 0 : -1, true)) return;
   FBof = true;
   FEof = FCount == 0;
 }
 
 void TDataSet::Last() {
-  CheckBrowseMode();
-  MoveTo(FCount - 1, true);
+  if (!CheckBrowseMode() || !MoveTo(FCount - 1, true)) return;
   FEof = true;
   FBof = FCount == 0;
 }
@@ -229,7 +228,7 @@ void TDataSet::Next() { MoveBy(1); }
 void TDataSet::Prior() { MoveBy(-1); }
 
 int TDataSet::MoveBy(int distance) {
-  CheckBrowseMode();
+  if (!CheckBrowseMode()) return 0;
   if (FCount == 0) {
     FEof = FBof = true;
     return 0;
@@ -241,7 +240,7 @@ int TDataSet::MoveBy(int distance) {
   FBof = wanted < 0 && distance < 0;
   if (distance > 0 && !FEof) FBof = false;
   if (distance < 0 && !FBof) FEof = false;
-  MoveTo(target, true);
+  (void)MoveTo(target, true);  // the last step: nothing of this is touched after it
   return moved;
 }
 
@@ -257,10 +256,10 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
-  CheckBrowseMode();
+  if (!CheckBrowseMode()) return;
   const int index = bookmark.Empty() ? -1 : InternalIndexOf(bookmark);
   if (index < 0 || index >= FCount) throw EDatabaseError("Record not found");
-  MoveTo(index, true);
+  if (!MoveTo(index, true)) return;
   FBof = FEof = false;
 }
 
@@ -294,24 +293,25 @@ bool TDataSet::ReadRecord(const TBookmark& bookmark, TRecordImage& image) {
 }
 
 bool TDataSet::GotoKey(const TBookmark& bookmark, TRecordImage* image) {
-  CheckBrowseMode();
+  // A handler that freed this data set leaves no record to be on.
+  if (!CheckBrowseMode()) return false;
   TRecordImage fresh;
   if (bookmark.Empty() || !InternalReadRecord(bookmark, fresh)) return false;
   const int index = InternalIndexOf(bookmark);
   if (index < 0 || index >= FCount) return false;
-  MoveTo(index, true);
+  if (!MoveTo(index, true)) return false;
   fresh.Values.resize(FFields.size());
   const bool changed = !(FCurrent == fresh.Values);
   FCurrent = fresh.Values;
   FCurrentBookmark = bookmark;
   FBof = FEof = false;
-  if (changed) Notify(TDataEvent::RecordChanged);
+  if (changed && !Notify(TDataEvent::RecordChanged)) return false;
   if (image) *image = std::move(fresh);
   return true;
 }
 
 bool TDataSet::Locate(std::string_view fieldName, const TDataValue& value) {
-  CheckBrowseMode();
+  if (!CheckBrowseMode()) return false;
   TField& field = FieldByName(fieldName);
   TDataValue wanted;
   try {
@@ -321,7 +321,7 @@ bool TDataSet::Locate(std::string_view fieldName, const TDataValue& value) {
   }
   const int index = InternalLocate(field.Index(), wanted);
   if (index < 0) return false;
-  MoveTo(index, true);
+  if (!MoveTo(index, true)) return false;
   FBof = FEof = false;
   return true;
 }
@@ -343,15 +343,16 @@ void TDataSet::Edit() {
 }
 
 void TDataSet::BeginInsert(bool append) {
-  CheckBrowseMode();
+  if (!CheckBrowseMode()) return;
   CheckCanModify();
   FInsertIndex = FIndex;
   FInsertAppend = append;
   FEditBuffer.assign(FFields.size(), TDataValue());
   FModified.assign(FFields.size(), false);
   FExpected.assign(FFields.size(), std::nullopt);
+  TLifeWatch Self(this);
   SetState(dsInsert);
-  Notify(TDataEvent::DataSetChanged);
+  if (!Self.Alive() || !Notify(TDataEvent::DataSetChanged)) return;
   ZebCallHandler(this, "OnNewRecord", OnNewRecord, *this);
 }
 
@@ -371,7 +372,7 @@ void TDataSet::Post() {
     if (f->Required() && FEditBuffer[f->Index()].IsNull() && f->DataType() != ftAutoInc)
       throw EDatabaseError("Field '" + f->FieldName() + "' must have a value");
   if (BeforePost) {
-    BeforePost(*this);
+    if (!ZebCallHandler(this, "BeforePost", BeforePost, *this)) return;
     if (!Editing()) return;  // the handler cancelled
   }
   TRecordUpdate update;
@@ -390,9 +391,8 @@ void TDataSet::Post() {
   FExpected.clear();
   FState = dsBrowse;
   Reposition(written, fallback);
-  Notify(TDataEvent::StateChanged);
-  Notify(TDataEvent::DataSetChanged);
-  if (AfterPost) AfterPost(*this);
+  if (!Notify(TDataEvent::StateChanged) || !Notify(TDataEvent::DataSetChanged)) return;
+  ZebCallHandler(this, "AfterPost", AfterPost, *this);
 }
 
 void TDataSet::Cancel() {
@@ -402,9 +402,8 @@ void TDataSet::Cancel() {
   FModified.clear();
   FExpected.clear();
   FState = dsBrowse;
-  if (inserting) MoveTo(FInsertIndex < FCount ? FInsertIndex : FCount - 1, false);
-  Notify(TDataEvent::StateChanged);
-  Notify(TDataEvent::DataSetChanged);
+  if (inserting) (void)MoveTo(FInsertIndex < FCount ? FInsertIndex : FCount - 1, false);
+  if (Notify(TDataEvent::StateChanged)) Notify(TDataEvent::DataSetChanged);
 }
 
 void TDataSet::Delete() {
@@ -413,16 +412,20 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (FState == dsEdit) Cancel();
+  if (FState == dsEdit) {
+    TLifeWatch Self(this);
+    Cancel();
+    if (!Self.Alive()) return;
+  }
   if (FCount == 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
   CheckCanModify();
-  if (BeforeDelete) BeforeDelete(*this);
+  if (!ZebCallHandler(this, "BeforeDelete", BeforeDelete, *this)) return;
   InternalDelete(FIndex, FCurrentBookmark);  // throws: nothing changed
   FCount = std::max(0, InternalRecordCount());
-  MoveTo(std::min(FIndex, FCount - 1), false);
+  (void)MoveTo(std::min(FIndex, FCount - 1), false);
   FEof = FBof = FCount == 0;
-  Notify(TDataEvent::DataSetChanged);
-  if (AfterDelete) AfterDelete(*this);
+  if (!Notify(TDataEvent::DataSetChanged)) return;
+  ZebCallHandler(this, "AfterDelete", AfterDelete, *this);
 }
 
 void TDataSet::Reposition(const TBookmark& bookmark, int fallbackIndex) {
@@ -430,7 +433,7 @@ void TDataSet::Reposition(const TBookmark& bookmark, int fallbackIndex) {
   int index = bookmark.Empty() ? -1 : InternalIndexOf(bookmark);
   if (index < 0 || index >= FCount) index = std::min(fallbackIndex, FCount - 1);
   if (index < 0 && FCount > 0) index = 0;
-  MoveTo(index, false);
+  (void)MoveTo(index, false);  // runs no handler
   FBof = FCount == 0;
   FEof = FCount == 0;
 }
@@ -445,7 +448,7 @@ void TDataSet::SetSort(std::vector<TSortField> fields, bool keepCurrent) {
   if (!CanSort()) throw EDatabaseError("This dataset cannot be sorted");
   if (Active()) {
     for (const TSortField& f : fields) FieldByName(f.FieldName);
-    CheckBrowseMode();
+    if (!CheckBrowseMode()) return;
     const TBookmark current = keepCurrent ? GetBookmark() : TBookmark{};
     InternalSetSort(fields);
     FSort = std::move(fields);
@@ -457,7 +460,7 @@ void TDataSet::SetSort(std::vector<TSortField> fields, bool keepCurrent) {
 }
 
 void TDataSet::Refresh() {
-  CheckBrowseMode();
+  if (!CheckBrowseMode()) return;
   const TBookmark current = GetBookmark();
   InternalRefresh();
   Reposition(current, FIndex);
@@ -470,21 +473,22 @@ void TDataSet::EnableControls() {
   if (FDisableCount == 0 || --FDisableCount > 0) return;
   const bool active = FMissedActive, change = FMissedChange;
   FMissedActive = FMissedChange = false;
-  if (active) Notify(TDataEvent::ActiveChanged);
+  if (active && !Notify(TDataEvent::ActiveChanged)) return;
   if (change) Notify(TDataEvent::DataSetChanged);
 }
 
-void TDataSet::Notify(TDataEvent event, TField* field, int info) {
+bool TDataSet::Notify(TDataEvent event, TField* field, int info) {
   if (FDisableCount > 0) {
     (event == TDataEvent::ActiveChanged ? FMissedActive : FMissedChange) = true;
-    return;
+    return true;
   }
   // A handler that hears the event may free a source, or this data set.
   TLifeWatch Self(this);
   for (TDataSource* s : std::vector<TDataSource*>(FSources)) {
-    if (!Self.Alive()) return;
+    if (!Self.Alive()) return false;
     if (std::find(FSources.begin(), FSources.end(), s) != FSources.end()) s->DataEvent(event, field, info);
   }
+  return Self.Alive();
 }
 
 }  // namespace zeb

@@ -133,7 +133,8 @@ class TDataSet : public TComponent {
   bool BookmarkValid(const TBookmark& bookmark);
   void GotoBookmark(const TBookmark& bookmark);  // throws "Record not found"
   // Moves to the first record whose field equals `value`; false (cursor
-  // unchanged) when there is none.
+  // unchanged) when there is none, or when a handler of the move freed
+  // this data set.
   bool Locate(std::string_view fieldName, const TDataValue& value);
   // The record with this key as the store holds it now, read afresh; false
   // when the data set holds no such record any more (deleted, or changed so
@@ -141,7 +142,8 @@ class TDataSet : public TComponent {
   bool ReadRecord(const TBookmark& bookmark, TRecordImage& image);
   // Moves to the record with this key and reads it afresh from the store
   // (the image, when asked for, gets what was read); false, the cursor
-  // unchanged, when the data set holds no such record any more.
+  // unchanged, when the data set holds no such record any more (or when a
+  // handler of the move freed this data set).
   bool GotoKey(const TBookmark& bookmark, TRecordImage* image = nullptr);
 
   // Editing ------------------------------------------------------------------
@@ -210,13 +212,16 @@ class TDataSet : public TComponent {
 
  private:
   friend class TDataSource;
-  void CheckBrowseMode();
+  // These run handlers (the data set's own, and those of the sources and
+  // their controls): false when one of them freed this data set, which the
+  // caller then touches no more.
+  [[nodiscard]] bool CheckBrowseMode();
   void CheckCanModify() const;
   void BeginInsert(bool append);
-  void MoveTo(int index, bool notify);
+  [[nodiscard]] bool MoveTo(int index, bool notify);
   void Reposition(const TBookmark& bookmark, int fallbackIndex);
   void SetState(TDataSetState state);
-  void Notify(TDataEvent event, TField* field = nullptr, int info = 0);
+  bool Notify(TDataEvent event, TField* field = nullptr, int info = 0);
 
   TDataSetState FState = dsInactive;
   std::vector<std::unique_ptr<TField>> FFields;

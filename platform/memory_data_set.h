@@ -28,7 +28,15 @@ class TMemoryDataSet : public TDataSet {
   ZEB_PUBLISHED_CLASS(TMemoryDataSet)
  public:
   explicit TMemoryDataSet(TComponent* owner = nullptr) : TDataSet(owner) {}
-  ~TMemoryDataSet() override { Close(); }
+  // Marked first: the notices of the closing reach handlers, which see it
+  // going; what they raise cannot leave a destructor.
+  ~TMemoryDataSet() override {
+    Destroying();
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
 
   // Field definitions, used by the next CreateDataSet.
   std::vector<TFieldDef>& FieldDefs() noexcept { return FFieldDefs; }

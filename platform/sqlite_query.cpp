@@ -109,7 +109,13 @@ const TPublishedClass& TSQLiteQuery::StaticPublished() {
 }
 
 TSQLiteQuery::~TSQLiteQuery() {
-  Close();
+  // Marked first: the notices of the closing reach handlers, which see it
+  // going; what they raise cannot leave a destructor.
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
   SetConnection(nullptr);
 }
 

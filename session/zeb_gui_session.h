@@ -314,6 +314,9 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void WakeWaitingRequests();
   void CleanUp();
   void RunCleanupList();
+  // The first form of the session (main or login) was freed by its own
+  // OnCreate: the session ends with its normal end page.
+  void EndedAtCreation();
   void TerminatePage();
   const TStringList& TerminateTemplate() const;
   // Events for objects that are gone that are dropped without an error (kIgnoredObjectEvents).

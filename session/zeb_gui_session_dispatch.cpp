@@ -48,8 +48,10 @@ void ForEachRawParam(std::string_view Raw, F Action) {
   }
 }
 
+// nullptr when the form's OnCreate freed it.
 TZebFormBase* CreateForm(const TZebClassRef& Class, TZebGUIApplication* App) {
   TComponent* Made = Class.Create(App);
+  if (!Made) return nullptr;
   auto* Form = dynamic_cast<TZebFormBase*>(Made);
   if (!Form) {
     delete Made;
@@ -218,16 +220,24 @@ void TZebGUISession::Home() {
     } else {
       Form = CreateForm(FServer->MainFormClass(PlatformIndex), App);
     }
+    // A main form freed by its own OnCreate ends the application at once.
+    if (!Form) return EndedAtCreation();
     Module->RegisterFormInstance(Form, true, false);
     Form->Show();
     AnnounceMainForm(Form->JSObjectName());
   } else {
     TZebFormBase* Form = CreateForm(LoginClass, App);
+    if (!Form) return EndedAtCreation();
     Module->RegisterFormInstance(Form, false, true);
     FWaitingForLogin = true;
     FLoginFormCreated = true;
     Form->Show();
   }
+  FSessionInited = true;
+}
+
+void TZebGUISession::EndedAtCreation() {
+  if (FZebMainModule) FZebMainModule->Terminated = true;
   FSessionInited = true;
 }
 

@@ -261,5 +261,22 @@ TEST_F(PageControlTest, SheetsMoveBetweenControlsAndLeaveWhenDestroyed) {
   EXPECT_EQ(S->PageControl(), nullptr);
 }
 
+// No page active (TabIndex -1): freeing one that is not active leaves none
+// active, and the page control goes on.
+TEST_F(PageControlTest, APageFreedWhileNoneIsActiveLeavesNoneActive) {
+  auto* P = MakePages(3);
+  Run();
+  NextAjaxRequest();
+  P->SetTabIndex(-1);
+  ASSERT_EQ(P->ActivePage(), nullptr);
+  delete P->Pages(1);
+  EXPECT_EQ(P->PageCount(), 2);
+  EXPECT_EQ(P->TabIndex(), -1);
+  Run();
+  NextAjaxRequest();
+  P->SetTabIndex(1);
+  EXPECT_EQ(P->ActivePage(), P->Pages(1));
+}
+
 }  // namespace
 }  // namespace zeb

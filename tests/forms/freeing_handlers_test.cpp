@@ -68,7 +68,8 @@ TEST_F(FreeingHandlers, ClosingAFormShownWithoutWaitingShowsNoAlert) {
   ExpectQuiet(B.Event(Panel, "callback", "&ButtonID=yes"), "the same answer again");
 }
 
-// A dialog freed by its own handler at each step of its life.
+// A dialog freed by its own handler at each step of its life (OnReady runs
+// in the last loading phase of its first reply).
 TEST_F(FreeingHandlers, AFormFreedByItsOwnHandlerEndsTheRequestNormally) {
   struct TCase {
     const char* Button;   // on the main form: opens the dialog so armed
@@ -77,10 +78,12 @@ TEST_F(FreeingHandlers, AFormFreedByItsOwnHandlerEndsTheRequestNormally) {
   };
   const TCase Cases[] = {
       {"FreeingOnShow", "", "freeing:OnShow"},
+      {"FreeingOnReady", "", "freeing:OnReady"},
       {"FreeingOnActivate", "activate", "freeing:OnActivate"},
       {"FreeingOnClose", "close", "freeing:OnClose"},
       {"FreeingByOk", "ok", "freeing:OkClick"},
       {"FreeingOkButton", "ok", "freeing:OkButton"},
+      {"FreeingByOkAborting", "ok", "freeing:OnDestroy"},
   };
   for (const TCase& C : Cases) {
     TFormsBrowser B(*Server);
@@ -101,6 +104,20 @@ TEST_F(FreeingHandlers, AFormFreedByItsOwnHandlerEndsTheRequestNormally) {
     EXPECT_TRUE(Logged(C.Logged)) << C.Button;
     ExpectSessionGoesOn(B, C.Button);
   }
+}
+
+// A main form that frees itself in its OnCreate ends the application before
+// it shows: the page is the session's end page, not an error.
+TEST_F(FreeingHandlers, AMainFormFreedByItsOwnOnCreateEndsTheSessionWithItsEndPage) {
+  TFormsBrowser B(*Server);
+  const test::THttpReply Page = B.Open("freeatcreate");
+  EXPECT_EQ(Page.Status, 200);
+  EXPECT_EQ(Page.Body.find("Exception"), std::string::npos) << Page.Body;
+  EXPECT_EQ(Page.Body.find("not a form"), std::string::npos) << Page.Body;
+  EXPECT_TRUE(Logged("main:OnCreate:FormsMainForm"));
+  // Another session starts as usual.
+  TFormsBrowser Next(*Server);
+  EXPECT_FALSE(Next.Open().Header("session_id").empty());
 }
 
 // A handler's exception is logged with the form, the control and the event

@@ -1,8 +1,10 @@
 #include "hostile/hostile_driver.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -45,7 +47,7 @@ std::string Hex(int Value) {
 
 // An event request as the client script sends it: a POST of its parameters
 // (or, sometimes, the same as a query).
-test::THttpReply SendEvent(int Port, const std::string& Body, bool AsQuery) {
+test::THttpReply SendRawEvent(int Port, const std::string& Body, bool AsQuery) {
   const std::string Head = "User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0\r\n"
                            "X-Requested-With: XMLHttpRequest\r\n";
   if (AsQuery)
@@ -55,6 +57,47 @@ test::THttpReply SendEvent(int Port, const std::string& Body, bool AsQuery) {
                                  "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\n"
                                  "Content-Length: " + std::to_string(Body.size()) +
                                  "\r\nConnection: close\r\n\r\n" + Body);
+}
+
+// The requests waiting for their answer, with their start; a watchdog names
+// one that waits more than kSlowSeconds (the client gives up after 30 s).
+constexpr int kSlowSeconds = 10;
+struct TInFlight {
+  std::string What;
+  std::chrono::steady_clock::time_point Start;
+  bool Reported = false;
+};
+std::mutex gInFlightLock;
+std::map<uint64_t, TInFlight> gInFlight;
+uint64_t gInFlightNext = 0;
+
+template <class F>
+test::THttpReply Timed(const std::string& What, F&& Request) {
+  uint64_t Id;
+  {
+    std::lock_guard<std::mutex> Guard(gInFlightLock);
+    Id = gInFlightNext++;
+    gInFlight[Id] = {What.substr(0, 300), std::chrono::steady_clock::now()};
+  }
+  test::THttpReply Reply = Request();
+  std::lock_guard<std::mutex> Guard(gInFlightLock);
+  gInFlight.erase(Id);
+  return Reply;
+}
+
+void ReportSlowRequests() {
+  std::lock_guard<std::mutex> Guard(gInFlightLock);
+  for (auto& [Id, Request] : gInFlight) {
+    if (Request.Reported || std::chrono::steady_clock::now() - Request.Start < std::chrono::seconds(kSlowSeconds)) continue;
+    Request.Reported = true;
+    std::printf("hostile_events: SLOW %s waits for its answer\n", Request.What.c_str());
+    std::fflush(stdout);
+  }
+}
+
+// The same, watched.
+test::THttpReply SendEvent(int Port, const std::string& Body, bool AsQuery) {
+  return Timed(Body, [&] { return SendRawEvent(Port, Body, AsQuery); });
 }
 
 // One planned request of a session.
@@ -102,12 +145,23 @@ class TClient {
   void OpenPage() {
     auto View = std::make_unique<THostileSessionView>();
     View->Page = Pick(FRng, FTarget.Pages);
+    // "{seed}": a number of the client's own sequence.
+    if (const std::size_t At = View->Page.find("{seed}"); At != std::string::npos)
+      View->Page.replace(At, 6, std::to_string(FRng() % 1000000000u));
     const auto Start = std::chrono::steady_clock::now();
-    const test::THttpReply Page = test::BrowserGet(FTarget.Port, View->Page, false);
+    const test::THttpReply Page =
+        Timed("page " + View->Page, [&] { return test::BrowserGet(FTarget.Port, View->Page, false); });
     if (Trace()) std::printf("  page %s -> %d in %lld ms\n", View->Page.c_str(), Page.Status, MsSince(Start));
     ++FStats.Requests;
     ++FStats.Pages;
     View->Id = Page.Header("session_id");
+    // A session whose first form freed itself as it was made ends at once,
+    // with its end page.
+    if (Page.Status == 200 && View->Id.empty() && FTarget.FormsMayEndAtCreation &&
+        Page.Body.find("Exception") == std::string::npos && Page.Body.find("dc.write(") != std::string::npos) {
+      ++FStats.SessionsEnded;
+      return;
+    }
     if (Page.Status != 200 || View->Id.empty()) {
       FStats.Fault(FTarget.Name + ": page " + View->Page + " answered " + std::to_string(Page.Status) + " without a session: " +
                    Page.Body.substr(0, 1200));
@@ -127,7 +181,8 @@ class TClient {
 
   // The page loaded again in the same session.
   void ReloadPage(THostileSessionView& View) {
-    const test::THttpReply Page = test::BrowserGet(FTarget.Port, "/?_S_ID=" + View.Id, false);
+    const test::THttpReply Page =
+        Timed("reload " + View.Id, [&] { return test::BrowserGet(FTarget.Port, "/?_S_ID=" + View.Id, false); });
     ++FStats.Requests;
     ++FStats.Pages;
     Check(View, Page, "reload");
@@ -135,6 +190,7 @@ class TClient {
       View.Objects.clear();
       View.Listeners.clear();
       View.Fields.clear();
+      View.Gone.clear();
       View.NextSeq = 0;
       View.Absorb(Page.Body);
     }
@@ -160,13 +216,29 @@ class TClient {
   // hostile ones with the given chance).
   TPlanned ListenerEvent(THostileSessionView& View, int HostilePercent) {
     if (View.Listeners.empty()) return OddEvent(View);
-    auto It = View.Listeners.begin();
-    std::advance(It, Below(FRng, static_cast<int>(View.Listeners.size())));
-    const THostileListener L = *It;
+    THostileListener L;
+    if (Chance(FRng, 50)) {
+      auto It = View.Listeners.begin();
+      std::advance(It, Below(FRng, static_cast<int>(View.Listeners.size())));
+      L = *It;
+    } else {
+      // An event name first, so that the rare kinds (a grid's action click,
+      // a menu's check) come as often as the clicks of many buttons.
+      std::map<std::string, std::vector<const THostileListener*>> ByEvent;
+      for (const THostileListener& Each : View.Listeners) ByEvent[Each.Evt].push_back(&Each);
+      auto Kind = ByEvent.begin();
+      std::advance(Kind, Below(FRng, static_cast<int>(ByEvent.size())));
+      L = *Pick(FRng, Kind->second);
+    }
     TPlanned P;
     P.Body = Head(View, L.Obj, L.Evt, P);
-    for (const std::string& Param : L.Params)
-      if (!Chance(FRng, 5)) P.Body += "&" + Encoded(Param) + "=" + Encoded(ValueFor(FRng, Param, L.Obj, HostilePercent));
+    for (const std::string& Param : L.Params) {
+      if (Chance(FRng, 5)) continue;
+      // The twin a tab change or a tool item names is one made about when the listener's was.
+      const bool Twin = (Param == "tab" || Param == "th") && !Chance(FRng, HostilePercent);
+      P.Body += "&" + Encoded(Param) + "=" +
+                Encoded(Twin ? NearbyObject(View, L.Obj) : ValueFor(FRng, Param, L.Obj, HostilePercent));
+    }
     if (Chance(FRng, 70)) P.Body += Fields(View, HostilePercent);
     if (Chance(FRng, HostilePercent / 2)) P.Body += "&" + Encoded(HostileValue(FRng)) + "=" + Encoded(HostileValue(FRng));
     P.What = L.Obj + "." + L.Evt;
@@ -174,11 +246,27 @@ class TClient {
     return P;
   }
 
+  // A twin of the session whose number is close to Obj's (Obj itself when
+  // none is known).
+  std::string NearbyObject(THostileSessionView& View, const std::string& Obj) {
+    const long Number = Obj.size() > 1 ? std::strtol(Obj.c_str() + 1, nullptr, 16) : 0;
+    for (int Try = 0; Try < 8; ++Try) {
+      char Name[24];
+      std::snprintf(Name, sizeof Name, "O%lX", std::max(1L, Number - 20 + Below(FRng, 80)));
+      if (View.Objects.count(Name)) return Name;
+    }
+    return Obj;
+  }
+
   // A known event on any twin (also freed ones, and names from another
   // session), or an unknown name.
   TPlanned OddEvent(THostileSessionView& View) {
     std::string Obj;
-    if (!View.Objects.empty() && Chance(FRng, 80)) {
+    if (!View.Gone.empty() && Chance(FRng, 20)) {
+      auto It = View.Gone.begin();
+      std::advance(It, Below(FRng, static_cast<int>(View.Gone.size())));
+      Obj = *It;
+    } else if (!View.Objects.empty() && Chance(FRng, 80)) {
       auto It = View.Objects.begin();
       std::advance(It, Below(FRng, static_cast<int>(View.Objects.size())));
       Obj = *It;
@@ -347,12 +435,21 @@ void THostileDriver::Client(uint64_t Seed, std::chrono::steady_clock::time_point
 }
 
 void THostileDriver::Run(uint64_t Seed, int Threads, std::chrono::steady_clock::time_point Deadline) {
+  std::atomic<bool> Done{false};
+  std::thread Watchdog([&Done] {
+    while (!Done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      ReportSlowRequests();
+    }
+  });
   std::vector<std::thread> Clients;
   for (int I = 0; I < Threads; ++I)
     Clients.emplace_back([this, Deadline, ClientSeed = Seed * 1000003u + static_cast<uint64_t>(I) * 7919u] {
       Client(ClientSeed, Deadline);
     });
   for (std::thread& T : Clients) T.join();
+  Done = true;
+  Watchdog.join();
 }
 
 }  // namespace zeb::hostile

@@ -3,7 +3,8 @@
 // server, read the twins and listeners the server created from its replies,
 // and send seeded random sequences of events - valid ones in odd orders and
 // hostile ones - checking every answer. A fault is an answer that never
-// comes (a hang, a crash of the listener), a 5xx for a session that has not
+// comes (a hang, a crash of the listener; a request that waits more than
+// 10 s is named at once, "SLOW"), a 5xx for a session that has not
 // ended, or (in the sanitizer build) any memory or undefined-behaviour
 // report, which ends the process.
 //
@@ -29,6 +30,9 @@ struct THostileTarget {
   // Whether the session has ended (or is gone) on the server: a 5xx is then
   // an answer, not a fault.
   std::function<bool(const std::string& SessionId)> SessionEnded;
+  // Whether the first form of a session may free itself as it is made: the
+  // page is then the session's end page.
+  bool FormsMayEndAtCreation = false;
 };
 
 struct THostileStats {

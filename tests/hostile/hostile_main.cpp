@@ -1,13 +1,15 @@
 // The hostile event driver against the real server module in this process:
-// the template application, the tutorial and a form holding every control
-// class, one after the other, each for its share of the time.
+// the template application, the tutorial, a form holding every control
+// class, and forms whose every handler may free what it belongs to
+// (freeing_form.h), one after the other, each for its share of the time.
 //
 //   hostile_events                     about 60 s, a fresh seed
 //   hostile_events --seconds 1800      a soak (the time is split between the applications)
 //   hostile_events --seed 42 --threads 1 --app every-control
 //
 // It prints its seed first (so that a crash still names it) and a summary
-// with the number of events at the end; the exit code is 1 when a fault was
+// with the number of events and of the objects the handlers freed at the
+// end; the exit code is 1 when a fault was
 // found. In the sanitizer build a memory fault or undefined behaviour ends
 // the process at once, and leaks are reported at its end.
 
@@ -26,6 +28,9 @@
 #include "controls/zeb_control_classes.h"
 #include "forms/zeb_form_create.h"
 #include "hostile/every_control_form.h"
+#include "hostile/freeing_census.h"
+#include "hostile/freeing_form.h"
+#include "hostile/freeing_plan.h"
 #include "hostile/hostile_driver.h"
 #include "platform/published_properties.h"
 #include "server/registration.h"
@@ -82,6 +87,12 @@ std::vector<TApp> Apps() {
          RegisterEveryControlApp();
        },
        {"/", "/?s=sync", "/?s=sync"}},
+      {"freeing",
+       [] {
+         ClearRegistrations();
+         RegisterFreeingApp();
+       },
+       {"/?seed={seed}", "/?seed={seed}", "/?s=sync&seed={seed}"}},
   };
 }
 
@@ -141,6 +152,7 @@ int main(int argc, char** argv) {
       Target.Name = App.Name;
       Target.Port = Server.Port();
       Target.Pages = App.Pages;
+      Target.FormsMayEndAtCreation = App.Name == "freeing";
       Target.SessionEnded = [&Server](const std::string& Id) {
         TZebGUISession* Session = Server.FindSession(Id);
         return !Session || Session->Terminated();
@@ -159,13 +171,23 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(Stats.Ok.load()), static_cast<unsigned long long>(Stats.ClientErrors.load()),
                 static_cast<unsigned long long>(Stats.EndedSessionAnswers.load()),
                 static_cast<unsigned long long>(Stats.SessionsEnded.load()));
+    if (App.Name == "freeing") {
+      const TCensus Census = TakeCensus();
+      std::printf("hostile_events: %-14s %llu objects freed by handlers; %zu of %zu wired events ran (%llu handler runs)\n",
+                  App.Name.c_str(), static_cast<unsigned long long>(ObjectsFreedByHandlers()), Census.Ran,
+                  Census.Wired, static_cast<unsigned long long>(Census.Runs));
+      std::string Never;
+      for (const std::string& Name : Census.NeverRan) Never += " " + Name;
+      if (!Never.empty()) std::printf("hostile_events: %-14s never ran:%s\n", App.Name.c_str(), Never.c_str());
+    }
     for (const std::string& F : Stats.Faults) std::printf("hostile_events: FAULT %s\n", F.c_str());
     Total.Events += Stats.Events.load();
     Failed = !Stats.Faults.empty();
     std::fflush(stdout);
   }
   const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  std::printf("hostile_events: seed %llu: %llu events in %.0f s, %s\n", static_cast<unsigned long long>(O.Seed),
-              static_cast<unsigned long long>(Total.Events.load()), Took, Failed ? "FAILED" : "no faults");
+  std::printf("hostile_events: seed %llu: %llu events, %llu objects freed by handlers in %.0f s, %s\n",
+              static_cast<unsigned long long>(O.Seed), static_cast<unsigned long long>(Total.Events.load()),
+              static_cast<unsigned long long>(ObjectsFreedByHandlers()), Took, Failed ? "FAILED" : "no faults");
   return Failed ? 1 : 0;
 }

@@ -110,6 +110,18 @@ void THostileSessionView::Absorb(const std::string& Reply) {
     const std::string Name = NameAt(Reply, At + 6);
     if (!Name.empty()) Fields.insert(Name);
   }
+  // Destroyed twins: O12.destroy()
+  for (std::size_t At = Reply.find(".destroy("); At != std::string::npos; At = Reply.find(".destroy(", At + 1)) {
+    std::size_t Begin = At;
+    while (Begin > 0 && IsHex(Reply[Begin - 1])) --Begin;
+    if (Begin == 0 || Reply[Begin - 1] != 'O') continue;
+    const std::string Name = NameAt(Reply, Begin - 1);
+    if (Name.empty()) continue;
+    Gone.insert(Name);
+    Objects.erase(Name);
+    Fields.erase(Name);
+    for (auto It = Listeners.begin(); It != Listeners.end();) It = It->Obj == Name ? Listeners.erase(It) : std::next(It);
+  }
 }
 
 }  // namespace zeb::hostile

@@ -25,9 +25,13 @@ struct THostileSessionView {
   std::set<std::string> Objects;
   std::set<THostileListener> Listeners;
   std::set<std::string> Fields;
+  // Twins the server destroyed: their listeners are dropped (events for
+  // them still go out now and then as odd ones).
+  std::set<std::string> Gone;
 
-  // Takes in the names and listeners of a page or reply; a reply that
-  // replaces the page (terminate page, redirect) ends the view.
+  // Takes in the names and listeners of a page or reply, and drops the
+  // destroyed twins; a reply that replaces the page (terminate page,
+  // redirect) ends the view.
   void Absorb(const std::string& Reply);
 };
 

@@ -88,17 +88,46 @@ std::string ValueFor(TRng& Rng, const std::string& Param, const std::string& Obj
   if (Param == "start" || Param == "page") return Number(Rng, 0, 80);
   if (Param == "limit") return Number(Rng, 0, 60);
   if (Param == "sort") {
-    static const std::vector<std::string> Sorts = {"[{\"property\":\"name\",\"direction\":\"DESC\"}]",
+    static const std::vector<std::string> Sorts = {"[{\"property\":\"1\",\"direction\":\"DESC\"}]",
+                                                   "[{\"property\":\"0\",\"direction\":\"ASC\"},{\"property\":\"3\"}]",
+                                                   "[{\"property\":\"name\",\"direction\":\"DESC\"}]",
                                                    "[{\"property\":\"id\",\"direction\":\"ASC\"}]",
                                                    "[{\"property\":\"nope\",\"direction\":\"X\"}]", "[", "{}",
                                                    "[{\"property\":\"price; DROP TABLE products\"}]"};
     return Pick(Rng, Sorts);
   }
   if (Param == "R" || Param == "C" || Param == "r" || Param == "c" || Param == "row" || Param == "col" ||
-      Param == "columnIndex" || Param == "buttonId" || Param == "id" || Param == "index" || Param == "ba")
+      Param == "columnIndex" || Param == "buttonId" || Param == "id" || Param == "index" || Param == "rr" ||
+      Param == "cc" || Param == "oldDataIndex" || Param == "oldIndex" || Param == "newIndex" || Param == "sels" ||
+      Param == "options")
     return Number(Rng, -1, 12);
-  if (Param == "checked" || Param == "pressed" || Param == "value") return Chance(Rng, 50) ? "true" : "false";
+  // Grid rows by key (the memory data sets' records are numbered from 1).
+  if (Param == "K" || Param == "rid" || Param == "rkey" || Param == "RN") return Number(Rng, 0, 35);
+  if (Param == "ba") return Chance(Rng, 80) ? "1" : "0";
+  if (Param == "char") return Chance(Rng, 70) ? std::string(1, static_cast<char>('a' + Below(Rng, 26))) : PlainText(Rng);
+  if (Param == "checked" || Param == "pressed" || Param == "value" || Param == "b")
+    return Chance(Rng, 50) ? "true" : "false";
+  if (Param == "V" || Param == "O" || Param == "newValue" || Param == "oldValue") return FieldValue(Rng);
   return PlainText(Rng);
+}
+
+std::string FieldValue(TRng& Rng) {
+  switch (Below(Rng, 8)) {
+    case 0: return Chance(Rng, 50) ? "true" : "false";
+    case 1: return Number(Rng, -5, 100);
+    // A date ("yyyymmdd") or a date and time ("yyyymmddhhnnss"), or a time.
+    case 2: return "2024" + std::string(Chance(Rng, 50) ? "0229" : "1231") + (Chance(Rng, 50) ? "134500" : "");
+    case 3: return Number(Rng, 0, 23) + ":" + Number(Rng, 10, 59) + ":00";
+    // A grid's current cell: row, column, key, and sometimes selected keys.
+    case 4: {
+      std::string Cell = "\x03" + Number(Rng, 0, 12) + "\x03" + Number(Rng, -1, 6) + "\x03" + Number(Rng, 0, 35) + "\x03";
+      if (Chance(Rng, 40)) Cell += "[" + Number(Rng, 1, 30) + "," + Number(Rng, 1, 30);
+      return Cell;
+    }
+    // With the submit state in front.
+    case 5: return "\x02" + Number(Rng, 0, 15) + "\x02" + PlainText(Rng) + "\x02" + PlainText(Rng);
+    default: return PlainText(Rng);
+  }
 }
 
 std::string FieldBlock(TRng& Rng, const std::vector<std::string>& Fields, const std::string& SessionId,
@@ -108,7 +137,7 @@ std::string FieldBlock(TRng& Rng, const std::vector<std::string>& Fields, const 
   for (const std::string& Field : Fields) {
     if (!Chance(Rng, 60)) continue;
     if (!Block.empty()) Block += "&";
-    const std::string Value = Chance(Rng, HostilePercent) ? HostileValue(Rng) : PlainText(Rng);
+    const std::string Value = Chance(Rng, HostilePercent) ? HostileValue(Rng) : FieldValue(Rng);
     Block += Field + "=" + Encoded(Value);
   }
   Block += (Block.empty() ? "" : "&") + std::string("_S_ID=") + SessionId;
@@ -123,7 +152,9 @@ const std::vector<std::string>& KnownEvents() {
       "uresize", "cinfo", "data", "load", "tabchange", "beforetabchange", "cellclick", "celldblclick", "edited",
       "edit", "validateedit", "beforeedit", "expand", "collapse", "itemclick", "toolclick", "headerclick",
       "sortchange", "columnresize", "selectionchange", "blurchange", "activeitemchange", "menuclick", "upload",
-      "_dummy_", "submit", "cancel", "vpsize", "checkchange", "spin", "datachange", "HandleEvent", "CLICK"};
+      "_dummy_", "submit", "cancel", "vpsize", "checkchange", "spin", "datachange", "HandleEvent", "CLICK",
+      "trgclick", "containerclick", "containerdblclick", "actionclick", "columnmove", "canceledit",
+      "beforeactivate", "prefetch", "tap", "edited", "tabchange"};
   return Events;
 }
 

@@ -26,6 +26,9 @@ std::string Encoded(const std::string& Raw);
 // A raw value: valid for the parameter most of the time, hostile with the
 // given chance (in percent).
 std::string ValueFor(TRng& Rng, const std::string& Param, const std::string& Obj, int HostilePercent);
+// A plausible value of an input field or a change event: booleans, numbers,
+// dates and times as the pickers post them, a grid's current cell, texts.
+std::string FieldValue(TRng& Rng);
 // A hostile raw value of any kind.
 std::string HostileValue(TRng& Rng);
 // The "_fp_" value (encoded once more, as the client sends it) for the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,34 @@ TEST(Component, LifeWatchTellsWhetherAHandlerFreedItsComponent) {
   EXPECT_FALSE(outer.Alive());
   TLifeWatch none(nullptr);
   EXPECT_TRUE(none.Alive()) << "watching nothing: always alive";
+}
+
+// A component that runs a handler from its destructor, as a tab sheet or a
+// data set does while it goes (marked going first).
+class TGoing : public TComponent {
+ public:
+  explicit TGoing(TComponent* Owner) : TComponent(Owner) {}
+  ~TGoing() override {
+    Destroying();
+    if (OnGoing) OnGoing();
+  }
+  std::function<void()> OnGoing;
+};
+
+// The handler frees the owner: the owner frees its other components and
+// lets the one being destroyed finish on its own.
+TEST(Component, AnOwnerFreedByAComponentBeingDestroyedDoesNotFreeItAgain) {
+  auto* Owner = new TComponent(nullptr);
+  auto* Before = new TTracked(Owner);
+  auto* Going = new TGoing(Owner);
+  auto* After = new TTracked(Owner);
+  TLifeWatch OwnerWatch(Owner), BeforeWatch(Before), GoingWatch(Going), AfterWatch(After);
+  Going->OnGoing = [Owner] { delete Owner; };
+  delete Going;
+  EXPECT_FALSE(OwnerWatch.Alive());
+  EXPECT_FALSE(BeforeWatch.Alive());
+  EXPECT_FALSE(AfterWatch.Alive());
+  EXPECT_FALSE(GoingWatch.Alive());
 }
 
 // A reference to a component clears itself when that component is freed,

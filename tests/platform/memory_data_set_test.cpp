@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/data_source.h"
 #include "platform/memory_data_set.h"
@@ -322,6 +325,139 @@ TEST(MemoryDataSet, ReopeningKeepsFieldObjectsAndTheirSettings) {
   EXPECT_EQ(active->DisplayName(), "Active Time");
   EXPECT_EQ(active->DisplayText(), "-");
   EXPECT_EQ(ds.FieldByName("ip_address").DisplayName(), "ip_address");
+}
+
+// A handler (the data set's own, or a source's) that frees the data set
+// ends the operation that ran it: nothing of the data set is touched after
+// (the sanitizer build sees any touch).
+TEST(MemoryDataSet, AHandlerThatFreesTheDataSetEndsTheOperationThatRanIt) {
+  using TFree = std::function<void(TDataSet&)>;
+  struct TCase {
+    const char* Name;
+    // Sets the handler (Free frees the data set) and runs the operation.
+    std::function<void(TMemoryDataSet& ds, TDataSource& source, const TFree& Free)> Run;
+  };
+  const TCase Cases[] = {
+      {"AfterScroll in Next", [](auto& ds, auto&, const TFree& Free) { ds.AfterScroll = Free; ds.Next(); }},
+      {"AfterScroll in SetRecNo", [](auto& ds, auto&, const TFree& Free) { ds.AfterScroll = Free; ds.SetRecNo(3); }},
+      {"AfterScroll in Last", [](auto& ds, auto&, const TFree& Free) { ds.AfterScroll = Free; ds.Last(); }},
+      {"AfterScroll in First",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Last();
+         ds.AfterScroll = Free;
+         ds.First();
+       }},
+      {"AfterScroll in GotoBookmark",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Last();
+         const TBookmark Last = ds.GetBookmark();
+         ds.First();
+         ds.AfterScroll = Free;
+         ds.GotoBookmark(Last);
+       }},
+      {"AfterScroll in GotoKey",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Last();
+         const TBookmark Last = ds.GetBookmark();
+         ds.First();
+         ds.AfterScroll = Free;
+         EXPECT_FALSE(ds.GotoKey(Last));
+       }},
+      {"AfterScroll in Locate",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.AfterScroll = Free;
+         EXPECT_FALSE(ds.Locate("session_id", TDataValue("s3")));
+       }},
+      {"a source's OnDataChange in Next",
+       [](auto& ds, auto& source, const TFree& Free) {
+         source.OnDataChange = [Free, &ds](TDataSource&, TField*) { Free(ds); };
+         ds.Next();
+       }},
+      {"a source's OnStateChange in Edit",
+       [](auto& ds, auto& source, const TFree& Free) {
+         source.OnStateChange = [Free, &ds](TDataSource&) { Free(ds); };
+         ds.Edit();
+       }},
+      {"BeforePost in Post",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Edit();
+         ds.FieldByName("idle_secs").SetValue(9);
+         ds.BeforePost = Free;
+         ds.Post();
+       }},
+      {"AfterPost in Post",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Edit();
+         ds.FieldByName("idle_secs").SetValue(9);
+         ds.AfterPost = Free;
+         ds.Post();
+       }},
+      {"AfterPost in the move that posts",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Edit();
+         ds.FieldByName("idle_secs").SetValue(9);
+         ds.AfterPost = Free;
+         ds.Next();
+       }},
+      {"BeforeDelete in Delete", [](auto& ds, auto&, const TFree& Free) { ds.BeforeDelete = Free; ds.Delete(); }},
+      {"AfterDelete in Delete", [](auto& ds, auto&, const TFree& Free) { ds.AfterDelete = Free; ds.Delete(); }},
+      {"BeforeClose in Close", [](auto& ds, auto&, const TFree& Free) { ds.BeforeClose = Free; ds.Close(); }},
+      {"AfterOpen in Open",
+       [](auto& ds, auto&, const TFree& Free) {
+         ds.Close();
+         ds.AfterOpen = Free;
+         ds.Open();
+       }},
+      {"a source's OnDataChange when controls are enabled again",
+       [](auto& ds, auto& source, const TFree& Free) {
+         ds.DisableControls();
+         ds.Next();
+         source.OnDataChange = [Free, &ds](TDataSource&, TField*) { Free(ds); };
+         ds.EnableControls();
+       }},
+  };
+  for (const TCase& C : Cases) {
+    auto* ds = new TMemoryDataSet();
+    DefineSessions(*ds);
+    ds->CreateDataSet();
+    for (int I = 1; I <= 4; ++I) AddSession(*ds, "s" + std::to_string(I), I);
+    ds->First();
+    TDataSource source(ds);
+    TLifeWatch Watch(ds);
+    // Once: closing as it is destroyed tells the sources again.
+    C.Run(*ds, source, [](TDataSet& Self) {
+      if (!Self.IsDestroying()) delete &Self;
+    });
+    EXPECT_FALSE(Watch.Alive()) << C.Name;
+    if (Watch.Alive()) delete ds;
+  }
+}
+
+// The data set closes as it is destroyed: BeforeClose does not run then,
+// its sources' handlers see it going, and what they raise stays inside.
+TEST(MemoryDataSet, ClosingOnDestructionRunsNoBeforeCloseAndSaysItIsGoingAndRaisesNothing) {
+  auto* ds = new TMemoryDataSet();
+  DefineSessions(*ds);
+  ds->CreateDataSet();
+  bool BeforeClose = false;
+  std::vector<bool> Going;
+  ds->BeforeClose = [&](TDataSet&) { BeforeClose = true; };
+  TDataSource source(ds);
+  source.OnStateChange = [&](TDataSource& S) {
+    if (S.DataSet()) Going.push_back(S.DataSet()->IsDestroying());
+  };
+  delete ds;
+  EXPECT_FALSE(BeforeClose);
+  ASSERT_FALSE(Going.empty());
+  EXPECT_TRUE(Going.front());
+  // A handler that raises then cannot take the exception out of the destructor.
+  auto* Raising = new TMemoryDataSet();
+  DefineSessions(*Raising);
+  Raising->CreateDataSet();
+  TDataSource Other(Raising);
+  Other.OnStateChange = [](TDataSource&) { throw std::runtime_error("raised while the data set goes"); };
+  delete Raising;
+  EXPECT_EQ(Other.DataSet(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "components/zeb_lookup.h"
 #include "js/thread_scope.h"
 #include "platform/stored_reader.h"
+#include "server/exceptions.h"
 #include "server/registration.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
@@ -176,6 +177,8 @@ void THostForm::DoHandleRequest() {
       if (!Notify) continue;
       try {
         Step(Notify);
+      } catch (const EZebFreedByHandler&) {
+        // A handler freed the control (or more), as a form's walk takes it.
       } catch (const std::exception& E) {
         if (Session) Session->AddException(Components(I), &E, What);
       }

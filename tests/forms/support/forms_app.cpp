@@ -181,8 +181,13 @@ void TFormsMainForm::SetStatus(const std::string& Text) {
 
 void TFormsMainForm::FormCreate(TObject*) {
   FormsLog("main:OnCreate:" + Name());
-  if (auto* Module = dynamic_cast<TFormsModule*>(GUIMainModule()); Module && Module->Scenario == "freeing")
-    AddFreeingButtons(*this);
+  auto* Module = dynamic_cast<TFormsModule*>(GUIMainModule());
+  // The main form that frees itself as it is made.
+  if (Module && Module->Scenario == "freeatcreate") {
+    Free();
+    return;
+  }
+  if (Module && Module->Scenario == "freeing") AddFreeingButtons(*this);
 }
 
 void TFormsMainForm::OpenModalClick(TObject*) {

@@ -6,6 +6,7 @@
 
 #include "forms/support/forms_app.h"
 #include "forms/zeb_form_create.h"
+#include "server/exceptions.h"
 
 namespace zeb::formstest {
 
@@ -34,6 +35,20 @@ void AddFreeingButtons(TFormsMainForm& Form) {
       FormsLog("freeing:OnShow");
       D->Free();
     };
+  });
+  AddButton(Form, "FreeingOnReady", 250, [](TFormsDialog* D) {
+    D->OnReady = [D](TObject*) {
+      FormsLog("freeing:OnReady");
+      D->Free();
+    };
+  });
+  // Freed by its OK button while its OnDestroy ends in a silent abort.
+  AddButton(Form, "FreeingByOkAborting", 280, [](TFormsDialog* D) {
+    D->OnDestroy = [](TObject*) {
+      FormsLog("freeing:OnDestroy");
+      throw EZebAbort();
+    };
+    D->OkButton->OnClick = [D](TObject*) { delete D; };
   });
   AddButton(Form, "FreeingOnActivate", 70, [](TFormsDialog* D) {
     D->OnActivate = [D](TObject*) {
