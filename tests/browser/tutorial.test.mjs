@@ -7,7 +7,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { watchPage, replaceText, useTutorialApp, haveTutorialApp, TUTORIAL_APP } from './zeb_browser_support.mjs';
+import { watchPage, replaceText, useTutorialApp, haveTutorialApp, TUTORIAL_APP, seenDialogs, takeFaults }
+  from './zeb_browser_support.mjs';
 import { sqlite, haveSqliteShell, clickControl, openProducts, shownRows, storeState, waitFirstName, pagingButton,
   sortBy, editCell, messageBox } from './tutorial_products.mjs';
 
