@@ -6,32 +6,41 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { run } from 'node:test';
+import { spawn } from 'node:child_process';
 import { RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
 
 const FIXTURE = path.join(import.meta.dirname, 'strict_support_fixture.mjs');
 const skip = !fs.existsSync(path.join(RUNTIME_DIR, `ext-${EXT_VERSION}`, 'build', 'ext-all.js')) && `no Ext JS in ${RUNTIME_DIR}`;
 
-// Every message of an error and of its causes.
-function messages(error) {
-  const out = [];
-  for (let e = error, depth = 0; e && depth < 5; e = e.cause, depth++) out.push(String(e.message ?? e));
-  return out.join('\n');
-}
-
-// name -> { passed, error } of every test (and of the file itself when a hook failed).
+// Runs the fixture as a test file in a test runner of its own (TAP); returns
+// name -> { passed, report } of each of its tests, "file" for a failure of
+// the file's hooks (the report: the lines that follow the result).
 async function runFixture() {
+  const env = { ...process.env };
+  delete env.NODE_TEST_CONTEXT;  // the child is a runner of its own, not a file of this one
+  const child = spawn(process.execPath, ['--test', '--test-reporter=tap', FIXTURE], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stderr.on('data', (d) => { out += d; });
+  await new Promise((resolve) => child.once('close', resolve));
   const results = {};
-  for await (const event of run({ files: [FIXTURE], concurrency: 1 })) {
-    if (event.type !== 'test:pass' && event.type !== 'test:fail') continue;
-    const name = event.data.name === FIXTURE ? 'file' : event.data.name;
-    results[name] = { passed: event.type === 'test:pass', error: event.data.details?.error ? messages(event.data.details.error) : '' };
+  let current = null;
+  for (const line of out.split('\n')) {
+    const m = /^(not ok|ok) \d+ - (.*)$/.exec(line);
+    if (m) {
+      current = { passed: m[1] === 'ok', report: '' };
+      results[m[2] === FIXTURE ? 'file' : m[2]] = current;
+    } else if (current && /^\s/.test(line)) {
+      current.report += line + '\n';
+    } else {
+      current = null;
+    }
   }
-  return results;
+  return { results, out };
 }
 
 test('the support fails every test whose page showed an undeclared fault, and names it', { skip }, async () => {
-  const results = await runFixture();
+  const { results, out } = await runFixture();
   const expected = [
     ['an undeclared alert fails the test', /undeclared alert dialog "bad_function_call"/],
     ['an alert of a reply that comes as the page closes fails the test', /undeclared alert dialog "closing reply"/],
@@ -46,14 +55,14 @@ test('the support fails every test whose page showed an undeclared fault, and na
   ];
   for (const [name, fault] of expected) {
     const result = results[name];
-    assert.ok(result, `no result for "${name}": ${JSON.stringify(results, null, 1)}`);
+    assert.ok(result, `no result for "${name}":\n${out}`);
     if (fault === null) {
-      assert.equal(result.passed, true, `"${name}" failed: ${result.error}`);
+      assert.equal(result.passed, true, `"${name}" failed:\n${result.report}`);
     } else {
       assert.equal(result.passed, false, `"${name}" passed`);
-      assert.match(result.error, fault, `"${name}"`);
+      assert.match(result.report, fault, `"${name}"`);
     }
   }
   // Each failing test names its own fault only.
-  assert.doesNotMatch(results['an undeclared alert fails the test'].error, /kaboom|closing reply|zebNoSuchFunction/);
+  assert.doesNotMatch(results['an undeclared alert fails the test'].report, /kaboom|closing reply|zebNoSuchFunction/);
 });
