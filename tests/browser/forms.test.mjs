@@ -404,10 +404,11 @@ test('a form opened with Show() closes by its buttons, its close tool and the se
       await waitRendered(page, name, 'CloseButton');
       return name;
     };
-    // After each close: nothing went wrong in the page, and the next event is answered (the server's view).
+    // After each close: what went wrong in the page (all ways are tried, then
+    // told), and the next event is answered (the server's view of the form).
+    const wrong = [];
     const closed = async (way, name, expected) => {
-      assert.deepEqual(await takeFaults(), [], way);
-      assert.deepEqual(seenDialogs(page), [], way);
+      for (const fault of await takeFaults()) wrong.push(`${way}: ${fault}`);
       await click(page, 'FormsMainForm', 'ClosingState');
       await page.waitForFunction((n) => new RegExp(`^closing:.*${n}=`).test(
         zebVars._forms.FormsMainForm.Status.el.dom.textContent), name, { timeout: 15000 });
@@ -434,6 +435,8 @@ test('a form opened with Show() closes by its buttons, its close tool and the se
       await waitClosed(page, name, true);
       await closed(`kept, ${way}`, name, 'hidden');
     }
+    assert.deepEqual(wrong, []);
+    assert.deepEqual(seenDialogs(page), []);
     assert.deepEqual(problems, [], app.log);
     await context.close();
   });
