@@ -246,9 +246,13 @@ test('the products window closes by its Close button and by its close tool, and 
         f.Grid.isVisible(true) && f.Grid.getStore().getCount() === 20; }, null, { timeout: 15000 });
     };
 
+    // What went wrong in the page, each way (both are tried, then told).
+    const wrong = [];
+    const tell = async (way) => { for (const fault of await takeFaults()) wrong.push(`${way}: ${fault}`); };
+
     await clickControl(page, 'ProductsForm', 'CloseButton');
     await hidden();
-    assert.deepEqual(await takeFaults(), [], 'closed by the Close button');
+    await tell('the Close button');
     await clickControl(page, 'TutorialForm', 'ClearButton');
     await page.waitForFunction(() => zebVars._forms.TutorialForm.Answer.el.dom.textContent === 'Cleared.');
 
@@ -260,11 +264,12 @@ test('the products window closes by its Close button and by its close tool, and 
     });
     await page.mouse.click(tool.x, tool.y);
     await hidden();
-    assert.deepEqual(await takeFaults(), [], 'closed by the close tool');
+    await tell('the close tool');
     await reopen();
     await pagingButton(page, 'next');
     await page.waitForFunction(() => { const st = zebVars._forms.ProductsForm.Grid.getStore();
       return st.currentPage === 2 && !st.isLoading() && st.getCount() === 20; }, null, { timeout: 15000 });
+    assert.deepEqual(wrong, []);
     assert.deepEqual(seenDialogs(page), []);
     assert.deepEqual(problems, [], tut.app.log);
     await context.close();
