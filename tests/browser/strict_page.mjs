@@ -221,7 +221,9 @@ function newLogFaults() {
         if (!m || /repeated \d+ times in the last minute$/.test(line)) continue;
         const logged = (loggedBySession.get(m[1]) || 0) + 1;
         loggedBySession.set(m[1], logged);
-        if (logged > (reportsBySession.get(m[1]) || 0)) faults.push(`client error report in the server log: ${quoted(m[2])}`);
+        if (logged > (reportsBySession.get(m[1]) || 0)) {
+          faults.push(`client error report in the server log (session ${m[1]}): ${quoted(m[2])}`);
+        }
       }
     }
   }

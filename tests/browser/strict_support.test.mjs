@@ -46,13 +46,14 @@ test('the support fails every test whose page showed an undeclared fault, and na
     ['an alert of a reply that comes as the page closes fails the test', /undeclared alert dialog "closing reply"/],
     ['an uncaught page error fails the test', /page error "kaboom in a timer"/],
     ['a client error report fails the test', /client error report "zebNoSuchFunction is not defined" at statement "zebNoSuchFunction\(1\);"/],
-    ['a client error line in the server log fails the test', /client error report in the server log: "logged only -- in: x\(\);"/],
+    ['a client error line in the server log fails the test', /client error report in the server log \(session unseenSession\): "logged only -- in: x\(\);"/],
     ['a declared dialog that never shows fails the test', /declared alert dialog "never shown" appeared 0 of 1 times/],
     ['a dialog shown more often than declared fails the test', /undeclared alert dialog "once"/],
     ['declared dialogs, page errors and client error reports pass, answered as declared', null],
     // A page of the after hook, looked at when the browser closes.
     ['file', /undeclared alert dialog "raised in the after hook"/],
   ];
+  assert.deepEqual(Object.keys(results).sort(), expected.map(([name]) => name).sort(), out);
   for (const [name, fault] of expected) {
     const result = results[name];
     assert.ok(result, `no result for "${name}":\n${out}`);
