@@ -12,7 +12,7 @@ import { launchBrowser, startFakeServer, closeServer, fakeStartupPage, expectDia
 import { watchServerLog, settle } from './strict_page.mjs';
 
 const SID = 'strictSID0123456';
-let browser, server;
+let browser, server, shared;
 const logFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zebstrict-'));
 
 before(async () => {
@@ -26,6 +26,9 @@ before(async () => {
     },
   });
   browser = await launchBrowser();
+  // One page for the tests that leave it open: each test is charged with its own faults.
+  shared = await (await browser.newContext()).newPage();
+  await open(shared);
 });
 
 after(async () => {
@@ -61,8 +64,7 @@ async function reply(page, script) {
 }
 
 test('an undeclared alert fails the test', async () => {
-  const { page } = await newPage();
-  await page.evaluate(() => { alert('bad_function_call'); });
+  await shared.evaluate(() => { alert('bad_function_call'); });
 });
 
 test('an alert of a reply that comes as the page closes fails the test', async () => {
@@ -72,13 +74,11 @@ test('an alert of a reply that comes as the page closes fails the test', async (
 });
 
 test('an uncaught page error fails the test', async () => {
-  const { page } = await newPage();
-  await page.evaluate(() => { setTimeout(() => { throw new Error('kaboom in a timer'); }, 0); });
+  await shared.evaluate(() => { setTimeout(() => { throw new Error('kaboom in a timer'); }, 0); });
 });
 
 test('a client error report fails the test', async () => {
-  const { page } = await newPage();
-  await reply(page, 'zebNoSuchFunction(1);');
+  await reply(shared, 'zebNoSuchFunction(1);');
 });
 
 test('a client error line in the server log fails the test', async () => {
@@ -95,9 +95,8 @@ test('a declared dialog that never shows fails the test', async () => {
 });
 
 test('a dialog shown more often than declared fails the test', async () => {
-  const { page } = await newPage();
-  expectDialog(page, { message: 'once' });
-  await page.evaluate(() => { alert('once'); alert('once'); });
+  expectDialog(shared, { message: 'once' });
+  await shared.evaluate(() => { alert('once'); alert('once'); });
 });
 
 test('declared dialogs, page errors and client error reports pass, answered as declared', async () => {
