@@ -328,6 +328,22 @@
     }
   });
 
+  // An HTML editor takes its listeners off the window when the page unloads,
+  // but Ext's DOM event publisher destroys itself on the same unload, ahead
+  // of the editor, and taking a listener off through it then throws. The page
+  // goes away with every listener: the editor only stops its task then.
+  Ext.define('Zeb.override.HtmlEditor', {
+    override: 'Ext.form.field.HtmlEditor',
+    destroyEditor: function () {
+      var publisher = Ext.getWin()._getPublisher('unload');
+      if (publisher && publisher.destroyed) {
+        if (this.monitorTask) Ext.TaskManager.stop(this.monitorTask);
+        return;
+      }
+      this.callParent(arguments);
+    }
+  });
+
   // (Panels dock with their own addDocked.)
   Ext.define('Zeb.override.Container', {
     override: 'Ext.container.Container',

@@ -4,7 +4,7 @@
 // terminate page replaces the document.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, watchPage, startFakeServer, closeServer, parseParams, fakeStartupPage }
+import { launchBrowser, watchPage, startFakeServer, closeServer, parseParams, fakeStartupPage, takeFaults }
   from './zeb_browser_support.mjs';
 
 const SID = 'abcDEF1234ABCDEF';
@@ -261,4 +261,17 @@ test('unnumbered requests, direct requests with the session id, and the unload n
     assert.equal(unload.p.X_PLAYBACK_TERM, '1');
     assert.equal(unload.p._S_ID, SID);
   });
+});
+
+// Ext's HTML editor takes its listeners off the window on unload, after Ext's
+// own event handling was torn down on the same unload; closing the page must
+// raise no script error for all that.
+test('a page with an HTML editor closes without a script error', async () => {
+  await withPage('zebSyncObj.fMode=false;', (req, body, res) => reply(res, 200, ''), async (page) => {
+    await page.evaluate(() => {
+      window.O9 = new Ext.form.field.HtmlEditor({ renderTo: Ext.getBody(), width: 300, height: 150, value: 'text' });
+    });
+    await page.waitForFunction(() => O9.initialized);
+  });
+  assert.deepEqual(await takeFaults(), []);
 });

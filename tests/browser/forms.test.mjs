@@ -2,13 +2,14 @@
 // (tests/forms_app): a form as a window and as the page, a modal form whose
 // result reaches its server callback, message boxes and prompts, the end of
 // a session when its main form closes, a login form leading to the main
-// form, a frame placed twice, and a theme changed through the main module.
+// form, a frame placed twice, a theme changed through the main module, and
+// forms opened with Show() closed every way there is.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, dragWindowCorner, windowBox, RUNTIME_DIR, EXT_VERSION }
-  from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, dragWindowCorner, windowBox, seenDialogs, takeFaults, RUNTIME_DIR,
+  EXT_VERSION } from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = process.env.ZEB_FORMS_APP || path.join(BUILD_DIR, 'tests', 'forms_test_app');
@@ -372,3 +373,70 @@ test('a child window of an MDI main form stays inside it', { skip }, async () =>
   assert.deepEqual(problems, [], app.log);
   await context.close();
 });
+
+// The window of a form opened with Show(), once it is closed: destroyed when
+// the form was freed, hidden when it was kept.
+function waitClosed(page, form, kept) {
+  return page.waitForFunction(([f, k]) => {
+    const w = zebVars._forms[f] && zebVars._forms[f].zebSelf_window;
+    return k ? !!w && !w.destroyed && !w.isVisible() : !w || w.destroyed;
+  }, [form, kept], { timeout: 15000 });
+}
+
+async function clickCloseTool(page, form) {
+  const box = await page.evaluate((f) => {
+    const r = zebVars._forms[f].zebSelf_window.tools.find((t) => t.type === 'close').el.dom.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, form);
+  await page.mouse.click(box.x, box.y);
+}
+
+test('a form opened with Show() closes by its buttons, its close tool and the server; freed it is gone, kept it hides',
+  { skip }, async () => {
+    const { context, page, problems } = await open(app.baseUrl + '/', 'FormsMainForm', 'OpenClosing');
+    const opened = async (button) => {
+      const before = await statusText(page);
+      await click(page, 'FormsMainForm', button);
+      const name = (await (await page.waitForFunction((b) => {
+        const t = zebVars._forms.FormsMainForm.Status.el.dom.textContent;
+        return t !== b && /^opened:/.test(t) && t.slice(7);
+      }, before, { timeout: 15000 })).jsonValue());
+      await waitRendered(page, name, 'CloseButton');
+      return name;
+    };
+    // After each close: what went wrong in the page (all ways are tried, then
+    // told), and the next event is answered (the server's view of the form).
+    const wrong = [];
+    const closed = async (way, name, expected) => {
+      for (const fault of await takeFaults()) wrong.push(`${way}: ${fault}`);
+      await click(page, 'FormsMainForm', 'ClosingState');
+      await page.waitForFunction((n) => new RegExp(`^closing:.*${n}=`).test(
+        zebVars._forms.FormsMainForm.Status.el.dom.textContent), name, { timeout: 15000 });
+      const state = Object.fromEntries((await statusText(page)).split(':').slice(1).map((p) => p.split('=')));
+      assert.equal(state[name], expected, `${way}: ${await statusText(page)}`);
+    };
+    const ways = [
+      ['the Close button (its handler calls Close())', (name) => click(page, name, 'CloseButton')],
+      ['the OK button (its ModalResult)', (name) => click(page, name, 'OkButton')],
+      ['the close tool', (name) => clickCloseTool(page, name)],
+      ['Close() from the main form\'s handler', () => click(page, 'FormsMainForm', 'CloseLatest')],
+    ];
+    // Freed on close (the default).
+    for (const [way, close] of ways) {
+      const name = await opened('OpenClosing');
+      await close(name);
+      await waitClosed(page, name, false);
+      await closed(way, name, 'gone');
+    }
+    // Kept (FreeOnClose off): hidden, then shown again by the next Show().
+    for (const [way, close] of ways) {
+      const name = await opened('OpenKept');
+      await close(name);
+      await waitClosed(page, name, true);
+      await closed(`kept, ${way}`, name, 'hidden');
+    }
+    assert.deepEqual(wrong, []);
+    assert.deepEqual(seenDialogs(page), []);
+    assert.deepEqual(problems, [], app.log);
+    await context.close();
+  });

@@ -6,7 +6,7 @@
 // typed value kept, table unchanged); the picker shows and returns values.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { carriesEvent, watchPage, useHostApp, haveHostApp, HOST_APP, replaceText } from './zeb_browser_support.mjs';
+import { carriesEvent, watchPage, useHostApp, haveHostApp, HOST_APP, replaceText, seenDialogs } from './zeb_browser_support.mjs';
 
 const rig = useHostApp();
 
@@ -68,8 +68,7 @@ async function open(scenario, ready, state = {}, contextOptions = {}) {
   state.traffic = traceTraffic(page);
   await page.addInitScript(FIELD_TRACE);
   const problems = watchPage(page);
-  const dialogs = [];
-  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  const dialogs = seenDialogs(page);
   await page.goto(`${rig.app.baseUrl}/?s=${scenario}`);
   await page.waitForFunction(ready, null, { timeout: 20000 });
   await page.waitForFunction(() => !document.getElementById('loading-mask') && !document.getElementById('loading'));

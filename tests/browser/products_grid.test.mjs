@@ -5,7 +5,7 @@
 // from the sample rows (written with the shell) in a new session.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { watchPage, useTutorialApp, haveTutorialApp, TUTORIAL_APP } from './zeb_browser_support.mjs';
+import { watchPage, useTutorialApp, haveTutorialApp, TUTORIAL_APP, seenDialogs } from './zeb_browser_support.mjs';
 import { sqlite, haveSqliteShell, resetProducts, openProducts, shownRows, storeState, sortBy, editCell, clickRowButton,
   messageBox, noMessageBox, waitCell } from './tutorial_products.mjs';
 
@@ -19,8 +19,7 @@ async function products() {
   const context = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  const alerts = [];
-  page.on('dialog', async (d) => { alerts.push(d.message()); await d.accept(); });
+  const alerts = seenDialogs(page);
   await openProducts(page, tut.app.baseUrl);
   return { context, page, problems, alerts };
 }

@@ -12,7 +12,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, watchPage, startAppServer, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
+import { launchBrowser, watchPage, startAppServer, expectClientError, RUNTIME_DIR, EXT_VERSION } from './zeb_browser_support.mjs';
 
 const BUILD_DIR = path.dirname(RUNTIME_DIR);
 const APP = path.join(BUILD_DIR, 'tests', 'statements_test_app');
@@ -118,6 +118,7 @@ test('every published property of every control class and of the form runs in th
 test('a reply that throws is reported to the server log with its statement and session, a few lines a minute',
   { skip }, async () => {
     const { context, page } = await open(-1, '&plain=1');
+    expectClientError(page, { message: 'zebNoSuchFunction is not defined', times: 5 });
     const sessionId = await page.evaluate(() => _S_ID.substring(6));
     const reports = [];
     page.on('request', (r) => { if (r.url().endsWith('/ClientError')) reports.push(r.postData()); });

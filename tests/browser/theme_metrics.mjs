@@ -15,6 +15,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { watchStrict, settle, takeFaults, faultError } from './strict_page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = process.env.ZEB_SOURCE_DIR || path.resolve(here, '../..');
@@ -259,8 +260,8 @@ export async function runInThemes(inPage, themes = THEMES) {
     const result = {};
     for (const theme of themes) {
       const page = await browser.context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
+      // Script errors and dialogs of the theme's page fail the measurement.
+      watchStrict(page);
       await page.goto(`${base}/theme/${theme}.html`, { waitUntil: 'load' });
       // Every face the style sheets declare is loaded before anything is
       // measured: a face still loading would be measured as its fallback.
@@ -275,7 +276,9 @@ export async function runInThemes(inPage, themes = THEMES) {
       } else {
         result[theme] = await page.evaluate(inPage);
       }
-      if (errors.length) throw new Error(`${theme}: ${errors.join('; ')}`);
+      await settle(page);
+      const faults = await takeFaults();
+      if (faults.length) throw new Error(`${theme}: ${faultError(faults).message}`);
       await page.close();
     }
     return result;

@@ -7,7 +7,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { watchPage, replaceText, useTutorialApp, haveTutorialApp, TUTORIAL_APP } from './zeb_browser_support.mjs';
+import { watchPage, replaceText, useTutorialApp, haveTutorialApp, TUTORIAL_APP, seenDialogs, takeFaults }
+  from './zeb_browser_support.mjs';
 import { sqlite, haveSqliteShell, clickControl, openProducts, shownRows, storeState, waitFirstName, pagingButton,
   sortBy, editCell, messageBox } from './tutorial_products.mjs';
 
@@ -98,8 +99,7 @@ test('the products form pages, sorts and edits the SQLite table', { skip: (!have
   const context = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();
   const problems = watchPage(page);
-  const dialogs = [];
-  page.on('dialog', async (d) => { dialogs.push(d.message()); await d.accept(); });
+  const dialogs = seenDialogs(page);
   await openProducts(page, tut.app.baseUrl);
   assert.equal(await page.evaluate(() => zebVars._forms.ProductsForm.Info.el.dom.textContent),
     '300 products in data/tutorial.db');
@@ -226,3 +226,51 @@ test('the products window follows its size', { skip: (!haveExample && `no ${EXAM
   assert.deepEqual(problems, [], tut.app.log);
   await context.close();
 });
+
+// The products window (shown with Show(), kept when closed) closes by its
+// Close button and by its close tool: hidden, nothing goes wrong in the page,
+// and the session answers the next events.
+test('the products window closes by its Close button and by its close tool, and the session goes on',
+  { skip: (!haveExample && `no ${EXAMPLE}`) || (!haveSqliteShell && 'no sqlite3 shell') }, async () => {
+    const context = await tut.browser.newContext({ viewport: { width: 1000, height: 700 } });
+    const page = await context.newPage();
+    const problems = watchPage(page);
+    await openProducts(page, tut.app.baseUrl);
+    const hidden = () => page.waitForFunction(() => {
+      const w = zebVars._forms.ProductsForm.zebSelf_window;
+      return w && !w.destroyed && !w.isVisible();
+    }, null, { timeout: 15000 });
+    const reopen = async () => {
+      await clickControl(page, 'TutorialForm', 'ProductsButton');
+      await page.waitForFunction(() => { const f = zebVars._forms.ProductsForm; return f.zebSelf_window.isVisible() &&
+        f.Grid.isVisible(true) && f.Grid.getStore().getCount() === 20; }, null, { timeout: 15000 });
+    };
+
+    // What went wrong in the page, each way (both are tried, then told).
+    const wrong = [];
+    const tell = async (way) => { for (const fault of await takeFaults()) wrong.push(`${way}: ${fault}`); };
+
+    await clickControl(page, 'ProductsForm', 'CloseButton');
+    await hidden();
+    await tell('the Close button');
+    await clickControl(page, 'TutorialForm', 'ClearButton');
+    await page.waitForFunction(() => zebVars._forms.TutorialForm.Answer.el.dom.textContent === 'Cleared.');
+
+    await reopen();
+    const tool = await page.evaluate(() => {
+      const r = zebVars._forms.ProductsForm.zebSelf_window.tools.find((t) => t.type === 'close').el.dom
+        .getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.mouse.click(tool.x, tool.y);
+    await hidden();
+    await tell('the close tool');
+    await reopen();
+    await pagingButton(page, 'next');
+    await page.waitForFunction(() => { const st = zebVars._forms.ProductsForm.Grid.getStore();
+      return st.currentPage === 2 && !st.isLoading() && st.getCount() === 20; }, null, { timeout: 15000 });
+    assert.deepEqual(wrong, []);
+    assert.deepEqual(seenDialogs(page), []);
+    assert.deepEqual(problems, [], tut.app.log);
+    await context.close();
+  });

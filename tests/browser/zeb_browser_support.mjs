@@ -6,8 +6,11 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
-import { before, after } from 'node:test';
+import { before, after, afterEach } from 'node:test';
 import { chromium } from 'playwright-core';
+import { watchStrict, settle, settlePages, takeFaults, faultError, watchServerLog } from './strict_page.mjs';
+
+export { expectDialog, expectClientError, expectPageError, seenDialogs, takeFaults } from './strict_page.mjs';
 
 export const RUNTIME_DIR = process.env.ZEB_RUNTIME_DIR || path.resolve(import.meta.dirname, '../../build/runtime');
 export const SOURCE_DIR = process.env.ZEB_SOURCE_DIR || path.resolve(import.meta.dirname, '../..');
@@ -15,13 +18,57 @@ export const EXT_VERSION = '6.2.0';
 export const ZEB_VERSION = '1.90.0.1541';
 export const ZEB_FOLDER = 'zeb-0.99.95.1296';
 
+// Every test fails on what a user would see go wrong in any page it opened
+// (strict_page.mjs): an undeclared dialog, an uncaught script error, a client
+// error report. The pages are looked at once they rest, after each test, and
+// when the browser closes (pages of the "before" and "after" hooks).
+afterEach(async () => {
+  const faults = await takeFaults();
+  if (faults.length) throw faultError(faults);
+});
+
+// Headless chromium whose every page is watched (strict_page.mjs): contexts
+// and pages made through it, and a context waits for its pages to rest before
+// it closes, so that a reply's alert is not cut off.
 export async function launchBrowser() {
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: process.env.ZEB_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+  const strictContext = (context) => {
+    context.on('page', watchStrict);
+    const newPage = context.newPage.bind(context);
+    context.newPage = async (...args) => {
+      const page = await newPage(...args);
+      watchStrict(page);
+      return page;
+    };
+    const close = context.close.bind(context);
+    context.close = async (...args) => {
+      for (const page of context.pages()) await settle(page);
+      return close(...args);
+    };
+    return context;
+  };
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...args) => strictContext(await newContext(...args));
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...args) => {
+    const page = await newPage(...args);
+    strictContext(page.context());
+    watchStrict(page);
+    return page;
+  };
+  const close = browser.close.bind(browser);
+  browser.close = async (...args) => {
+    await settlePages(browser);
+    await close(...args);
+    const faults = await takeFaults();
+    if (faults.length) throw faultError(faults);
+  };
+  return browser;
 }
 
 function canListen(port) {
@@ -99,6 +146,7 @@ export function watchPage(page, { ignore = /favicon\.ico/ } = {}) {
     if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) problems.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`pageerror: ${e.message}`));
+  watchStrict(page);
   return problems;
 }
 
@@ -197,6 +245,7 @@ async function launchServer(program, args, folder, port, env) {
     }
     await new Promise((r) => setTimeout(r, 100));
   }
+  const unwatchLog = watchServerLog(folder);
   handle.stop = async () => {
     if (server.exitCode === null) {
       const exited = new Promise((r) => server.once('exit', r));
@@ -204,6 +253,7 @@ async function launchServer(program, args, folder, port, env) {
       await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
       if (server.exitCode === null) server.kill('SIGKILL');
     }
+    unwatchLog();
     fs.rmSync(folder, { recursive: true, force: true });
   };
   return handle;

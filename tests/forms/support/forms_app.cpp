@@ -5,6 +5,7 @@
 #include "components/zeb_button_items.h"
 #include "forms/support/freeing_buttons.h"
 #include "forms/zeb_form_create.h"
+#include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module_settings.h"
 #include "forms/zeb_module_registry.h"
 #include "platform/class_registry.h"
@@ -168,6 +169,10 @@ const TPublishedClass& TFormsMainForm::StaticPublished() {
                                            .Method("PeekShowClick", &C::PeekShowClick)
                                            .Method("PeekBlinkClick", &C::PeekBlinkClick)
                                            .Method("AbortShowClick", &C::AbortShowClick)
+                                           .Method("OpenClosingClick", &C::OpenClosingClick)
+                                           .Method("OpenKeptClick", &C::OpenKeptClick)
+                                           .Method("CloseLatestClick", &C::CloseLatestClick)
+                                           .Method("ClosingStateClick", &C::ClosingStateClick)
                                            .Build();
   return Table;
 }
@@ -335,6 +340,44 @@ void TFormsMainForm::AbortShowClick(TObject*) {
   SetStatus("abort:shown");
 }
 
+void TFormsMainForm::OpenClosingClick(TObject*) {
+  auto* Form = ZebCreateForm<TClosingForm>();
+  ClosingNames.push_back(Form->Name());
+  Form->Show();
+  SetStatus("opened:" + Form->Name());
+}
+
+void TFormsMainForm::OpenKeptClick(TObject*) {
+  if (!Kept) {
+    Kept = ZebCreateForm<TClosingForm>();
+    Kept->SetFreeOnClose(false);
+    ClosingNames.push_back(Kept->Name());
+  }
+  Kept->Show();
+  SetStatus("opened:" + Kept->Name());
+}
+
+// Close() of another form, from this form's handler.
+void TFormsMainForm::CloseLatestClick(TObject*) {
+  auto* Form = ClosingNames.empty() ? nullptr
+                                    : dynamic_cast<TClosingForm*>(FindRegisteredComponent(ClosingNames.back(), false));
+  if (!Form) return SetStatus("close:none");
+  const std::string Name = Form->Name();
+  Form->Close();
+  SetStatus("closed:" + Name);
+}
+
+// Which of the closing forms still exist on the server, and which are showing.
+void TFormsMainForm::ClosingStateClick(TObject*) {
+  std::string Text = "closing";
+  for (const std::string& Name : ClosingNames) {
+    auto* Form = dynamic_cast<TClosingForm*>(FindRegisteredComponent(Name, false));
+    const bool Showing = Form && Form->WebForm() && Form->WebForm()->Showing();
+    Text += ":" + Name + "=" + (!Form ? "gone" : Showing ? "shown" : "hidden");
+  }
+  SetStatus(Text);
+}
+
 void TFormsMainForm::OpenAskingClick(TObject*) { ZebCreateForm<TAskingForm>()->Show(); }
 
 void TFormsMainForm::BlockAskingClick(TObject*) {
@@ -460,6 +503,32 @@ TAskingForm::TAskingForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription
       FormsLog("asking:child:" + std::to_string(Result) + ":" + Name());
     });
   };
+}
+
+// --- closing form ---------------------------------------------------------------------------------------
+
+const TPublishedClass& TClosingForm::StaticPublished() {
+  static const TPublishedClass Table = TPublishedBuilder<TClosingForm>(TZebForm::StaticPublished()).Build();
+  return Table;
+}
+
+TClosingForm::TClosingForm(TComponent* AOwner) : TZebForm(AOwner, zebNoDescription) {
+  SetName(UniqueRegisteredName("ClosingForm"));
+  SetCaption("Closing");
+  SetBounds(160, 140, 300, 120);
+  SetPosition(poDesigned);
+  CloseButton = new TTestButton(this);
+  CloseButton->SetName("CloseButton");
+  CloseButton->SetParentComponent(this);
+  CloseButton->SetBounds(10, 10, 100, 26);
+  CloseButton->SetCaption("Close");
+  CloseButton->OnClick = [this](TObject*) { Close(); };
+  OkButton = new TTestButton(this);
+  OkButton->SetName("OkButton");
+  OkButton->SetParentComponent(this);
+  OkButton->SetBounds(120, 10, 100, 26);
+  OkButton->SetCaption("OK");
+  OkButton->SetModalResult(mrOk);
 }
 
 // --- guarded form ---------------------------------------------------------------------------------------

@@ -55,6 +55,18 @@ class TFormsDialog : public TZebForm {
 class TGuardedForm;
 class TPeekForm;
 
+// A form built in C++ only, shown with Show() (not modal): its Close button's
+// handler calls Close(), its OK button closes it through its ModalResult, and
+// the window's close tool closes it. Freed when it closes, unless
+// FreeOnClose was turned off (then hidden, and shown again later).
+class TClosingForm : public TZebForm {
+  ZEB_PUBLISHED_CLASS(TClosingForm)
+ public:
+  explicit TClosingForm(TComponent* AOwner);
+  TTestButton* CloseButton = nullptr;
+  TTestButton* OkButton = nullptr;
+};
+
 // A form built in C++ only whose button asks a blocking question on the form
 // itself (synchronous sessions), and logs the answer once the wait ends; its
 // active control is that button, which another button frees.
@@ -104,6 +116,10 @@ class TFormsMainForm : public TZebForm {
   void PeekBlinkClick(TObject* Sender);
   // Shows a form whose OnShow raises the silent abort.
   void AbortShowClick(TObject* Sender);
+  void OpenClosingClick(TObject* Sender);
+  void OpenKeptClick(TObject* Sender);
+  void CloseLatestClick(TObject* Sender);
+  void ClosingStateClick(TObject* Sender);
   void SetStatus(const std::string& Text);
 
   TTestLabel* Status = nullptr;
@@ -111,6 +127,9 @@ class TFormsMainForm : public TZebForm {
   TTestFrame* FrameB = nullptr;
   TGuardedForm* Guarded = nullptr;
   TPeekForm* Peek = nullptr;
+  // The closing forms opened, by name (they may be gone: looked up by name).
+  std::vector<std::string> ClosingNames;
+  TClosingForm* Kept = nullptr;  // hidden when closed, freed with the session
 };
 
 // A described form with an icon from its image list, tool buttons, mouse
