@@ -3,6 +3,7 @@
 // keep-alive recycling and TLS.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -316,10 +317,35 @@ TEST(KeepAlive, ConnectionsAreRecycledByAgeAndPoolSize) {
   EXPECT_TRUE(Context.ShouldDisconnect(120));
   EXPECT_FALSE(Context.ShouldDisconnect(120));  // the clock started again
 
+  // The pool counts the connections of the client's own address: a context
+  // outside a server has none, however many the server holds.
   M.HTTPServerOptions.MaxPoolSize = 2;
   TZebIdContext Pooled(&M);
   for (int I = 0; I < 3; ++I) M.Stats().AddStat(stHTTPConnections, 1);
-  EXPECT_TRUE(Pooled.ShouldDisconnect(120));
+  EXPECT_FALSE(Pooled.ShouldDisconnect(120));
+}
+
+TEST_F(Routing, KeepAlivePoolIsCountedPerClientAddress) {
+  M->HTTPServerOptions.MaxPoolSize = 2;
+  std::ofstream(Folder.Path() + "hello.txt") << "hello";
+  M->Startup();
+  const int Port = M->BoundPort();
+  THttpServer& Listener = M->WebServer()->Server();
+  // One address holds more connections than the pool.
+  std::vector<int> Held;
+  for (int I = 0; I < 3; ++I) Held.push_back(test::OpenConnection(Port, "127.0.0.2"));
+  ASSERT_TRUE(test::WaitFor([&] { return Listener.ConnectionCount() == 3; }));
+  const std::string Request = "GET /hello.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Its own connections are recycled after their answer...
+  const test::THttpReply Crowded = test::SendRaw(Port, Request, "127.0.0.2");
+  EXPECT_EQ(Crowded.Body, "hello");
+  EXPECT_EQ(Crowded.Header("Connection"), "close");
+  // ...while another address keeps its connection alive.
+  const test::THttpReply Other = test::SendRaw(Port, Request, "127.0.0.3");
+  EXPECT_EQ(Other.Body, "hello");
+  EXPECT_EQ(Other.Status, 200);
+  EXPECT_NE(Other.Header("Connection"), "close");
+  for (int Socket : Held) ::close(Socket);
 }
 
 TEST(Tls, HttpsWithASelfSignedCertificateAndPerPortDecision) {
