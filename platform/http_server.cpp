@@ -141,6 +141,18 @@ bool IsHostValue(std::string_view host) {
   return port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The method at the start of a request line, checked as its bytes come: 0
+// while it may still be sound, else the status of the refusal (400 for a
+// character no method has, 501 for a name longer than any method's).
+int MethodProblem(std::string_view line) {
+  const size_t checked = std::min(line.size(), kHttpMaxMethodLength + 1);
+  for (size_t i = 0; i < checked; ++i) {
+    if (line[i] == ' ') return i == 0 ? 400 : 0;
+    if (!HttpIsTokenChar(static_cast<unsigned char>(line[i]))) return 400;
+  }
+  return checked > kHttpMaxMethodLength ? 501 : 0;
+}
+
 // Framing that a proxy in front could read differently from us (request
 // smuggling): only a lone "chunked" transfer coding without Content-Length,
 // and exactly one Host (HTTP/1.1 requires it) of a valid form. Empty when
@@ -441,6 +453,11 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
         headStart = TClock::now();
       }
       std::string_view data(static_cast<const char*>(Buffer.data().data()), Buffer.size());
+      // A method nobody implements is refused before the rest of its line is read.
+      if (const int problem = MethodProblem(data)) {
+        refusal = {problem, problem == 501 ? "Request method name too long" : "Malformed request method"};
+        co_return false;
+      }
       size_t lineEnd = data.find('\n');
       if (lineEnd == std::string_view::npos ? data.size() > lineCap + 1 : lineEnd > lineCap + 1 ||
           (lineEnd == lineCap + 1 && data[lineCap] != '\r')) {

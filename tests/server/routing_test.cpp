@@ -51,24 +51,49 @@ class Routing : public ::testing::Test {
 TEST_F(Routing, ApplicationCommandAndRefusedMethods) {
   M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
     if (Rq.Document != "/cmd") return;
-    Rs.ContentText = "done " + Rq.Param("x");
+    Rs.ContentText = Rq.Command + " done " + Rq.Param("x");
     Handled = true;
   };
   M->Startup();
   const int Port = M->BoundPort();
   const test::THttpReply Command = test::Get(Port, "/cmd?x=a%20b");
   EXPECT_EQ(Command.Status, 200);
-  EXPECT_EQ(Command.Body, "done a b");
+  EXPECT_EQ(Command.Body, "GET done a b");
   EXPECT_EQ(Command.Header("Content-Type"), "text/html; charset=utf-8");
-
-  const test::THttpReply Head = test::SendRaw(Port, "HEAD /other HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_EQ(Head.Status, 405);
-  EXPECT_TRUE(Head.ConnectionClosed);
-
-  // Other methods only reach OnHTTPCommand; unhandled, the default reply.
-  const test::THttpReply Put = test::SendRaw(Port, "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  // Other methods reach OnHTTPCommand, which may serve them.
+  const test::THttpReply Put =
+      test::SendRaw(Port, "PUT /cmd HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(Put.Status, 200);
-  EXPECT_EQ(Put.Body, "<HTML><BODY><B>200 OK</B></BODY></HTML>");
+  EXPECT_EQ(Put.Body, "PUT done ");
+
+  // Unserved, a method HTTP knows is not allowed (with the methods that
+  // are), any other is not implemented; never the default page with 200.
+  const struct {
+    std::string Method;
+    int Status;
+    std::string Allow, Body;
+  } Cases[] = {
+      {"HEAD", 405, "GET, POST", ""},
+      {"PUT", 405, "GET, POST", "Method not allowed\n"},
+      {"DELETE", 405, "GET, POST", "Method not allowed\n"},
+      {"TRACE", 405, "GET, POST", "Method not allowed\n"},
+      {"OPTIONS", 405, "GET, POST", "Method not allowed\n"},
+      {"PATCH", 405, "GET, POST", "Method not allowed\n"},
+      {"PROPFIND", 501, "", "Method not implemented\n"},
+      {"FOO", 501, "", "Method not implemented\n"},
+      {std::string(32, 'M'), 501, "", "Method not implemented\n"},
+      {std::string(10240, 'M'), 501, "", "<HTML><BODY><B>501 Not Implemented</B></BODY></HTML>"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = C.Method.substr(0, 40);
+    const test::THttpReply Reply =
+        test::SendRaw(Port, C.Method + " /other HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(Reply.Status, C.Status) << Name;
+    EXPECT_EQ(Reply.Header("Allow"), C.Allow) << Name;
+    EXPECT_EQ(Reply.Body, C.Body) << Name;
+    EXPECT_EQ(Reply.Header("Connection"), "close") << Name;
+  }
+  EXPECT_NE(M->Log().find("Request method name too long (501) from 127.0.0.1"), std::string::npos) << M->Log();
 }
 
 TEST_F(Routing, AuthorizationSchemesOtherThanBasicReachOnParseAuthentication) {
