@@ -108,12 +108,18 @@ void TZebGUIServerModule::ReadCommandLine() {
     if (Lower.rfind("/", 0) == 0 && Lower.find('=') != std::string::npos) FCommandLine.Add(Argument.substr(1));
   }
   FPortOverride = 0;
+  FPortSwitchError.clear();
+  if (FCommandLine.IndexOfName("port") < 0) return;
   const std::string PortText = TrimText(FCommandLine.Values("port"));
-  if (!PortText.empty()) {
-    char* End = nullptr;
-    const long Value = std::strtol(PortText.c_str(), &End, 10);
-    if (End && *End == '\0' && Value > 0 && Value <= 65535) FPortOverride = static_cast<int>(Value);
+  if (const std::optional<uint16_t> Value = ZebParsePort(PortText)) {
+    FPortOverride = *Value;
+    return;
   }
+  // Shown as typed, on one line and not too long.
+  std::string Shown = PortText.substr(0, 40) + (PortText.size() > 40 ? "..." : "");
+  for (char& C : Shown)
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = ' ';
+  FPortSwitchError = "\"/port=" + Shown + "\" is not a port: give a number from 1 to 65535";
 }
 
 void TZebGUIServerModule::ApplyOutsideSettings() {
@@ -275,6 +281,8 @@ void TZebGUIServerModule::Startup() {
       FMimeTable.AddSystemTypes();
       FMimeTable.AddFrameworkTypes();
       ZebAddExitProcOnce("ZebTerminate", ZebTerminate);
+      // A port switch that names no port must not start the server elsewhere.
+      if (!FPortSwitchError.empty()) throw std::runtime_error(FPortSwitchError);
     }
     const std::string Stored = StoredDescription();
     if (!Stored.empty()) LoadComponentFromText(*this, Stored);
@@ -459,7 +467,10 @@ void TZebGUIServerModule::InitWebServer(bool Activate) {
     }
   } catch (const std::exception& E) {
     HandleException(this, &E, false, "InitWebServer");
-    std::fprintf(stderr, "%s\n", E.what());
+    // Without its listener the server serves nothing: the start stops (the
+    // program writes the one line and exits with 1), so that a service
+    // manager sees the failure and its restart policy applies.
+    throw;
   }
 }
 

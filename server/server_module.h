@@ -377,6 +377,7 @@ class TZebGUIServerModule : public TComponent {
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FNotActive{false};
   int FPortOverride = 0;
+  std::string FPortSwitchError;  // a /port= that names no port: the start stops with this line
   TStringList FCommandLine;
   std::string FSettingsFile;
   int FSettingsAssignments = 0;
