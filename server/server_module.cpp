@@ -23,6 +23,7 @@
 #include "http/terminate_page.h"
 #include "http/web_server.h"
 #include "platform/charset.h"
+#include "platform/published_ranges.h"
 #include "platform/stored_reader.h"
 #include "platform/thread_value.h"
 #include "server/exit_procedures.h"
@@ -156,6 +157,11 @@ void TZebGUIServerModule::ApplyClusterSwitches() {
     throw std::runtime_error("Invalid process tag \"" + ProcessTag.substr(0, 16) +
                              "\": one or two letters or digits from 1 to 9");
   FLogger->SetModuleFolderSuffix("-" + ProcessTag);
+}
+
+void TZebGUIServerModule::CheckSettingRanges() {
+  const std::vector<TIntegerOutOfRange> Wrong = FindIntegersOutOfRange(*this);
+  if (!Wrong.empty()) throw ESettingsError(DescribeOutOfRange(Wrong.front()) + ", set by the program");
 }
 
 // --- setters --------------------------------------------------------------------------
@@ -292,6 +298,7 @@ void TZebGUIServerModule::Startup() {
       // The command-line switch /port=N wins over stored and start-up values.
       if (FPortOverride > 0) Port = static_cast<uint16_t>(FPortOverride);
       ApplyClusterSwitches();
+      CheckSettingRanges();
       FServerEnabled = Enabled;
       if (!FSessionLayer) {
         if (TZebSessionLayerFactory Factory = SessionLayerFactory()) FSessionLayer = Factory(*this);

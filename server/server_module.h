@@ -337,6 +337,10 @@ class TZebGUIServerModule : public TComponent {
   // The switches /tag and /trustedproxy over stored and start-up values; a
   // tag that cannot lead session ids stops the start.
   void ApplyClusterSwitches();
+  // Every numeric setting within its published range. Values written by name
+  // (stored description, settings file, /set:) are checked as they are
+  // written; this catches what the program set in code (OnBeforeInit).
+  void CheckSettingRanges();
   int EmptyFolder(const std::string& Folder, bool SessionFoldersOnly, bool RemoveSelf);
   void WriteFavicon();
   void BuildFileServer();
