@@ -411,11 +411,18 @@ TEST(Tls, SSLPortZeroMakesTheOneBindingSpeakTls) {
   EXPECT_EQ(test::SendRawTls(M.BoundPort(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").Body, "hello");
 }
 
-TEST(Tls, MissingCertificateLeavesTheServerRunningWithoutListener) {
+// A listener that cannot start stops the start: the program then ends with
+// the one line (never a server running without its listener).
+TEST(Tls, MissingCertificateStopsTheStart) {
   test::TTempFolder Folder;
   TRoutingModule M(Folder.Path());
   M.SSL.Enabled = true;
-  EXPECT_NO_THROW(M.Startup());
+  try {
+    M.Startup();
+    ADD_FAILURE() << "the start went on without a listener";
+  } catch (const std::exception& E) {
+    EXPECT_NE(std::string(E.what()).find("Cannot load TLS certificate file"), std::string::npos) << E.what();
+  }
   EXPECT_FALSE(M.GetActive());
   EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
 }
@@ -504,7 +511,7 @@ TEST_F(TlsSettings, ClientCertificatesAreVerifiedAgainstTheRootWithTheDepth) {
   }
 }
 
-TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheListenerWithALogLine) {
+TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheStartWithALogLine) {
   struct TCase {
     const char* Property;
     const char* Value;
@@ -516,18 +523,29 @@ TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheListenerWithALogLine) {
       {"SSL.SSLOptions.Mode", "sslmClient", "SSL.SSLOptions.Mode = sslmClient cannot serve a listener"},
       {"SSL.SSLOptions.VerifyMode", "[sslvrfFailIfNoPeerCert]", "the flags need sslvrfPeer"},
       {"SSL.SSLOptions.VerifyMode", "[sslvrfPeer]", "(RootCertFile) is missing"},
-      {"SSL.SSLOptions.VerifyDepth", "-1", "SSL.SSLOptions.VerifyDepth = -1 is negative"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Property) + " = " + C.Value);
     TTlsModule M(Folder.Path());
     if (std::string(C.Property) == "SSL.SSLOptions.Method") M.SSL.SSLOptions.SSLVersions = {};
     SetPropertyText(M, C.Property, C.Value);
-    EXPECT_NO_THROW(M.Startup());
+    EXPECT_THROW(M.Startup(), std::exception);
     EXPECT_FALSE(M.GetActive());
     EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
     EXPECT_NE(M.Log().find(C.Logged), std::string::npos) << M.Log();
   }
+  // A negative depth is outside the setting's range: refused by name, and
+  // when the program sets it, before the listener is made.
+  TTlsModule M(Folder.Path());
+  EXPECT_THROW(SetPropertyText(M, "SSL.SSLOptions.VerifyDepth", "-1"), EPropertyError);
+  M.SSL.SSLOptions.VerifyDepth = -1;
+  try {
+    M.Startup();
+    ADD_FAILURE() << "the start went on";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), "SSL.SSLOptions.VerifyDepth = -1 is out of range (0..100), set by the program");
+  }
+  EXPECT_FALSE(M.GetActive());
 }
 
 }  // namespace
