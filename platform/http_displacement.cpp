@@ -32,32 +32,27 @@ std::ptrdiff_t HttpChooseDisplaced(const std::vector<THttpWaitingConnection>& wa
     else
       Count(tally.Idle, tally.OldestIdle, index, waiting);
   }
-  // The longer-waiting connection wins a tie between two addresses.
-  auto older = [&](std::ptrdiff_t a, std::ptrdiff_t b) { return waiting[a].WaitingSince < waiting[b].WaitingSince; };
-
   std::ptrdiff_t victim = -1;
   size_t most = 0;
   bool victimIsNewcomers = false;
   for (const auto& [address, tally] : tallies) {
-    if (tally.Idle == 0) continue;
+    // An address gives its oldest idle connection; failing that, the oldest
+    // of its arriving heads when it has several (a lone head is never cut).
+    const std::ptrdiff_t candidate = tally.Idle > 0 ? tally.OldestIdle : tally.Arriving > 1 ? tally.OldestArriving : -1;
+    if (candidate < 0) continue;
     const bool newcomers = address == newcomerAddress;
-    const size_t held = tally.Idle + (newcomers ? 1 : 0);
-    // On a tie the newcomer's own address gives way: its newcomer made it so.
-    const bool better = victim < 0 || held > most ||
-                        (held == most && (newcomers || (!victimIsNewcomers && older(tally.OldestIdle, victim))));
+    const size_t held = tally.Idle + tally.Arriving + (newcomers ? 1 : 0);
+    bool better = victim < 0 || held > most;
+    if (!better && held == most && !victimIsNewcomers) {
+      // Ties: the newcomer's own address (its newcomer made it so), then an
+      // idle connection before an arriving head, then the longer waiting.
+      const bool idle = !waiting[candidate].HeadArriving, victimIdle = !waiting[victim].HeadArriving;
+      better = newcomers || (idle != victimIdle ? idle : waiting[candidate].WaitingSince < waiting[victim].WaitingSince);
+    }
     if (better) {
-      victim = tally.OldestIdle;
+      victim = candidate;
       most = held;
       victimIsNewcomers = newcomers;
-    }
-  }
-  if (victim >= 0) return victim;
-
-  for (const auto& [address, tally] : tallies) {
-    if (tally.Arriving < 2) continue;
-    if (victim < 0 || tally.Arriving > most || (tally.Arriving == most && older(tally.OldestArriving, victim))) {
-      victim = tally.OldestArriving;
-      most = tally.Arriving;
     }
   }
   return victim;

@@ -2,15 +2,14 @@
 // Whom a full connection table closes to make room for a newcomer.
 //
 // Only connections waiting for a request head are candidates (one busy with
-// a request never is). An idle one (no byte of its head yet) gives way
-// before one whose head is arriving, and among idle connections the client
-// address holding the most of them gives way first (the newcomer counts for
-// its own address, and on a tie its own address gives way: a churning address
-// closes its own oldest connection rather than a stranger's); within that
-// address the one that has waited longest. A connection whose head is arriving is closed only when no
-// connection is idle, and only from an address that has several heads
-// arriving at once (slow heads of a few addresses cannot hold the table;
-// a lone client's head is never cut). Addresses are compared by key, so that
+// a request never is). The client address holding the most of them gives way
+// first; the newcomer counts for its own address, and on a tie its own
+// address gives way (a churning address closes its own oldest connection
+// rather than a stranger's). Within the address, its longest waiting idle
+// connection (no byte of a head yet) goes first; a connection whose head is
+// arriving goes only when the address has no idle one and several heads
+// arriving at once: slow heads of a few addresses cannot hold the table, and
+// a lone client's head is never cut. Addresses are compared by key, so that
 // the caller decides what one address is (an IPv6 client counts by its /64).
 
 #include <cstddef>

@@ -58,9 +58,9 @@ public:
   int ListenQueue = 0;
   // Open connections at most; 0 = unlimited. A new connection beyond it
   // displaces one that waits for a request head, chosen by address
-  // (HttpChooseDisplaced: idle ones of the address holding the most first),
-  // and is refused only when none may be closed, so that idle or slow
-  // clients cannot shut out new ones.
+  // (HttpChooseDisplaced: the address holding the most waiting connections
+  // gives way, idle ones first), and is refused only when none may be
+  // closed, so that idle or slow clients cannot shut out new ones.
   int MaxConnections = 0;
   // Open connections of one client address at most (an IPv6 client counts by
   // its /64 prefix); 0 = unlimited. Keeps one address from taking them all.

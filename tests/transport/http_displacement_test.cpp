@@ -24,7 +24,7 @@ struct TCase {
 THttpWaitingConnection Idle(const char* Address, int64_t Since) { return {Address, Since, false}; }
 THttpWaitingConnection Arriving(const char* Address, int64_t Since) { return {Address, Since, true}; }
 
-TEST(HttpDisplacement, TheAddressHoldingTheMostIdleConnectionsGivesWayFirst) {
+TEST(HttpDisplacement, TheAddressHoldingTheMostWaitingConnectionsGivesWayFirst) {
   const std::vector<TCase> Cases = {
       {"nothing waits", {}, D, -1},
       {"a lone idle connection that waited longest stays; the crowded address gives way",
@@ -35,8 +35,13 @@ TEST(HttpDisplacement, TheAddressHoldingTheMostIdleConnectionsGivesWayFirst) {
        {Idle(A, 1), Idle(A, 2), Idle(B, 3)}, B, 2},
       {"a newcomer alone with one idle stranger closes the stranger (idle holders cannot lock the table)",
        {Idle(A, 1)}, D, 0},
-      {"an arriving head is never closed while any connection is idle",
-       {Arriving(A, 1), Arriving(A, 2), Arriving(A, 3), Idle(B, 9)}, D, 3},
+      {"within an address, an idle connection goes before its arriving heads",
+       {Arriving(A, 1), Idle(A, 5), Arriving(A, 2)}, D, 1},
+      {"a lone client's arriving head stays, a lone idle connection goes", {Arriving(A, 1), Idle(B, 9)}, D, 1},
+      {"on a tie between addresses an idle connection goes before an arriving head",
+       {Arriving(A, 1), Arriving(A, 2), Idle(B, 9), Idle(B, 8)}, D, 3},
+      {"stalled heads of a crowded address go before a lone client's fresh connection",
+       {Arriving(A, 3), Arriving(A, 1), Arriving(A, 2), Idle(B, 9)}, D, 1},
       {"with none idle, the address with the most heads arriving gives way, its oldest first",
        {Arriving(A, 4), Arriving(B, 1), Arriving(C, 5), Arriving(C, 6), Arriving(C, 2)}, D, 4},
       {"a lone client's head is never cut", {Arriving(A, 1), Arriving(B, 2), Arriving(C, 3)}, D, -1},
