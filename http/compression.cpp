@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -54,7 +55,7 @@ const TPublishedClass& TZebHTTPCompression::StaticPublished() {
                                            .Bool("Enabled", &TZebHTTPCompression::Enabled)
                                            .Enum("Level", &TZebHTTPCompression::Level)
                                            .Set("Options", &TZebHTTPCompression::Options)
-                                           .Int("MinTextSize", &TZebHTTPCompression::MinTextSize)
+                                           .Int("MinTextSize", &TZebHTTPCompression::MinTextSize, 0, INT32_MAX)
                                            .Build();
   return Table;
 }

@@ -1,6 +1,7 @@
 #include "http/server_limits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 
@@ -23,21 +24,25 @@ TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
 
 TZebGUIServerLimits::~TZebGUIServerLimits() = default;
 
+// Every limit has a range (0 = off where the field says so): a negative
+// value must not silently remove a limit.
 const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
-  static const TPublishedClass Table = TPublishedBuilder<TZebGUIServerLimits>(TPersistent::StaticPublished())
-                                           .Int("ThreadPoolSize", &TZebGUIServerLimits::ThreadPoolSize)
-                                           .Int("MaxSessions", &TZebGUIServerLimits::MaxSessions)
-                                           .Int("MaxRequests", &TZebGUIServerLimits::MaxRequests)
-                                           .Int("MaxConnections", &TZebGUIServerLimits::MaxConnections)
-                                           .Int("MaxGDIObjects", &TZebGUIServerLimits::MaxGDIObjects)
-                                           .Enum("SessionRestrict", &TZebGUIServerLimits::SessionRestrict)
-                                           .Int("AntiFloodPerIP", &TZebGUIServerLimits::AntiFloodPerIP)
-                                           .Int("MaxConnectionsPerIP", &TZebGUIServerLimits::MaxConnectionsPerIP)
-                                           .Int("NewSessionsPerIPPerMinute",
-                                                &TZebGUIServerLimits::NewSessionsPerIPPerMinute)
-                                           .Int("MaxSessionsPerIP", &TZebGUIServerLimits::MaxSessionsPerIP)
-                                           .Int("MaxSessionClientData", &TZebGUIServerLimits::MaxSessionClientData)
-                                           .Int("MaxReplySize", &TZebGUIServerLimits::MaxReplySize)
+  using T = TZebGUIServerLimits;
+  constexpr int32_t Many = 1000000;
+  constexpr int32_t Largest = INT32_MAX;
+  static const TPublishedClass Table = TPublishedBuilder<T>(TPersistent::StaticPublished())
+                                           .Int("ThreadPoolSize", &T::ThreadPoolSize, 0, 100000)
+                                           .Int("MaxSessions", &T::MaxSessions, 0, Many)
+                                           .Int("MaxRequests", &T::MaxRequests, 0, 100000)
+                                           .Int("MaxConnections", &T::MaxConnections, 0, Many)
+                                           .Int("MaxGDIObjects", &T::MaxGDIObjects, 0, Largest)
+                                           .Enum("SessionRestrict", &T::SessionRestrict)
+                                           .Int("AntiFloodPerIP", &T::AntiFloodPerIP, 0, 3600000)
+                                           .Int("MaxConnectionsPerIP", &T::MaxConnectionsPerIP, 0, Many)
+                                           .Int("NewSessionsPerIPPerMinute", &T::NewSessionsPerIPPerMinute, 0, Many)
+                                           .Int("MaxSessionsPerIP", &T::MaxSessionsPerIP, -1, Many)
+                                           .Int("MaxSessionClientData", &T::MaxSessionClientData, 0, Largest)
+                                           .Int("MaxReplySize", &T::MaxReplySize, 0, Largest)
                                            .Build();
   return Table;
 }

@@ -41,6 +41,7 @@ class TZebGUIServerLimits : public TPersistent {
                       TZebCriticalSection& serverLock);
   ~TZebGUIServerLimits() override;
 
+  // Ranges in StaticPublished; 0 = no limit for each of these.
   std::int32_t ThreadPoolSize = 250;
   std::int32_t MaxSessions = 250;
   std::int32_t MaxRequests = 50;

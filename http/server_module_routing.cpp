@@ -1,6 +1,7 @@
 // The router's steps that belong to the server module: application commands
 // and documents, the session path, custom headers and request throttling.
 
+#include "http/method_refusal.h"
 #include "http/request_routing.h"
 #include "http/server_limits.h"
 #include "http/server_stats.h"
@@ -14,10 +15,6 @@
 namespace zeb {
 
 namespace {
-
-bool IsRefusedMethod(const std::string& Method) {
-  return Method == "HEAD" || Method == "DELETE" || Method == "PUT" || Method == "TRACE" || Method == "OPTIONS";
-}
 
 // Counts the request in stActiveRequests for as long as it runs.
 class TActiveRequest {
@@ -67,9 +64,10 @@ bool TZebGUIServerModule::HandleDocument(THttpRequestInfo& ARequest, THttpRespon
         return true;
       }
     }
-    if (IsRefusedMethod(ARequest.Command)) {
-      AResponse.ResponseNo = 405;
-      AResponse.CloseConnection = true;
+    // GET and POST go on to files and sessions; any other method (only HEAD
+    // comes this way) is refused.
+    if (ARequest.Command != "GET" && ARequest.Command != "POST") {
+      ZebRefuseMethod(ARequest, AResponse);
       return true;
     }
     return false;

@@ -7,6 +7,7 @@
 
 #include "http/file_request_dispatch.h"
 #include "http/forwarded_client.h"
+#include "http/method_refusal.h"
 #include "http/request_routing.h"
 #include "http/server_limits.h"
 #include "http/server_stats.h"
@@ -259,18 +260,24 @@ void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequ
     AResponse.ResponseNo = 503;
     return;
   }
-  if (!Module.OnHTTPCommand) return;
-  TInProgressGuard InProgress(*this, ARequest);
-  const int Status = AResponse.ResponseNo;
-  try {
-    bool Handled = false;
-    Module.OnHTTPCommand(ARequest, AResponse, Handled);
-  } catch (const EZebAbort&) {
-  } catch (const std::exception& E) {
-    // As for the other methods: a raising command answers 500 with the short page.
-    if (AResponse.ResponseNo == Status) AResponse.ResponseNo = 500;
-    AnswerException(E, ARequest, AResponse);
+  if (Module.OnHTTPCommand) {
+    TInProgressGuard InProgress(*this, ARequest);
+    const int Status = AResponse.ResponseNo;
+    try {
+      bool Handled = false;
+      Module.OnHTTPCommand(ARequest, AResponse, Handled);
+      if (Handled) return;
+    } catch (const EZebAbort&) {
+      return;
+    } catch (const std::exception& E) {
+      // As for the other methods: a raising command answers 500 with the short page.
+      if (AResponse.ResponseNo == Status) AResponse.ResponseNo = 500;
+      AnswerException(E, ARequest, AResponse);
+      return;
+    }
   }
+  // Nothing serves this method: never the default page with 200.
+  ZebRefuseMethod(ARequest, AResponse);
 }
 
 }  // namespace zeb

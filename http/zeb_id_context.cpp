@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "http/server_stats.h"
 #include "server/server_module.h"
 
 namespace zeb {
@@ -23,7 +22,9 @@ void TZebIdContext::TrackTime() {
 
 bool TZebIdContext::ShouldDisconnect(int TimeoutSecs) {
   bool Result = FStartOfUseMs != 0 && NowMs() - FStartOfUseMs > int64_t{TimeoutSecs} * 1000;
-  if (!Result && FMaxPool > 0 && FModule && FModule->Stats().HTTPConnections() > FMaxPool) Result = true;
+  // The pool is counted per client address: one address that holds many
+  // connections has its own recycled, never everybody's.
+  if (!Result && FMaxPool > 0 && AddressConnections() > static_cast<size_t>(FMaxPool)) Result = true;
   if (Result) FStartOfUseMs = 0;
   TrackTime();
   return Result;

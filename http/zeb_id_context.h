@@ -23,8 +23,9 @@ class TZebIdContext : public THttpContext {
   // Sets the start-of-use time when it is unset.
   void TrackTime();
   // True when the connection is older than TimeoutSecs (from its first
-  // request), or when MaxPool is above 0 and more connections than that are
-  // open; then the start-of-use time is cleared. TrackTime follows in every case.
+  // request), or when MaxPool is above 0 and the connection's client address
+  // holds more connections than that; then the start-of-use time is cleared.
+  // TrackTime follows in every case.
   bool ShouldDisconnect(int TimeoutSecs);
 
   // The clock, in milliseconds (steady).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,9 @@ public:
   bool Secure() const { return FSecure; }
   uint64_t ConnectionId() const { return FConnectionId; }  // 1, 2, ... per server
   uint64_t RequestCount() const { return FRequestCount; }  // requests served so far on it
+  // Open connections of this client's address now (an IPv6 client counts by
+  // its /64 prefix), this one included; 0 outside a server.
+  size_t AddressConnections() const { return FAddressConnections ? FAddressConnections->load() : 0; }
 
   // Switches on the operating system's TCP keep-alive for this connection:
   // probes start after timeoutSecs idle seconds and repeat every intervalMs.
@@ -40,6 +45,7 @@ private:
   uint64_t FConnectionId = 0;
   uint64_t FRequestCount = 0;
   int FSocketHandle = -1;
+  const std::atomic<size_t>* FAddressConnections = nullptr;
 };
 
 }  // namespace zeb

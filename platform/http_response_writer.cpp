@@ -9,23 +9,11 @@ namespace zeb {
 
 namespace {
 
-bool IsTokenChar(unsigned char c) {
-  if (c >= '0' && c <= '9') return true;
-  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
-  switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string SanitizeName(const std::string& name) {
   std::string out;
   out.reserve(name.size());
   for (unsigned char c : name)
-    if (IsTokenChar(c)) out.push_back(static_cast<char>(c));
+    if (HttpIsTokenChar(c)) out.push_back(static_cast<char>(c));
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/http_displacement.h"
 #include "platform/http_response_writer.h"
 #include "platform/http_util.h"
 
@@ -140,6 +141,18 @@ bool IsHostValue(std::string_view host) {
   return port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The method at the start of a request line, checked as its bytes come: 0
+// while it may still be sound, else the status of the refusal (400 for a
+// character no method has, 501 for a name longer than any method's).
+int MethodProblem(std::string_view line) {
+  const size_t checked = std::min(line.size(), kHttpMaxMethodLength + 1);
+  for (size_t i = 0; i < checked; ++i) {
+    if (line[i] == ' ') return i == 0 ? 400 : 0;
+    if (!HttpIsTokenChar(static_cast<unsigned char>(line[i]))) return 400;
+  }
+  return checked > kHttpMaxMethodLength ? 501 : 0;
+}
+
 // Framing that a proxy in front could read differently from us (request
 // smuggling): only a lone "chunked" transfer coding without Content-Length,
 // and exactly one Host (HTTP/1.1 requires it) of a valid form. Empty when
@@ -200,7 +213,10 @@ public:
 
   std::mutex ConnectionsLock;
   std::list<std::shared_ptr<THttpConnection>> Connections;
-  std::unordered_map<std::string, size_t> PerAddress;  // open connections by HttpClientAddressKey
+  // Open connections by HttpClientAddressKey. A connection points at its
+  // address's count (map nodes stay where they are), which its context
+  // reads and the displacement compares addresses by.
+  std::unordered_map<std::string, std::atomic<size_t>> PerAddress;
   std::atomic<size_t> OpenConnections{0};
   std::atomic<uint64_t> Refused{0};
   std::atomic<uint64_t> Displaced{0};
@@ -256,18 +272,19 @@ public:
   void Accept(size_t index);
   void OnAccepted(size_t index, std::shared_ptr<THttpConnection> connection, error_code ec);
   void Reap(THttpConnection* connection);
-  // Tells the connection that has waited longest for a request head to
-  // close; false when none waits. Caller holds ConnectionsLock.
-  bool DisplaceLongestWaiting();
-  void ForgetAddress(const std::string& address) {  // caller holds ConnectionsLock
-    auto it = PerAddress.find(address);
-    if (it != PerAddress.end() && --it->second == 0) PerAddress.erase(it);
-  }
+  // Tells a connection waiting for a request head to close for a newcomer
+  // from newcomerAddress (HttpChooseDisplaced says which); false when none
+  // may. Caller holds ConnectionsLock.
+  bool DisplaceFor(const std::atomic<size_t>* newcomerAddress);
+  void ForgetAddress(THttpConnection& connection);  // caller holds ConnectionsLock
   void JoinFinished();
   void ScheduleJoins();
 
   std::list<std::shared_ptr<THttpConnection>> Finished;  // threads ended, not yet joined
   std::unique_ptr<asio::steady_timer> JoinTimer;
+  // DisplaceFor's lists, kept between calls (accept thread, under ConnectionsLock).
+  std::vector<THttpWaitingConnection> WaitingScratch;
+  std::vector<THttpConnection*> WaitingWho;
 };
 
 // ---------------------------------------------------------------------------
@@ -289,12 +306,16 @@ public:
   // thread has started, so a callback could otherwise not be recognised.
   std::atomic<std::thread::id> RunningOn{};
   bool Secure;
-  std::string Peer;  // "ip:port" for log lines
+  std::string Peer;  // "ip:port" for log lines; set before the thread starts
   std::string Address;  // HttpClientAddressKey of the client, counted in TImpl::PerAddress
+  std::atomic<size_t>* AddressOpen = nullptr;  // its count there (set before the thread starts)
   // Since when (steady clock, ns) the connection waits for a request head
   // (from its opening, or from its last response); 0 while a request is
   // handled. Read by the accept thread to choose whom to displace.
   std::atomic<int64_t> HeadWaitSince{0};
+  // A byte of the awaited head has come: the head is arriving, and the
+  // connection is no longer idle. Written on its own thread only.
+  std::atomic<bool> HeadArriving{false};
   // Told to close to make room; set and read under TImpl::ConnectionsLock
   // (and on the connection's own thread, which only reads it).
   std::atomic<bool> DisplacedMark{false};
@@ -318,8 +339,15 @@ public:
     });
   }
   void ForceClose() { CloseSocket(); }
-  void CloseIfWaitingForHead() {
-    if (Phase == TPhase::ReadingHead) CloseSocket();
+  // A displaced connection closes only while it still waits for a head. One
+  // chosen as idle must still be idle: a head that has begun to come since
+  // (read already, or waiting in the socket) is answered, and the connection
+  // ends after its response.
+  void CloseIfWaitingForHead(bool chosenIdle) {
+    if (Phase != TPhase::ReadingHead) return;
+    error_code ignored;
+    if (chosenIdle && (HeadArriving || Buffer.size() > 0 || Socket.available(ignored) > 0)) return;
+    CloseSocket();
   }
   static int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now().time_since_epoch()).count();
@@ -398,6 +426,7 @@ private:
 template <class Stream>
 asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLength, TRefusal& refusal, bool first) {
   Phase = TPhase::ReadingHead;
+  HeadArriving = false;
   if (!first) HeadWaitSince = NowNs();  // the first head's wait began when the connection opened
   if (StopRequested || Server.Stopping || DisplacedMark) co_return false;
   const size_t lineCap = Options.MaxRequestLineLength;
@@ -420,9 +449,15 @@ asio::awaitable<bool> THttpConnection::ReadHead(Stream& stream, size_t& headLeng
     if (Buffer.size() > 0) {
       if (!started) {
         started = true;
+        HeadArriving = true;
         headStart = TClock::now();
       }
       std::string_view data(static_cast<const char*>(Buffer.data().data()), Buffer.size());
+      // A method nobody implements is refused before the rest of its line is read.
+      if (const int problem = MethodProblem(data)) {
+        refusal = {problem, problem == 501 ? "Request method name too long" : "Malformed request method"};
+        co_return false;
+      }
       size_t lineEnd = data.find('\n');
       if (lineEnd == std::string_view::npos ? data.size() > lineCap + 1 : lineEnd > lineCap + 1 ||
           (lineEnd == lineCap + 1 && data[lineCap] != '\r')) {
@@ -665,6 +700,7 @@ asio::awaitable<void> THttpConnection::Run(Stream& stream) {
     first = false;
     Phase = TPhase::Handling;
     HeadWaitSince = 0;
+    HeadArriving = false;
 
     http::request_parser<http::string_body> parser;
     parser.eager(false);
@@ -847,7 +883,7 @@ void THttpConnection::Main() {
     UserContext->FSecure = Secure;
     UserContext->FConnectionId = ++Server.NextConnectionId;
     UserContext->FSocketHandle = Socket.native_handle();
-    Peer = UserContext->FRemoteIP + ":" + std::to_string(UserContext->FRemotePort);
+    UserContext->FAddressConnections = AddressOpen;
     Socket.set_option(tcp::no_delay(true), ec);
     // Direct writes (WritePair) must never block the thread.
     if (!Secure) Socket.non_blocking(true, ec);
@@ -952,6 +988,7 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
   auto remote = connection->Socket.remote_endpoint(ignored);
   const std::string address = AddressText(remote.address());
   connection->Address = HttpClientAddressKey(address);
+  connection->Peer = address + ":" + std::to_string(remote.port());
   const bool limited = Owner.MaxConnectionsPerIP > 0 &&
                        std::find(Owner.UnlimitedAddresses.begin(), Owner.UnlimitedAddresses.end(), address) ==
                            Owner.UnlimitedAddresses.end();
@@ -966,18 +1003,19 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
   {
     // Only this thread accepts, so the counts cannot grow between check and add.
     std::lock_guard<std::mutex> guard(ConnectionsLock);
-    size_t& ofAddress = PerAddress[connection->Address];
+    std::atomic<size_t>& ofAddress = PerAddress[connection->Address];
     if (limited && ofAddress >= static_cast<size_t>(Owner.MaxConnectionsPerIP)) {
       if (ofAddress == 0) PerAddress.erase(connection->Address);
       return refuse("maximum of " + std::to_string(Owner.MaxConnectionsPerIP) + " connections per address reached");
     }
     const bool full = Owner.MaxConnections > 0 &&
                       OpenConnections.load() - PendingDisplaced >= static_cast<size_t>(Owner.MaxConnections);
-    if (full && !DisplaceLongestWaiting()) {
+    if (full && !DisplaceFor(&ofAddress)) {
       if (ofAddress == 0) PerAddress.erase(connection->Address);
       return refuse("maximum of " + std::to_string(Owner.MaxConnections) + " connections reached");
     }
     ++ofAddress;
+    connection->AddressOpen = &ofAddress;
     ++OpenConnections;
     connection->HeadWaitSince = THttpConnection::NowNs();
     Connections.push_back(connection);
@@ -989,7 +1027,7 @@ void THttpServer::TImpl::OnAccepted(size_t index, std::shared_ptr<THttpConnectio
     {
       std::lock_guard<std::mutex> guard(ConnectionsLock);
       --OpenConnections;
-      ForgetAddress(connection->Address);
+      ForgetAddress(*connection);
       Connections.remove(connection);
     }
     ReportListenError(std::current_exception());
@@ -1003,7 +1041,7 @@ void THttpServer::TImpl::Reap(THttpConnection* self) {
   std::lock_guard<std::mutex> guard(ConnectionsLock);
   --OpenConnections;
   if (self->DisplacedMark) --PendingDisplaced;
-  ForgetAddress(self->Address);
+  ForgetAddress(*self);
   for (auto it = Connections.begin(); it != Connections.end(); ++it) {
     if (it->get() != self) continue;
     Finished.splice(Finished.end(), Connections, it);
@@ -1011,31 +1049,37 @@ void THttpServer::TImpl::Reap(THttpConnection* self) {
   }
 }
 
-bool THttpServer::TImpl::DisplaceLongestWaiting() {
-  std::shared_ptr<THttpConnection> victim;
-  int64_t since = 0;
+void THttpServer::TImpl::ForgetAddress(THttpConnection& connection) {
+  if (connection.AddressOpen && --*connection.AddressOpen == 0) PerAddress.erase(connection.Address);
+  connection.AddressOpen = nullptr;
+}
+
+bool THttpServer::TImpl::DisplaceFor(const std::atomic<size_t>* newcomerAddress) {
+  WaitingScratch.clear();
+  WaitingWho.clear();
   for (const auto& connection : Connections) {
-    const int64_t waiting = connection->HeadWaitSince.load();
-    if (waiting == 0 || connection->DisplacedMark) continue;
-    if (!victim || waiting < since) {
-      victim = connection;
-      since = waiting;
-    }
+    const int64_t since = connection->HeadWaitSince.load();
+    if (since == 0 || connection->DisplacedMark) continue;
+    WaitingScratch.push_back(THttpWaitingConnection{connection->AddressOpen, since, connection->HeadArriving.load()});
+    WaitingWho.push_back(connection.get());
   }
-  if (!victim) return false;
+  const std::ptrdiff_t chosen = HttpChooseDisplaced(WaitingScratch, newcomerAddress);
+  if (chosen < 0) return false;
+  THttpConnection* victim = WaitingWho[static_cast<size_t>(chosen)];
+  const THttpWaitingConnection& waiting = WaitingScratch[static_cast<size_t>(chosen)];
   victim->DisplacedMark = true;
   ++PendingDisplaced;
   ++Displaced;
-  const int64_t waitedMs = (THttpConnection::NowNs() - since) / 1000000;
-  // Closed on its own thread, and only while it still waits for a head: a
-  // request that has just begun is answered, and then the connection ends.
-  // The handler runs on the victim's own thread while it exists, or is
-  // dropped unrun with its io_context.
-  THttpConnection* raw = victim.get();
-  asio::post(victim->Context, [raw] { raw->CloseIfWaitingForHead(); });
-  LogThrottled(LastDisplacedLog, "Connection table full: closed the connection from " + victim->Peer +
-                                     " that waited " + std::to_string(waitedMs) + " ms for a request head (" +
-                                     std::to_string(Displaced.load()) + " closed so far)");
+  const int64_t waitedMs = (THttpConnection::NowNs() - waiting.WaitingSince) / 1000000;
+  // Closed on its own thread, and only while it still waits idle (see
+  // CloseIfWaitingForHead). The handler runs on the victim's own thread while
+  // it exists, or is dropped unrun with its io_context.
+  asio::post(victim->Context, [victim, idle = !waiting.HeadArriving] { victim->CloseIfWaitingForHead(idle); });
+  LogThrottled(LastDisplacedLog, "Connection table full: closed the connection from " + victim->Peer + " that waited " +
+                                     std::to_string(waitedMs) + " ms for " +
+                                     (waiting.HeadArriving ? "the rest of its request head" : "a request head") +
+                                     " (its address held " + std::to_string(victim->AddressOpen->load()) +
+                                     " connections; " + std::to_string(Displaced.load()) + " closed so far)");
   return true;
 }
 

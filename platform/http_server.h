@@ -57,9 +57,10 @@ public:
   // queued rather than dropped.
   int ListenQueue = 0;
   // Open connections at most; 0 = unlimited. A new connection beyond it
-  // displaces the open connection that has waited longest for (the rest of)
-  // a request head, and is refused only when every connection is busy with
-  // a request, so that idle or slow clients cannot shut out new ones.
+  // displaces one that waits for a request head, chosen by address
+  // (HttpChooseDisplaced: the address holding the most waiting connections
+  // gives way, idle ones first), and is refused only when none may be
+  // closed, so that idle or slow clients cannot shut out new ones.
   int MaxConnections = 0;
   // Open connections of one client address at most (an IPv6 client counts by
   // its /64 prefix); 0 = unlimited. Keeps one address from taking them all.

@@ -36,6 +36,13 @@ std::string HttpFormatDate(std::time_t time);
 // Parses the three HTTP date forms (IMF-fixdate, RFC 850, asctime); nullopt when unreadable.
 std::optional<std::time_t> HttpParseDate(std::string_view text);
 bool HttpEqualsNoCase(std::string_view a, std::string_view b);
+// A character of an HTTP token (method and header names, RFC 9110 tchar).
+bool HttpIsTokenChar(unsigned char c);
+// A method HTTP defines (RFC 9110, and PATCH); case-sensitive, as methods are.
+bool HttpIsKnownMethod(std::string_view method);
+// Request methods are short: a longer name is refused before the rest of
+// its request line is read.
+constexpr size_t kHttpMaxMethodLength = 32;
 std::string HttpTrim(std::string_view text);
 // The key under which per-address limits count a client: the address itself,
 // an IPv6 address by its /64 prefix (one host usually owns a whole prefix),

@@ -120,6 +120,10 @@ struct TPropertyInfo {
   std::function<TStringList*(TPersistent&)> List;                                  // Strings, read access
   std::string AliasOf;  // older name standing for this path
   bool Ignored = false;  // read and ignored
+  // Integer: the range the table gives, when narrower than the type's
+  // (values written by name are checked against it; FindIntegersOutOfRange
+  // checks the values the program set itself).
+  std::optional<int64_t> Min, Max;
 };
 
 struct TMethodInfo {
@@ -279,6 +283,8 @@ class TPublishedBuilder {
     using V = published_detail::GetResult<T, G>;
     static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool>, "Int needs an integer getter");
     TPropertyInfo p = Base(std::move(name), TPropertyKind::Integer);
+    p.Min = min;
+    p.Max = max;
     p.Read = [getter](const TPersistent& o) {
       return std::to_string(published_detail::CallGet(static_cast<const T&>(o), getter));
     };

@@ -23,6 +23,7 @@
 #include "http/terminate_page.h"
 #include "http/web_server.h"
 #include "platform/charset.h"
+#include "platform/published_ranges.h"
 #include "platform/stored_reader.h"
 #include "platform/thread_value.h"
 #include "server/exit_procedures.h"
@@ -108,12 +109,18 @@ void TZebGUIServerModule::ReadCommandLine() {
     if (Lower.rfind("/", 0) == 0 && Lower.find('=') != std::string::npos) FCommandLine.Add(Argument.substr(1));
   }
   FPortOverride = 0;
+  FPortSwitchError.clear();
+  if (FCommandLine.IndexOfName("port") < 0) return;
   const std::string PortText = TrimText(FCommandLine.Values("port"));
-  if (!PortText.empty()) {
-    char* End = nullptr;
-    const long Value = std::strtol(PortText.c_str(), &End, 10);
-    if (End && *End == '\0' && Value > 0 && Value <= 65535) FPortOverride = static_cast<int>(Value);
+  if (const std::optional<uint16_t> Value = ZebParsePort(PortText)) {
+    FPortOverride = *Value;
+    return;
   }
+  // Shown as typed, on one line and not too long.
+  std::string Shown = PortText.substr(0, 40) + (PortText.size() > 40 ? "..." : "");
+  for (char& C : Shown)
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = ' ';
+  FPortSwitchError = "\"/port=" + Shown + "\" is not a port: give a number from 1 to 65535";
 }
 
 void TZebGUIServerModule::ApplyOutsideSettings() {
@@ -150,6 +157,11 @@ void TZebGUIServerModule::ApplyClusterSwitches() {
     throw std::runtime_error("Invalid process tag \"" + ProcessTag.substr(0, 16) +
                              "\": one or two letters or digits from 1 to 9");
   FLogger->SetModuleFolderSuffix("-" + ProcessTag);
+}
+
+void TZebGUIServerModule::CheckSettingRanges() {
+  const std::vector<TIntegerOutOfRange> Wrong = FindIntegersOutOfRange(*this);
+  if (!Wrong.empty()) throw ESettingsError(DescribeOutOfRange(Wrong.front()) + ", set by the program");
 }
 
 // --- setters --------------------------------------------------------------------------
@@ -275,6 +287,8 @@ void TZebGUIServerModule::Startup() {
       FMimeTable.AddSystemTypes();
       FMimeTable.AddFrameworkTypes();
       ZebAddExitProcOnce("ZebTerminate", ZebTerminate);
+      // A port switch that names no port must not start the server elsewhere.
+      if (!FPortSwitchError.empty()) throw std::runtime_error(FPortSwitchError);
     }
     const std::string Stored = StoredDescription();
     if (!Stored.empty()) LoadComponentFromText(*this, Stored);
@@ -284,6 +298,7 @@ void TZebGUIServerModule::Startup() {
       // The command-line switch /port=N wins over stored and start-up values.
       if (FPortOverride > 0) Port = static_cast<uint16_t>(FPortOverride);
       ApplyClusterSwitches();
+      CheckSettingRanges();
       FServerEnabled = Enabled;
       if (!FSessionLayer) {
         if (TZebSessionLayerFactory Factory = SessionLayerFactory()) FSessionLayer = Factory(*this);
@@ -459,7 +474,10 @@ void TZebGUIServerModule::InitWebServer(bool Activate) {
     }
   } catch (const std::exception& E) {
     HandleException(this, &E, false, "InitWebServer");
-    std::fprintf(stderr, "%s\n", E.what());
+    // Without its listener the server serves nothing: the start stops (the
+    // program writes the one line and exits with 1), so that a service
+    // manager sees the failure and its restart policy applies.
+    throw;
   }
 }
 

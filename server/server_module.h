@@ -337,6 +337,10 @@ class TZebGUIServerModule : public TComponent {
   // The switches /tag and /trustedproxy over stored and start-up values; a
   // tag that cannot lead session ids stops the start.
   void ApplyClusterSwitches();
+  // Every numeric setting within its published range. Values written by name
+  // (stored description, settings file, /set:) are checked as they are
+  // written; this catches what the program set in code (OnBeforeInit).
+  void CheckSettingRanges();
   int EmptyFolder(const std::string& Folder, bool SessionFoldersOnly, bool RemoveSelf);
   void WriteFavicon();
   void BuildFileServer();
@@ -377,6 +381,7 @@ class TZebGUIServerModule : public TComponent {
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FNotActive{false};
   int FPortOverride = 0;
+  std::string FPortSwitchError;  // a /port= that names no port: the start stops with this line
   TStringList FCommandLine;
   std::string FSettingsFile;
   int FSettingsAssignments = 0;

@@ -1,6 +1,8 @@
 // The published settings of the server module: what stored descriptions,
 // tests and the monitor may read and write by name.
 
+#include <cstdint>
+
 #include "http/compression.h"
 #include "http/server_limits.h"
 #include "server/server_module.h"
@@ -35,9 +37,10 @@ const TPublishedClass& TZebGUIServerModule::StaticPublished() {
           .Str("CharSet", &T::CharSet)
           .Event("OnParseAuthentication", &T::OnParseAuthentication)
           // sessions and behaviour
-          .Int("SessionTimeout", &T::SessionTimeout)
-          .Int("AjaxTimeout", &T::AjaxTimeout)
-          .Int("IdleTimeoutSecs", &T::GetIdleTimeoutSecs, &T::SetIdleTimeoutSecs)
+          // milliseconds, milliseconds, seconds (0 = off)
+          .Int("SessionTimeout", &T::SessionTimeout, 1000, INT32_MAX)
+          .Int("AjaxTimeout", &T::AjaxTimeout, 1000, 3600000)
+          .Int("IdleTimeoutSecs", &T::GetIdleTimeoutSecs, &T::SetIdleTimeoutSecs, 0, 86400)
           .Bool("AllowMultiIP", &T::AllowMultiIP)
           .Bool("AsyncRequest", &T::AsyncRequest)
           .Bool("AllowWebMonitor", &T::AllowWebMonitor)

@@ -20,7 +20,7 @@ const TPublishedClass& TZebSSLOptions::StaticPublished() {
                                            .Set("SSLVersions", &TZebSSLOptions::SSLVersions)
                                            .Enum("Mode", &TZebSSLOptions::Mode)
                                            .Set("VerifyMode", &TZebSSLOptions::VerifyMode)
-                                           .Int("VerifyDepth", &TZebSSLOptions::VerifyDepth)
+                                           .Int("VerifyDepth", &TZebSSLOptions::VerifyDepth, 0, 100)
                                            .Build();
   return Table;
 }
@@ -43,12 +43,14 @@ const TPublishedClass& TZebHTTPServerOptions::StaticPublished() {
       TPublishedBuilder<TZebHTTPServerOptions>(TPersistent::StaticPublished())
           .Bool("KeepAlive", &TZebHTTPServerOptions::KeepAlive)
           .Bool("DisableKeepAliveInDebugMode", &TZebHTTPServerOptions::DisableKeepAliveInDebugMode)
-          .Int("MaxAliveSecs", &TZebHTTPServerOptions::MaxAliveSecs)
-          .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize)
-          .Int("MaxEventBodySize", &TZebHTTPServerOptions::MaxEventBodySize)
-          .Int("MinBodyRate", &TZebHTTPServerOptions::MinBodyRate)
-          .Int("ListenQueue", &TZebHTTPServerOptions::ListenQueue)
-          .Int("StopTimeoutSecs", &TZebHTTPServerOptions::StopTimeoutSecs)
+          // 0 = off for MaxAliveSecs, MaxPoolSize, MaxEventBodySize and
+          // StopTimeoutSecs; ListenQueue 0 = the system's maximum.
+          .Int("MaxAliveSecs", &TZebHTTPServerOptions::MaxAliveSecs, 0, 86400)
+          .Int("MaxPoolSize", &TZebHTTPServerOptions::MaxPoolSize, 0, 1000000)
+          .Int("MaxEventBodySize", &TZebHTTPServerOptions::MaxEventBodySize, 0, 1 << 30)
+          .Int("MinBodyRate", &TZebHTTPServerOptions::MinBodyRate, 1, 1 << 30)
+          .Int("ListenQueue", &TZebHTTPServerOptions::ListenQueue, 0, 65535)
+          .Int("StopTimeoutSecs", &TZebHTTPServerOptions::StopTimeoutSecs, 0, 86400)
           .Build();
   return Table;
 }
@@ -84,7 +86,7 @@ const TPublishedClass& TZebConnectionFailureRecovery::StaticPublished() {
                                            .Color("TextColor", &T::TextColor)
                                            .Int("ReplyCacheKB", &T::ReplyCacheKB, 0, 16 << 20)
                                            .Int("ShowMaskAfterErrorCount", &T::GetShowMaskAfterErrorCount,
-                                                &T::SetShowMaskAfterErrorCount)
+                                                &T::SetShowMaskAfterErrorCount, 0, 1000)
                                            .Build();
   return Table;
 }
@@ -160,9 +162,10 @@ const TPublishedClass& TZebISAPI::StaticPublished() {
                                            .Bool("AsyncMode", &T::AsyncMode)
                                            .Bool("LegacyOmniHttpd", &T::LegacyOmniHttpd)
                                            .Bool("ThreadPoolEnabled", &T::ThreadPoolEnabled)
-                                           .Int("ThreadPoolsize", &T::ThreadPoolsize)
-                                           .Int("ThreadRecycleCount", &T::ThreadRecycleCount)
-                                           .Int("ThreadStackSize", &T::GetThreadStackSize, &T::SetThreadStackSize)
+                                           .Int("ThreadPoolsize", &T::ThreadPoolsize, 0, 100000)
+                                           .Int("ThreadRecycleCount", &T::ThreadRecycleCount, 0, 1000000)
+                                           .Int("ThreadStackSize", &T::GetThreadStackSize, &T::SetThreadStackSize, 0,
+                                                1 << 30)
                                            .Build();
   return Table;
 }

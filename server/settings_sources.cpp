@@ -110,6 +110,17 @@ void ZebApplySettingsFile(TPersistent& Target, const std::string& Path) {
   ZebApplySettingsText(Target, Text.str(), Path);
 }
 
+std::optional<uint16_t> ZebParsePort(std::string_view Text) {
+  if (Text.empty() || Text.size() > 5) return std::nullopt;
+  uint32_t Value = 0;
+  for (char C : Text) {
+    if (C < '0' || C > '9') return std::nullopt;
+    Value = Value * 10 + static_cast<uint32_t>(C - '0');
+  }
+  if (Value == 0 || Value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(Value);
+}
+
 void ZebApplySettingAssignment(TPersistent& Target, const std::string& Assignment) {
   std::string Quoted = "/set:" + Assignment.substr(0, kMaxQuotedArgument);
   if (Assignment.size() > kMaxQuotedArgument) Quoted += "...";

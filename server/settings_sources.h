@@ -17,6 +17,8 @@
 // A wrong name, type or value raises ESettingsError with one line that names
 // where it was written (file and line, or the argument) and the property.
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +48,10 @@ TZebSettingsArguments ZebReadSettingsArguments(const std::vector<std::string>& A
 void ZebApplySettingsText(TPersistent& Target, std::string_view Text, const std::string& File);
 // Reads the file and applies it; a file that cannot be read is an error.
 void ZebApplySettingsFile(TPersistent& Target, const std::string& Path);
+// The port a switch such as /port=N names: decimal digits only, 1 to 65535;
+// nullopt for anything else (empty, a sign, junk after the digits, 0).
+std::optional<uint16_t> ZebParsePort(std::string_view Text);
+
 // Applies one "Name.Sub=Value" assignment; the value is written as in a
 // settings file, except that a text setting takes the value as it stands.
 void ZebApplySettingAssignment(TPersistent& Target, const std::string& Assignment);

@@ -3,6 +3,7 @@
 // keep-alive recycling and TLS.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -50,24 +51,49 @@ class Routing : public ::testing::Test {
 TEST_F(Routing, ApplicationCommandAndRefusedMethods) {
   M->OnHTTPCommand = [](THttpRequestInfo& Rq, THttpResponseInfo& Rs, bool& Handled) {
     if (Rq.Document != "/cmd") return;
-    Rs.ContentText = "done " + Rq.Param("x");
+    Rs.ContentText = Rq.Command + " done " + Rq.Param("x");
     Handled = true;
   };
   M->Startup();
   const int Port = M->BoundPort();
   const test::THttpReply Command = test::Get(Port, "/cmd?x=a%20b");
   EXPECT_EQ(Command.Status, 200);
-  EXPECT_EQ(Command.Body, "done a b");
+  EXPECT_EQ(Command.Body, "GET done a b");
   EXPECT_EQ(Command.Header("Content-Type"), "text/html; charset=utf-8");
-
-  const test::THttpReply Head = test::SendRaw(Port, "HEAD /other HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_EQ(Head.Status, 405);
-  EXPECT_TRUE(Head.ConnectionClosed);
-
-  // Other methods only reach OnHTTPCommand; unhandled, the default reply.
-  const test::THttpReply Put = test::SendRaw(Port, "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  // Other methods reach OnHTTPCommand, which may serve them.
+  const test::THttpReply Put =
+      test::SendRaw(Port, "PUT /cmd HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(Put.Status, 200);
-  EXPECT_EQ(Put.Body, "<HTML><BODY><B>200 OK</B></BODY></HTML>");
+  EXPECT_EQ(Put.Body, "PUT done ");
+
+  // Unserved, a method HTTP knows is not allowed (with the methods that
+  // are), any other is not implemented; never the default page with 200.
+  const struct {
+    std::string Method;
+    int Status;
+    std::string Allow, Body;
+  } Cases[] = {
+      {"HEAD", 405, "GET, POST", ""},
+      {"PUT", 405, "GET, POST", "Method not allowed\n"},
+      {"DELETE", 405, "GET, POST", "Method not allowed\n"},
+      {"TRACE", 405, "GET, POST", "Method not allowed\n"},
+      {"OPTIONS", 405, "GET, POST", "Method not allowed\n"},
+      {"PATCH", 405, "GET, POST", "Method not allowed\n"},
+      {"PROPFIND", 501, "", "Method not implemented\n"},
+      {"FOO", 501, "", "Method not implemented\n"},
+      {std::string(32, 'M'), 501, "", "Method not implemented\n"},
+      {std::string(10240, 'M'), 501, "", "<HTML><BODY><B>501 Not Implemented</B></BODY></HTML>"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = C.Method.substr(0, 40);
+    const test::THttpReply Reply =
+        test::SendRaw(Port, C.Method + " /other HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(Reply.Status, C.Status) << Name;
+    EXPECT_EQ(Reply.Header("Allow"), C.Allow) << Name;
+    EXPECT_EQ(Reply.Body, C.Body) << Name;
+    EXPECT_EQ(Reply.Header("Connection"), "close") << Name;
+  }
+  EXPECT_NE(M->Log().find("Request method name too long (501) from 127.0.0.1"), std::string::npos) << M->Log();
 }
 
 TEST_F(Routing, AuthorizationSchemesOtherThanBasicReachOnParseAuthentication) {
@@ -316,10 +342,35 @@ TEST(KeepAlive, ConnectionsAreRecycledByAgeAndPoolSize) {
   EXPECT_TRUE(Context.ShouldDisconnect(120));
   EXPECT_FALSE(Context.ShouldDisconnect(120));  // the clock started again
 
+  // The pool counts the connections of the client's own address: a context
+  // outside a server has none, however many the server holds.
   M.HTTPServerOptions.MaxPoolSize = 2;
   TZebIdContext Pooled(&M);
   for (int I = 0; I < 3; ++I) M.Stats().AddStat(stHTTPConnections, 1);
-  EXPECT_TRUE(Pooled.ShouldDisconnect(120));
+  EXPECT_FALSE(Pooled.ShouldDisconnect(120));
+}
+
+TEST_F(Routing, KeepAlivePoolIsCountedPerClientAddress) {
+  M->HTTPServerOptions.MaxPoolSize = 2;
+  std::ofstream(Folder.Path() + "hello.txt") << "hello";
+  M->Startup();
+  const int Port = M->BoundPort();
+  THttpServer& Listener = M->WebServer()->Server();
+  // One address holds more connections than the pool.
+  std::vector<int> Held;
+  for (int I = 0; I < 3; ++I) Held.push_back(test::OpenConnection(Port, "127.0.0.2"));
+  ASSERT_TRUE(test::WaitFor([&] { return Listener.ConnectionCount() == 3; }));
+  const std::string Request = "GET /hello.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Its own connections are recycled after their answer...
+  const test::THttpReply Crowded = test::SendRaw(Port, Request, "127.0.0.2");
+  EXPECT_EQ(Crowded.Body, "hello");
+  EXPECT_EQ(Crowded.Header("Connection"), "close");
+  // ...while another address keeps its connection alive.
+  const test::THttpReply Other = test::SendRaw(Port, Request, "127.0.0.3");
+  EXPECT_EQ(Other.Body, "hello");
+  EXPECT_EQ(Other.Status, 200);
+  EXPECT_NE(Other.Header("Connection"), "close");
+  for (int Socket : Held) ::close(Socket);
 }
 
 TEST(Tls, HttpsWithASelfSignedCertificateAndPerPortDecision) {
@@ -360,11 +411,18 @@ TEST(Tls, SSLPortZeroMakesTheOneBindingSpeakTls) {
   EXPECT_EQ(test::SendRawTls(M.BoundPort(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").Body, "hello");
 }
 
-TEST(Tls, MissingCertificateLeavesTheServerRunningWithoutListener) {
+// A listener that cannot start stops the start: the program then ends with
+// the one line (never a server running without its listener).
+TEST(Tls, MissingCertificateStopsTheStart) {
   test::TTempFolder Folder;
   TRoutingModule M(Folder.Path());
   M.SSL.Enabled = true;
-  EXPECT_NO_THROW(M.Startup());
+  try {
+    M.Startup();
+    ADD_FAILURE() << "the start went on without a listener";
+  } catch (const std::exception& E) {
+    EXPECT_NE(std::string(E.what()).find("Cannot load TLS certificate file"), std::string::npos) << E.what();
+  }
   EXPECT_FALSE(M.GetActive());
   EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
 }
@@ -453,7 +511,7 @@ TEST_F(TlsSettings, ClientCertificatesAreVerifiedAgainstTheRootWithTheDepth) {
   }
 }
 
-TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheListenerWithALogLine) {
+TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheStartWithALogLine) {
   struct TCase {
     const char* Property;
     const char* Value;
@@ -465,18 +523,29 @@ TEST_F(TlsSettings, ValuesOpenSSLCannotHonourStopTheListenerWithALogLine) {
       {"SSL.SSLOptions.Mode", "sslmClient", "SSL.SSLOptions.Mode = sslmClient cannot serve a listener"},
       {"SSL.SSLOptions.VerifyMode", "[sslvrfFailIfNoPeerCert]", "the flags need sslvrfPeer"},
       {"SSL.SSLOptions.VerifyMode", "[sslvrfPeer]", "(RootCertFile) is missing"},
-      {"SSL.SSLOptions.VerifyDepth", "-1", "SSL.SSLOptions.VerifyDepth = -1 is negative"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Property) + " = " + C.Value);
     TTlsModule M(Folder.Path());
     if (std::string(C.Property) == "SSL.SSLOptions.Method") M.SSL.SSLOptions.SSLVersions = {};
     SetPropertyText(M, C.Property, C.Value);
-    EXPECT_NO_THROW(M.Startup());
+    EXPECT_THROW(M.Startup(), std::exception);
     EXPECT_FALSE(M.GetActive());
     EXPECT_NE(M.Log().find("[InitWebServer]:"), std::string::npos) << M.Log();
     EXPECT_NE(M.Log().find(C.Logged), std::string::npos) << M.Log();
   }
+  // A negative depth is outside the setting's range: refused by name, and
+  // when the program sets it, before the listener is made.
+  TTlsModule M(Folder.Path());
+  EXPECT_THROW(SetPropertyText(M, "SSL.SSLOptions.VerifyDepth", "-1"), EPropertyError);
+  M.SSL.SSLOptions.VerifyDepth = -1;
+  try {
+    M.Startup();
+    ADD_FAILURE() << "the start went on";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), "SSL.SSLOptions.VerifyDepth = -1 is out of range (0..100), set by the program");
+  }
+  EXPECT_FALSE(M.GetActive());
 }
 
 }  // namespace

@@ -95,13 +95,18 @@ TEST(ServerModuleSettings, DefaultsAndSetterRules) {
       {"TempFolder", "' cache\\tmp '", "cache/tmp/"}, {"FilesFolder", "''", "files/"},
       {"CacheFolder", "''", ""},               {"ExtRoot", "''", "[ext]/"},
       {"UrlReferer", "' HTTP://Example.org '", "http://example.org"},
-      {"ConnectionFailureRecovery.ShowMaskAfterErrorCount", "-3", "0"},
       {"ISAPIOptions.ThreadStackSize", "100", "32768"},
   };
   for (const Case& C : Cases) {
     SetPropertyValue(M, C.Property, ParseStoredValue(C.Value));
     EXPECT_EQ(GetPropertyText(M, C.Property), C.ReadBack) << C.Property << " = " << C.Value;
   }
+  // The setter still makes a negative count 0 in code; by name, a negative
+  // count is outside the setting's range and refused.
+  M.ConnectionFailureRecovery.SetShowMaskAfterErrorCount(-3);
+  EXPECT_EQ(GetPropertyText(M, "ConnectionFailureRecovery.ShowMaskAfterErrorCount"), "0");
+  EXPECT_THROW(SetPropertyValue(M, "ConnectionFailureRecovery.ShowMaskAfterErrorCount", ParseStoredValue("-3")),
+               EPropertyError);
 }
 
 // A module's messages share the server's templates; whichever of the two

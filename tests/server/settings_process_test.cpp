@@ -66,6 +66,12 @@ TEST(SettingsProcess, AWrongSettingStopsTheStartWithOneLine) {
       {{"/set:SessionTimeout=soon"}, "",
        "\"/set:SessionTimeout=soon\": Property \"SessionTimeout\" expects an integer, got identifier soon"},
       {{"/config=missing.zfm"}, "", "missing.zfm: settings file not readable"},
+      // A negative limit would silently remove it.
+      {{"/set:ServerLimits.MaxSessions=-5"}, "",
+       "\"/set:ServerLimits.MaxSessions=-5\": Value -5 out of range (0..1000000) for property "
+       "\"ServerLimits.MaxSessions\""},
+      {{}, SettingsFile("  Title = 'x'\n  ServerLimits.MaxConnections = -1\n"),
+       "zebserver.zfm:3: Value -1 out of range (0..1000000) for property \"ServerLimits.MaxConnections\""},
   };
   for (const Case& C : Cases) {
     std::vector<std::pair<std::string, std::string>> Files;

@@ -33,10 +33,18 @@ TServerProcess::TServerProcess(const std::vector<std::string>& Arguments,
     fs::create_directories(fs::path(Folder() + Name).parent_path());
     std::ofstream(Folder() + Name, std::ios::binary) << Content;
   }
-  std::vector<std::string> Args{Folder() + "zebserver", "/port=" + std::to_string(FPort)};
-  Args.insert(Args.end(), Arguments.begin(), Arguments.end());
-  for (const std::string& A : Arguments)
+  std::vector<std::string> Args{Folder() + "zebserver"};
+  // A test that names the port itself gets only its own switch.
+  bool OwnPort = false;
+  for (const std::string& A : Arguments) {
     if (A.rfind("/tag=", 0) == 0) FLogName = "zebserver-" + A.substr(5);
+    if (A.rfind("/port=", 0) == 0) {
+      OwnPort = true;
+      FPort = std::atoi(A.c_str() + 6);
+    }
+  }
+  if (!OwnPort) Args.push_back("/port=" + std::to_string(FPort));
+  Args.insert(Args.end(), Arguments.begin(), Arguments.end());
   FPid = ::fork();
   if (FPid == 0) {
     ::chdir(Folder().c_str());

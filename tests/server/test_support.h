@@ -16,7 +16,9 @@ namespace zeb::test {
 // The real server executable, copied into a temp folder and run there.
 class TServerProcess {
  public:
-  // Files (name, content) are written into the folder before the start.
+  // Files (name, content) are written into the folder before the start. The
+  // server gets /port= with a free port unless Arguments name one (Port()
+  // is then that one's number).
   explicit TServerProcess(const std::vector<std::string>& Arguments = {},
                           const std::vector<std::pair<std::string, std::string>>& Files = {});
   ~TServerProcess();  // kills the process when it still runs

@@ -137,6 +137,10 @@ int Connect(int Port, const std::string& SourceAddress) {
 
 int OpenConnection(int Port, const std::string& SourceAddress) { return Connect(Port, SourceAddress); }
 
+THttpReply ReadReplyFrom(int Socket) {
+  return ReadReply([Socket](char* Buffer, size_t Size) { return ::recv(Socket, Buffer, Size, 0); });
+}
+
 THttpReply SendRaw(int Port, const std::string& RawRequest, const std::string& SourceAddress) {
   const int Socket = Connect(Port, SourceAddress);
   if (Socket < 0) return {};

@@ -39,6 +39,9 @@ int OpenConnection(int Port, const std::string& SourceAddress = "");
 // Sends RawRequest (complete, with the blank line) to 127.0.0.1:Port and reads
 // one reply. SourceAddress binds the client end (e.g. "127.0.0.2").
 THttpReply SendRaw(int Port, const std::string& RawRequest, const std::string& SourceAddress = "");
+// Reads one reply from a connected socket (the connection stays open unless
+// the server closes it; bytes of a later reply are not kept).
+THttpReply ReadReplyFrom(int Socket);
 THttpReply Get(int Port, const std::string& Target, const std::vector<std::string>& ExtraHeaders = {});
 // The same over TLS (no certificate check: the tests make their own). A
 // failed handshake, or a server that closes without a reply, gives Status 0.

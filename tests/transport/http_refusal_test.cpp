@@ -38,6 +38,7 @@ TEST_P(HttpServerRefusal, IsAnsweredLoggedAndClosed) {
     handled = true;
     r.ContentText = "served";
   };
+  server.Server.OnCommandOther = server.Server.OnCommandGet;
   TTestClient client(server.Start());
   client.Send(c.Request);
   TClientResponse response = client.ReadResponse();
@@ -79,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "Content-Length: 1000\r\n\r\n" + std::string(1000, '&'),
                      413, "Too many request parameters"},
         TRefusalCase{"Garbage", "\x16\x03\x01 hello there\r\n\r\n", 400, "(400)"},
+        // A method name longer than any method's is refused as soon as its
+        // first bytes show it, without waiting for (or reading) the rest.
+        TRefusalCase{"MethodAtTheLimit", std::string(32, 'M') + " / HTTP/1.1\r\nHost: h\r\n\r\n", 0, ""},
+        TRefusalCase{"MethodOverTheLimit", std::string(33, 'M') + " / HTTP/1.1\r\nHost: h\r\n\r\n", 501,
+                     "Request method name too long (501)"},
+        TRefusalCase{"TenKilobyteMethod", std::string(10240, 'M') + " / HTTP/1.1\r\nHost: h\r\n\r\n", 501,
+                     "Request method name too long (501)"},
+        TRefusalCase{"UnfinishedLongMethod", std::string(40, 'M'), 501, "Request method name too long (501)"},
+        TRefusalCase{"EndlessMethod", std::string(200000, 'M'), 501, "Request method name too long (501)"},
+        TRefusalCase{"MethodWithSeparator", "GE(T / HTTP/1.1\r\nHost: h\r\n\r\n", 400,
+                     "Malformed request method (400)"},
         TRefusalCase{"NoVersion", "GET /\r\n\r\n", 400, "(400)"},
         TRefusalCase{"BadHeaderLine", "GET / HTTP/1.1\r\nHost h\r\n\r\n", 400, "(400)"},
         TRefusalCase{"BadContentLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400, "(400)"},
