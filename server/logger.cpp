@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 
+#include "server/log_message_kind.h"
 #include "server/path_translation.h"
 
 namespace zeb {
@@ -74,8 +75,9 @@ namespace {
 // Messages carry client text (paths, ids, addresses): one event stays one
 // line, so control characters become blanks and a text is cut at a cap.
 constexpr size_t kMaxLogText = 8192;
-// What a count of repeats keeps of the line's message.
+// What a count of repeats keeps of the line's message, and of an example.
 constexpr size_t kMaxRepeatText = 1024;
+constexpr size_t kMaxExampleText = 200;
 
 void AppendLogText(std::string& Line, const std::string& Text) {
   const size_t Length = std::min(Text.size(), kMaxLogText);
@@ -127,20 +129,51 @@ void TZebLogger::FlushRepeats(bool Force) {
 bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
                             TClock::time_point Now) {
   const std::hash<std::string_view> Hash;
-  std::uint64_t Key = Hash(Message);
-  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
+  std::uint64_t Key = Hash(ZebLogMessageKind(Message));
+  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(ZebLogMessageKind(Category));
   Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(SubFolder);
   auto It = FRepeats.find(Key);
   if (It != FRepeats.end()) {
-    ++It->second.Count;
+    CountHeldBack(It->second, Category, Message);
     return false;
   }
-  if (FRepeats.size() < MaxWatchedLines) {
-    // The summary line shows the start of a long message.
-    FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0});
-    FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
+  if (FRepeats.size() >= MaxWatchedLines) {
+    // So many kinds at once come from client text: counted, not written.
+    if (FOverflow.Count == 0) {
+      FOverflow.Since = Now;
+      FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
+    }
+    CountHeldBack(FOverflow, Category, Message);
+    return false;
   }
+  // The summary line shows the start of a long message.
+  FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, 0, {}});
+  FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
   return true;
+}
+
+void TZebLogger::CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message) {
+  ++Repeat.Count;
+  const std::string_view Head = std::string_view(Message).substr(0, kMaxRepeatText);
+  if (Category == Repeat.Category && Head == Repeat.Message) {
+    ++Repeat.Same;
+    return;
+  }
+  if (Repeat.Examples.size() >= MaxExamples) return;
+  std::string Example = Category == Repeat.Category ? std::string() : "[" + Category.substr(0, 80) + "]:";
+  Example += Message.substr(0, kMaxExampleText);
+  if (Message.size() > kMaxExampleText) Example += "...";
+  if (std::find(Repeat.Examples.begin(), Repeat.Examples.end(), Example) == Repeat.Examples.end())
+    Repeat.Examples.push_back(std::move(Example));
+}
+
+std::string TZebLogger::SummaryText(const TRepeat& Repeat) {
+  if (Repeat.Same == Repeat.Count)
+    return Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute";
+  std::string Text = Repeat.Message + " \xE2\x80\xA6 " + std::to_string(Repeat.Count) +
+                     " more of this kind in the last minute, e.g. ";
+  for (std::size_t I = 0; I < Repeat.Examples.size(); ++I) Text += (I ? " | " : "") + Repeat.Examples[I];
+  return Text;
 }
 
 void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
@@ -152,11 +185,19 @@ void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
       ++It;
       continue;
     }
-    if (Repeat.Count > 0 && FEnabled)
-      WriteLine(Repeat.Category,
-                Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute",
-                Repeat.SubFolder);
+    if (Repeat.Count > 0 && FEnabled) WriteLine(Repeat.Category, SummaryText(Repeat), Repeat.SubFolder);
     It = FRepeats.erase(It);
+  }
+  if (FOverflow.Count > 0) {
+    if (!Force && Now < FOverflow.Since + RepeatWindow) {
+      FNextFlush = std::min(FNextFlush, FOverflow.Since + RepeatWindow);
+    } else {
+      std::string Text = std::to_string(FOverflow.Count) + " lines of further kinds (beyond " +
+                         std::to_string(MaxWatchedLines) + " kinds) held back in the last minute, e.g. ";
+      for (std::size_t I = 0; I < FOverflow.Examples.size(); ++I) Text += (I ? " | " : "") + FOverflow.Examples[I];
+      if (FEnabled) WriteLine("Log", Text, "");
+      FOverflow = TRepeat{};
+    }
   }
 }
 
