@@ -36,6 +36,7 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("NewSessionsPerIPPerMinute",
                                                 &TZebGUIServerLimits::NewSessionsPerIPPerMinute)
                                            .Int("MaxSessionsPerIP", &TZebGUIServerLimits::MaxSessionsPerIP)
+                                           .Int("MaxSessionsPerNetwork", &TZebGUIServerLimits::MaxSessionsPerNetwork)
                                            .Int("MaxSessionClientData", &TZebGUIServerLimits::MaxSessionClientData)
                                            .Int("MaxReplySize", &TZebGUIServerLimits::MaxReplySize)
                                            .Build();
@@ -80,6 +81,15 @@ std::int32_t TZebGUIServerLimits::SessionsPerIPLimit() const {
   // A tenth of the table, but a small table still lets a developer's
   // browser open a few tabs (the fair share rule keeps the rest open).
   return MaxSessions > 0 ? std::max(MaxSessions / 10, std::min<std::int32_t>(MaxSessions, 10)) : 0;
+}
+
+std::int32_t TZebGUIServerLimits::SessionsPerNetworkLimit() const {
+  if (MaxSessionsPerNetwork >= 0) return MaxSessionsPerNetwork;
+  return MaxSessions > 0 ? std::max(MaxSessions / 4, SessionsPerIPLimit()) : 0;
+}
+
+bool TZebGUIServerLimits::MonitorPlacesFull() const {
+  return SessionTableFull() && FStats.ServerMonitors() > MaxServerMonitorsOverLimit;
 }
 
 }  // namespace zeb

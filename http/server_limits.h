@@ -58,6 +58,11 @@ class TZebGUIServerLimits : public TPersistent {
   // address), server monitors included; 0 = unlimited, -1 = a tenth of
   // MaxSessions, at least 10 (or MaxSessions when that is smaller).
   std::int32_t MaxSessionsPerIP = -1;
+  // Live sessions of one client network at most (an IPv4 /24, an IPv6 /48;
+  // not the server's own loopback addresses), server monitors included;
+  // 0 = unlimited, -1 = a quarter of MaxSessions, at least the per-address
+  // share.
+  std::int32_t MaxSessionsPerNetwork = -1;
   // Bytes of field values one session may hold from its browser at once; a
   // larger value is refused. 0 = unlimited.
   std::int32_t MaxSessionClientData = 4 * 1024 * 1024;
@@ -90,6 +95,11 @@ class TZebGUIServerLimits : public TPersistent {
   bool SessionTableFull() const;
   // MaxSessionsPerIP as it applies (0: no limit).
   std::int32_t SessionsPerIPLimit() const;
+  // MaxSessionsPerNetwork as it applies (0: no limit).
+  std::int32_t SessionsPerNetworkLimit() const;
+  // True when MaxSessions is reached and the monitors hold every place
+  // that they may take beyond it.
+  bool MonitorPlacesFull() const;
 
  private:
   TZebGUIServerStats& FStats;

@@ -73,6 +73,8 @@ void TZebControlLogin::ZebButton1Click(TObject*) {
     return;
   }
   Backoff.Succeeded(Address);
+  // A logged-in monitor is the administrator's: anonymous ones give way to it.
+  if (Session->ServerMonitor()) Session->SetMonitorTrusted(true);
   if (VerifyOnly) {
     SetModalResult(mrOk);
     return;
