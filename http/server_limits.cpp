@@ -6,6 +6,7 @@
 
 #include "http/address_backoff.h"
 #include "http/address_rate_limiter.h"
+#include "http/server_login_backoff.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
 #include "platform/critical_section.h"
@@ -19,7 +20,8 @@ TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
       FResources(resources),
       FServerLock(serverLock),
       FSessionRate(std::make_unique<TZebAddressRateLimiter>()),
-      FMonitorLogins(std::make_unique<TZebAddressBackoff>()) {}
+      FMonitorLogins(std::make_unique<TZebAddressBackoff>()),
+      FMonitorServerLogins(std::make_unique<TZebServerLoginBackoff>()) {}
 
 TZebGUIServerLimits::~TZebGUIServerLimits() = default;
 

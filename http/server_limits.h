@@ -16,6 +16,7 @@ class TZebGUIServerStats;
 class TZebGUIServerResources;
 class TZebAddressRateLimiter;
 class TZebAddressBackoff;
+class TZebServerLoginBackoff;
 
 enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
 ZEB_ENUM_NAMES(TZebSessionRestrict, "srNone", "srOnePerIP", "srOnePerPC")
@@ -90,6 +91,9 @@ class TZebGUIServerLimits : public TPersistent {
   // Failed server monitor logins per client address: they survive the
   // monitor session, so that a new session brings no fresh attempts.
   TZebAddressBackoff& MonitorLoginBackoff() { return *FMonitorLogins; }
+  // Failed server monitor logins of all addresses together: many addresses
+  // guessing at once are held to one attempt every few seconds.
+  TZebServerLoginBackoff& MonitorLoginServerBackoff() { return *FMonitorServerLogins; }
 
   // True when MaxSessions is set and reached.
   bool SessionTableFull() const;
@@ -107,6 +111,7 @@ class TZebGUIServerLimits : public TPersistent {
   TZebCriticalSection& FServerLock;
   std::unique_ptr<TZebAddressRateLimiter> FSessionRate;
   std::unique_ptr<TZebAddressBackoff> FMonitorLogins;
+  std::unique_ptr<TZebServerLoginBackoff> FMonitorServerLogins;
 };
 
 }  // namespace zeb
