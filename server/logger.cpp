@@ -132,9 +132,19 @@ bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Mess
   std::uint64_t Key = Hash(ZebLogMessageKind(Message));
   Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(ZebLogMessageKind(Category));
   Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(SubFolder);
+  // A line is written once in its kind's minute: its repeats are counted.
+  const std::uint64_t Line = Hash(Message) * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
   auto It = FRepeats.find(Key);
   if (It != FRepeats.end()) {
-    CountHeldBack(It->second, Category, Message);
+    TRepeat& Repeat = It->second;
+    const bool Repeated = std::find(Repeat.Written.begin(), Repeat.Written.end(), Line) != Repeat.Written.end();
+    // A few different lines of a kind are written as they come (two
+    // clients' errors, say); beyond them the kind is counted.
+    if (!Repeated && Repeat.Written.size() < WrittenPerKind) {
+      Repeat.Written.push_back(Line);
+      return true;
+    }
+    CountHeldBack(Repeat, Category, Message, Repeated);
     return false;
   }
   if (FRepeats.size() >= MaxWatchedLines) {
@@ -143,19 +153,19 @@ bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Mess
       FOverflow.Since = Now;
       FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
     }
-    CountHeldBack(FOverflow, Category, Message);
+    CountHeldBack(FOverflow, Category, Message, false);
     return false;
   }
   // The summary line shows the start of a long message.
-  FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, 0, {}});
+  FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, 0, {}, {Line}});
   FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
   return true;
 }
 
-void TZebLogger::CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message) {
+void TZebLogger::CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message,
+                               bool Written) {
   ++Repeat.Count;
-  const std::string_view Head = std::string_view(Message).substr(0, kMaxRepeatText);
-  if (Category == Repeat.Category && Head == Repeat.Message) {
+  if (Written) {
     ++Repeat.Same;
     return;
   }
@@ -168,7 +178,7 @@ void TZebLogger::CountHeldBack(TRepeat& Repeat, const std::string& Category, con
 }
 
 std::string TZebLogger::SummaryText(const TRepeat& Repeat) {
-  if (Repeat.Same == Repeat.Count)
+  if (Repeat.Same == Repeat.Count && Repeat.Written.size() == 1)
     return Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute";
   std::string Text = Repeat.Message + " \xE2\x80\xA6 " + std::to_string(Repeat.Count) +
                      " more of this kind in the last minute, e.g. ";

@@ -12,14 +12,15 @@
 namespace zeb {
 
 // Lines of one kind (same category, sub-folder and message but for the
-// addresses, counts, ids and quoted texts in them: ZebLogMessageKind) within
-// a minute of the kind's first line are counted instead of written; when the
-// minute is over, one line says how many there were: "<first line> …
-// repeated N times in the last minute" when they were all the same, else
-// "<first line> … N more of this kind in the last minute, e.g. <a> | <b> |
-// <c>". So neither one cause nor one cause from many addresses can fill the
-// disk. Beyond MaxWatchedLines kinds a minute, lines of further kinds are
-// counted together in one summary.
+// addresses, counts, ids and quoted texts in them: ZebLogMessageKind) are
+// written as they come while the kind's minute holds at most
+// WrittenPerKind different ones; a repeat of a line written, and any further
+// line of the kind, is counted instead. When the minute is over, one line
+// says how many there were: "<first line> … repeated N times in the last
+// minute" when they all repeated it, else "<first line> … N more of this
+// kind in the last minute, e.g. <a> | <b> | <c>". So neither one cause nor
+// one cause from many addresses can fill the disk. Beyond MaxWatchedLines
+// kinds a minute, lines of further kinds are counted together.
 class TZebLogger {
  public:
   using TClock = std::chrono::steady_clock;
@@ -29,6 +30,8 @@ class TZebLogger {
   static constexpr std::size_t MaxWatchedLines = 1024;
   // Examples of other lines of a kind that its summary quotes.
   static constexpr std::size_t MaxExamples = 3;
+  // Different lines of one kind written in its minute before it is counted.
+  static constexpr std::size_t WrittenPerKind = 5;
 
   TZebLogger();
   ~TZebLogger();  // writes the counts of repeats still held back
@@ -81,11 +84,12 @@ class TZebLogger {
     std::string Category, Message, SubFolder;
     TClock::time_point Since;
     long Count = 0;  // lines held back since
-    long Same = 0;   // of them, lines equal to the first
+    long Same = 0;   // of them, lines equal to one written
     std::vector<std::string> Examples;  // some of the others, each once
+    std::vector<std::uint64_t> Written;  // hashes of the lines written, the first included
   };
-  // Counts a held-back line in Repeat.
-  static void CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message);
+  // Counts a held-back line in Repeat; Written: it equals a line written.
+  static void CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message, bool Written);
   // The summary of a kind's minute.
   static std::string SummaryText(const TRepeat& Repeat);
   // True when the line is to be written now; caller holds FLock.

@@ -98,7 +98,8 @@ TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
 }
 
 // The same event from many addresses, with its counts and ids, is one kind:
-// one line and one summary with a few examples, not a line per address.
+// a few lines and one summary with a few more examples, not a line per
+// address and attempt.
 TEST(Logger, LinesOfOneKindFromManyAddressesAreCountedTogether) {
   test::TTempFolder Folder;
   TZebLogger Logger;
@@ -116,14 +117,17 @@ TEST(Logger, LinesOfOneKindFromManyAddressesAreCountedTogether) {
     }
   Logger.FlushRepeats(true);
   const std::string Text = test::ReadFile(Folder.Path() + "log/A" + Today() + ".log");
-  EXPECT_EQ(CountOf(Text, "\n"), 6u) << Text;  // three kinds: their first lines and their summaries
-  EXPECT_NE(Text.find("[Login[127.0.0.2]]:Server monitor login refused for 127.0.0.2 (attempt 1). \xE2\x80\xA6 3999 "
+  // Three kinds: five different lines of each, and a summary.
+  EXPECT_EQ(CountOf(Text, "\n"), 3 * (TZebLogger::WrittenPerKind + 1)) << Text;
+  EXPECT_NE(Text.find("[Login[127.0.0.2]]:Server monitor login refused for 127.0.0.2 (attempt 5).\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("[Login[127.0.0.2]]:Server monitor login refused for 127.0.0.2 (attempt 1). \xE2\x80\xA6 3995 "
                       "more of this kind in the last minute, e.g. Server monitor login refused for 127.0.0.2 (attempt "
-                      "2). | Server monitor login refused for 127.0.0.2 (attempt 3). | "),
+                      "6). | Server monitor login refused for 127.0.0.2 (attempt 7). | "),
             std::string::npos)
       << Text;
-  EXPECT_NE(Text.find("held back after 1 failed attempts. \xE2\x80\xA6 3999 more of this kind"), std::string::npos);
-  EXPECT_NE(Text.find("\"unknown-x\" from trusted balancer 127.0.0.1 is not an address. \xE2\x80\xA6 3999 more"),
+  EXPECT_NE(Text.find("held back after 1 failed attempts. \xE2\x80\xA6 3995 more of this kind"), std::string::npos);
+  EXPECT_NE(Text.find("\"unknown-x\" from trusted balancer 127.0.0.1 is not an address. \xE2\x80\xA6 3995 more"),
             std::string::npos);
 }
 
