@@ -43,7 +43,11 @@ class TZebGUIServerLimits : public TPersistent {
   ~TZebGUIServerLimits() override;
 
   std::int32_t ThreadPoolSize = 250;
-  std::int32_t MaxSessions = 250;
+  // Live sessions at most. A session of the template application holds
+  // about 29 KiB (bench_template_sessions: 29 KiB resident per session over
+  // 5,000 sessions, about 36,000 sessions per GiB); 5,000 of them hold about
+  // 150 MiB, leaving room for what applications and browsers add.
+  std::int32_t MaxSessions = 5000;
   std::int32_t MaxRequests = 50;
   std::int32_t MaxConnections = 500;
   std::int32_t MaxGDIObjects = 10000;

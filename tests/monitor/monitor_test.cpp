@@ -51,7 +51,7 @@ TEST(MonitorTest, StatusGridsShowFixedTextsAndValues) {
         {F.ZebStringGrid4, 3, 0, "Max"}, {F.ZebStringGrid4, 0, 1, "Total Threads"},
         {F.ZebStringGrid4, 0, 2, "Active Threads"}, {F.ZebStringGrid4, 0, 3, "Pooled Threads"},
         // Values: the monitor's own session, the limits, no GDI objects here.
-        {F.ZebStringGrid1, 1, 1, "1"}, {F.ZebStringGrid1, 3, 1, "250"}, {F.ZebStringGrid1, 3, 2, "50"},
+        {F.ZebStringGrid1, 1, 1, "1"}, {F.ZebStringGrid1, 3, 1, "5000"}, {F.ZebStringGrid1, 3, 2, "50"},
         {F.ZebStringGrid2, 1, 5, "-"}, {F.ZebStringGrid2, 2, 5, "-"}, {F.ZebStringGrid2, 1, 6, "-"},
         {F.ZebStringGrid2, 2, 6, "-"}, {F.ZebStringGrid2, 3, 5, "none on Linux"},
         {F.ZebStringGrid2, 3, 6, "none on Linux"},
