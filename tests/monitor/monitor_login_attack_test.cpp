@@ -41,7 +41,7 @@ TEST(MonitorLoginAttack, DISABLED_HundredAddressesGuessTheLogin) {
       TPage Page = OpenPage(Server.Port(), "/server", Source);
       int Seq = 0;
       while (std::chrono::steady_clock::now() < Until) {
-        const std::string Reply = PostLogin(Server.Port(), Page, Source, Seq++ % 10, "admin", "guess");
+        const std::string Reply = PostLogin(Server.Port(), Page, Source, Seq++, "admin", "guess");
         ++Posts;
         if (Reply.find("Login refused") == std::string::npos && Reply.find("Too many") == std::string::npos) {
           Page = OpenPage(Server.Port(), "/server", Source);  // the session is gone: a new one
@@ -50,6 +50,8 @@ TEST(MonitorLoginAttack, DISABLED_HundredAddressesGuessTheLogin) {
       }
     });
   for (auto& T : Attackers) T.join();
+  // The counts of lines held back belong to the minute too.
+  Server.Module().Logger().FlushRepeats(true);
   const std::string Log = Server.LogText();
   std::size_t Lines = 0;
   for (char C : Log) Lines += C == '\n';

@@ -1,5 +1,6 @@
 #include "monitor/monitor_server.h"
 
+#include <cstdio>
 #include <regex>
 #include <stdexcept>
 
@@ -88,7 +89,9 @@ std::string PostLogin(int Port, const TPage& Page, const std::string& Source, in
   auto Field = [&](const char* Name, const std::string& Value) {
     return TwinOf(Page.Reply.Body, Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
   };
-  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + std::to_string(Seq) +
+  char Hex[16];
+  std::snprintf(Hex, sizeof Hex, "%x", Seq);
+  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + Hex +
                            "&_fp_=" + Field("ZebEdit1", User) + "%26" + Field("ZebEdit2", Password) + "%26_S_ID=" +
                            Page.Id;
   return test::SendRaw(Port,
