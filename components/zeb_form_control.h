@@ -202,6 +202,11 @@ class TZebFormControl : public TZebControl {
   // when it would pass the limit); ClearPrevValue empties it and credits it.
   void ChargePrevValue(std::size_t NewSize);
   void ClearPrevValue();
+  // Counts Delta more bytes of browser data that the control holds (besides
+  // FPrevValue: a grid's edited cells) in the session's account: throws
+  // EZebLimitError naming the value's Size, counting nothing, when growing
+  // would pass the limit.
+  void ChargeClientData(std::int64_t Delta, std::size_t Size);
 
   // The event's handler is set, or the event is persistent.
   bool EventWanted(TZebPersistentEvent Kind, bool Assigned) const;

@@ -110,13 +110,17 @@ void TZebFormControl::ResetOriginalValue(int Index) {
 }
 
 void TZebFormControl::ChargePrevValue(std::size_t NewSize) {
+  ChargeClientData(static_cast<std::int64_t>(NewSize) - static_cast<std::int64_t>(FPrevValue.size()), NewSize);
+}
+
+void TZebFormControl::ChargeClientData(std::int64_t Delta, std::size_t Size) {
   if (!FClientData) {
     TZebGUISession* Session = GetZebSession();
     if (!Session) return;
     FClientData = Session->ClientDataAccount();
   }
-  if (!FClientData->Charge(static_cast<std::int64_t>(NewSize) - static_cast<std::int64_t>(FPrevValue.size())))
-    throw EZebLimitError("Value of " + std::to_string(NewSize) + " bytes refused: a session may hold at most " +
+  if (!FClientData->Charge(Delta))
+    throw EZebLimitError("Value of " + std::to_string(Size) + " bytes refused: a session may hold at most " +
                          std::to_string(FClientData->Limit()) + " bytes of values from the browser.");
 }
 

@@ -90,7 +90,27 @@ TZebStringGrid::TZebStringGrid(TComponent* AOwner)
   FColWidths.assign(5, FDefaultColWidth);
 }
 
-TZebStringGrid::~TZebStringGrid() = default;
+TZebStringGrid::~TZebStringGrid() {
+  ReleaseBrowserCells([](std::uint64_t) { return true; });
+}
+
+namespace {
+std::uint64_t CellKey(int ACol, int ARow) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(ACol)) << 32 | static_cast<std::uint32_t>(ARow);
+}
+}  // namespace
+
+template <class F>
+void TZebStringGrid::ReleaseBrowserCells(F Gone) {
+  for (auto It = FBrowserCells.begin(); It != FBrowserCells.end();) {
+    if (!Gone(It->first)) {
+      ++It;
+      continue;
+    }
+    if (FClientData) FClientData->Charge(-static_cast<std::int64_t>(It->second));
+    It = FBrowserCells.erase(It);
+  }
+}
 
 bool TZebStringGrid::SendingAllowed() const { return FWebMode && !FIsLoading && !FInternalSet && !FUpdating; }
 
@@ -103,12 +123,19 @@ void TZebStringGrid::SetCells(int ACol, int ARow, const std::string& Value) {
   if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= FRowCount) return;
   std::string& Cell = FCells[static_cast<std::size_t>(ACol)][static_cast<std::size_t>(ARow)];
   if (Cell == Value) return;
+  // The application's own value replaces the browser's: no longer charged.
+  if (!FInternalSet && !FBrowserCells.empty()) {
+    const std::uint64_t Key = CellKey(ACol, ARow);
+    ReleaseBrowserCells([Key](std::uint64_t Other) { return Other == Key; });
+  }
   Cell = Value;
   if (SendingAllowed() && !FUpdated) SendCell(ACol, ARow);
 }
 
 void TZebStringGrid::SetColCount(int Value) {
   if (Value < 0 || Value == ColCount()) return;
+  if (!FBrowserCells.empty())
+    ReleaseBrowserCells([Value](std::uint64_t Key) { return static_cast<int>(Key >> 32) >= Value; });
   FCells.resize(static_cast<std::size_t>(Value), std::vector<std::string>(static_cast<std::size_t>(FRowCount)));
   FColWidths.resize(static_cast<std::size_t>(Value), FDefaultColWidth);
   if (FWebMode && !FIsLoading) FConfigChanged = FUpdated = true;
@@ -117,6 +144,8 @@ void TZebStringGrid::SetColCount(int Value) {
 void TZebStringGrid::SetRowCount(int Value) {
   if (Value < 0 || Value == FRowCount) return;
   const int Old = FRowCount;
+  if (!FBrowserCells.empty())
+    ReleaseBrowserCells([Value](std::uint64_t Key) { return static_cast<int>(Key & 0xFFFFFFFFu) >= Value; });
   for (auto& Column : FCells) Column.resize(static_cast<std::size_t>(Value));
   FRowCount = Value;
   if (!SendingAllowed() || FUpdated) return;
@@ -373,6 +402,13 @@ void TZebStringGrid::CellEdited(TZebStrings& Params) {
   const int C = Params.GetParam("C").AsInteger(-1);
   if (C < 0 || C >= ColCount() || R < 0 || R >= FRowCount || !FOptions.Contains(goEditing) || C < FFixedCols) return;
   const std::string Value = Params.GetParam("V").AsString();
+  // The browser's cells count against the session's client-data budget like
+  // a field's value: a cell that would pass it is refused and keeps its value.
+  const std::uint64_t Key = CellKey(C, R);
+  const auto Charged = FBrowserCells.find(Key);
+  const std::size_t Before = Charged == FBrowserCells.end() ? 0 : Charged->second;
+  ChargeClientData(static_cast<std::int64_t>(Value.size()) - static_cast<std::int64_t>(Before), Value.size());
+  if (FClientData) FBrowserCells[Key] = Value.size();
   // The browser shows the value already: it is stored without an echo.
   FInternalSet = true;
   try {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/zeb_cell_attribs.h"
@@ -175,6 +176,12 @@ class TZebStringGrid : public TZebBasicGrid {
   bool SendingAllowed() const;
 
   std::vector<std::vector<std::string>> FCells;  // per column, one string per row
+  // Cells whose value came from the browser, by (column << 32 | row), with
+  // the bytes charged for them to the session's client-data account.
+  std::unordered_map<std::uint64_t, std::size_t> FBrowserCells;
+  // Credits the charge of the browser's cells for which Gone is true.
+  template <class F>
+  void ReleaseBrowserCells(F Gone);
   std::vector<int> FColWidths;
   int FRowCount = 5;
   int FFixedCols = 1, FFixedRows = 1;

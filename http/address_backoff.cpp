@@ -7,9 +7,10 @@
 
 namespace zeb {
 
-TZebAddressBackoff::TZebAddressBackoff(int FreeFailures, std::int64_t LongestPauseMs, TClock Clock)
+TZebAddressBackoff::TZebAddressBackoff(int FreeFailures, std::int64_t LongestPauseMs, TClock Clock,
+                                       std::size_t Capacity)
     : FFreeFailures(std::max(0, FreeFailures)), FLongestPauseMs(std::max<std::int64_t>(1000, LongestPauseMs)),
-      FClock(std::move(Clock)) {
+      FClock(std::move(Clock)), FEntries(Capacity) {
   if (!FClock)
     FClock = [] {
       using namespace std::chrono;
@@ -27,15 +28,10 @@ TZebAddressBackoff::TAttempt TZebAddressBackoff::Begin(const std::string& Addres
   const std::string Key = HttpClientAddressKey(Address);
   std::lock_guard<std::mutex> Guard(FLock);
   const std::int64_t Now = FClock();
-  // A sweep walks the whole table: a full one is swept at most once a second.
-  if (Now - FLastSweepMs >= 60000 || (FEntries.size() >= MaxAddresses && Now - FLastSweepMs >= 1000)) Sweep(Now);
-  auto It = FEntries.find(Key);
-  if (It == FEntries.end()) {
-    // A table full of fresh failures (many addresses at once) does not lock out a new one.
-    if (FEntries.size() >= MaxAddresses) return TAttempt{true, 0, 1, PauseAfter(1)};
-    It = FEntries.emplace(Key, TEntry{}).first;
-  }
-  TEntry& Entry = It->second;
+  // The least recently tried come first: forgetting stops at the first one kept.
+  FEntries.ForgetOldest(
+      [Now](const TEntry& Entry) { return Now >= Entry.RetryAfterMs && Now - Entry.LastMs >= ForgetMs; });
+  TEntry& Entry = FEntries.TouchOrAdd(Key, TEntry{});
   Entry.LastMs = Now;
   if (Now < Entry.RetryAfterMs) return TAttempt{false, Entry.RetryAfterMs - Now, Entry.Failures, 0};
   ++Entry.Failures;
@@ -46,22 +42,17 @@ TZebAddressBackoff::TAttempt TZebAddressBackoff::Begin(const std::string& Addres
 
 void TZebAddressBackoff::Succeeded(const std::string& Address) {
   std::lock_guard<std::mutex> Guard(FLock);
-  FEntries.erase(HttpClientAddressKey(Address));
+  FEntries.Erase(HttpClientAddressKey(Address));
 }
 
 std::size_t TZebAddressBackoff::Count() const {
   std::lock_guard<std::mutex> Guard(FLock);
-  return FEntries.size();
+  return FEntries.Size();
 }
 
-void TZebAddressBackoff::Sweep(std::int64_t NowMs) {
-  FLastSweepMs = NowMs;
-  for (auto It = FEntries.begin(); It != FEntries.end();) {
-    if (NowMs >= It->second.RetryAfterMs && NowMs - It->second.LastMs >= ForgetMs)
-      It = FEntries.erase(It);
-    else
-      ++It;
-  }
+std::size_t TZebAddressBackoff::Evicted() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  return FEntries.Evicted();
 }
 
 }  // namespace zeb

@@ -4,7 +4,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+
+#include "http/bounded_address_table.h"
 
 namespace zeb {
 
@@ -15,14 +16,18 @@ namespace zeb {
 // to LongestPauseMs. An attempt counts as failed from its start until it is
 // reported a success, so that attempts made at the same moment (from many
 // sessions of one address) cannot all pass together. Addresses whose last
-// attempt lies ForgetMs back are forgotten; at most MaxAddresses are kept.
+// attempt lies ForgetMs back are forgotten; at most Capacity are kept, and a
+// new address in a full table makes the table forget the one whose last
+// attempt is the oldest (it is recorded like any other: a full table never
+// lets attempts through unrecorded).
 class TZebAddressBackoff {
  public:
   using TClock = std::function<std::int64_t()>;  // milliseconds, monotonic
   static constexpr std::size_t MaxAddresses = 65536;
   static constexpr std::int64_t ForgetMs = 15 * 60 * 1000;
 
-  explicit TZebAddressBackoff(int FreeFailures = 3, std::int64_t LongestPauseMs = 60000, TClock Clock = {});
+  explicit TZebAddressBackoff(int FreeFailures = 3, std::int64_t LongestPauseMs = 60000, TClock Clock = {},
+                              std::size_t Capacity = MaxAddresses);
 
   struct TAttempt {
     bool Allowed = true;
@@ -35,6 +40,8 @@ class TZebAddressBackoff {
   // The attempt succeeded: the address starts afresh.
   void Succeeded(const std::string& Address);
   std::size_t Count() const;
+  // Addresses forgotten to make room for others.
+  std::size_t Evicted() const;
 
  private:
   struct TEntry {
@@ -43,14 +50,12 @@ class TZebAddressBackoff {
     std::int64_t LastMs = 0;
   };
   std::int64_t PauseAfter(int Failures) const;
-  void Sweep(std::int64_t NowMs);  // caller holds FLock
 
   const int FFreeFailures;
   const std::int64_t FLongestPauseMs;
   TClock FClock;
   mutable std::mutex FLock;
-  std::unordered_map<std::string, TEntry> FEntries;
-  std::int64_t FLastSweepMs = 0;
+  TZebBoundedAddressTable<TEntry> FEntries;
 };
 
 }  // namespace zeb

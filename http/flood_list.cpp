@@ -22,8 +22,8 @@ bool IsBlank(std::string_view text) {
 
 }  // namespace
 
-TZebFloodList::TZebFloodList(TZebCriticalSection& serverLock, TClock clock)
-    : FServerLock(serverLock), FClock(clock ? std::move(clock) : TClock(SteadyMilliseconds)) {}
+TZebFloodList::TZebFloodList(TZebCriticalSection& serverLock, TClock clock, std::size_t capacity)
+    : FServerLock(serverLock), FClock(clock ? std::move(clock) : TClock(SteadyMilliseconds)), FRecords(capacity) {}
 
 std::string TZebFloodList::StoredId(std::string_view id) {
   std::size_t characters = 0;
@@ -43,32 +43,31 @@ bool TZebFloodList::CheckFloodRecord(std::string_view id, std::int64_t timeoutMs
   const std::string key = StoredId(id);
   TZebLock guard(FServerLock);
   const std::int64_t now = FClock();
-  for (std::size_t i = FRecords.size(); i-- > 0;) {
-    TZebFloodRecord& record = FRecords[i];
-    if (now - record.LastSeenMs > record.TimeoutMs) {
-      FRecords.erase(FRecords.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
+  const auto expired = [now](const TZebFloodRecord& record) { return now - record.LastSeenMs > record.TimeoutMs; };
+  FRecords.ForgetOldest(expired);
+  if (TZebFloodRecord* record = FRecords.Touch(key)) {
+    if (timeoutMs == 0 || expired(*record)) {
+      FRecords.Erase(key);
+    } else {
+      record->LastSeenMs = now;
+      return true;
     }
-    if (record.Id != key) continue;
-    if (timeoutMs == 0) {
-      FRecords.erase(FRecords.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    record.LastSeenMs = now;
-    return true;
   }
-  if (timeoutMs > 0) FRecords.push_back(TZebFloodRecord{key, now, timeoutMs});
+  if (timeoutMs > 0) FRecords.TouchOrAdd(key, TZebFloodRecord{key, now, timeoutMs});
   return false;
 }
 
 std::size_t TZebFloodList::Count() const {
   TZebLock guard(FServerLock);
-  return FRecords.size();
+  return FRecords.Size();
 }
 
 std::vector<TZebFloodRecord> TZebFloodList::Records() const {
   TZebLock guard(FServerLock);
-  return FRecords;
+  std::vector<TZebFloodRecord> records;
+  records.reserve(FRecords.Size());
+  FRecords.ForEachOldestFirst([&records](const std::string&, const TZebFloodRecord& record) { records.push_back(record); });
+  return records;
 }
 
 }  // namespace zeb

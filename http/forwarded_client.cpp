@@ -36,7 +36,7 @@ std::string ZebCanonicalAddress(std::string_view Text) {
   return ::inet_ntop(AF_INET6, &V6, Out, sizeof Out);
 }
 
-bool ZebApplyForwardedClient(THttpRequestInfo& Request, const TStringList& TrustedProxies) {
+bool ZebApplyForwardedClient(THttpRequestInfo& Request, const TStringList& TrustedProxies, std::string* Unparsed) {
   if (TrustedProxies.Count() == 0) return false;
   bool Trusted = false;
   for (int I = 0; I < TrustedProxies.Count() && !Trusted; ++I)
@@ -50,7 +50,10 @@ bool ZebApplyForwardedClient(THttpRequestInfo& Request, const TStringList& Trust
   const std::size_t Comma = Entry.rfind(',');
   if (Comma != std::string_view::npos) Entry.remove_prefix(Comma + 1);
   const std::string Client = ZebCanonicalAddress(Entry);
-  if (Client.empty()) return false;
+  if (Client.empty()) {
+    if (Unparsed) *Unparsed = "\"" + std::string(TrimBlanks(Entry).substr(0, 64)) + "\"";
+    return false;
+  }
   Request.RemoteIP = Client;
   return true;
 }

@@ -20,7 +20,10 @@ std::string ZebCanonicalAddress(std::string_view Text);
 // carries X-Forwarded-For, RemoteIP becomes the last address of the last such
 // header: the one the balancer added. Earlier entries were sent by the client
 // and prove nothing. Returns whether RemoteIP changed. A header whose last
-// entry is not an address leaves the request as it came.
-bool ZebApplyForwardedClient(THttpRequestInfo& Request, const TStringList& TrustedProxies);
+// entry is not an address leaves the request as it came (the balancer's own
+// address); Unparsed, when given, then receives that entry in quotes (at
+// most 64 bytes of it), so that the caller can say so in the log.
+bool ZebApplyForwardedClient(THttpRequestInfo& Request, const TStringList& TrustedProxies,
+                             std::string* Unparsed = nullptr);
 
 }  // namespace zeb

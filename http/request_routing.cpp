@@ -38,6 +38,11 @@ std::string ZebRestartUrl(const THttpRequestInfo& Request) {
   return "/" + Name;
 }
 
+bool ZebIsLocalClient(const THttpRequestInfo& Request) {
+  if (Request.RemoteIP != "127.0.0.1" && Request.RemoteIP != "::1") return false;
+  return !Request.HasHeader("Forwarded") && !Request.HasHeader("X-Forwarded-For") && !Request.HasHeader("X-Real-IP");
+}
+
 bool ZebIsTerminateCommand(const THttpRequestInfo& Request, std::string* Action) {
   if (Request.RemoteIP != "127.0.0.1" || Request.Params.empty()) return false;
   const std::string Value = Request.Param("action");

@@ -34,6 +34,9 @@ bool ZebIsUploadContentType(std::string_view ContentType);
 // from 127.0.0.1 and only when the request names no forwarding header (a local
 // proxy would otherwise pass on any client's command).
 bool ZebIsTerminateCommand(const THttpRequestInfo& Request, std::string* Action = nullptr);
+// A request from the server's own machine: from 127.0.0.1 or ::1 and naming
+// no forwarding header (a local proxy passes on others' requests).
+bool ZebIsLocalClient(const THttpRequestInfo& Request);
 // The document path without one leading and one trailing "/".
 std::string ZebStripDocument(std::string_view Document);
 

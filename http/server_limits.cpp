@@ -7,6 +7,7 @@
 
 #include "http/address_backoff.h"
 #include "http/address_rate_limiter.h"
+#include "http/server_login_backoff.h"
 #include "http/server_resources.h"
 #include "http/server_stats.h"
 #include "platform/critical_section.h"
@@ -20,7 +21,8 @@ TZebGUIServerLimits::TZebGUIServerLimits(TZebGUIServerStats& stats,
       FResources(resources),
       FServerLock(serverLock),
       FSessionRate(std::make_unique<TZebAddressRateLimiter>()),
-      FMonitorLogins(std::make_unique<TZebAddressBackoff>()) {}
+      FMonitorLogins(std::make_unique<TZebAddressBackoff>()),
+      FMonitorServerLogins(std::make_unique<TZebServerLoginBackoff>()) {}
 
 TZebGUIServerLimits::~TZebGUIServerLimits() = default;
 
@@ -41,6 +43,7 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("MaxConnectionsPerIP", &T::MaxConnectionsPerIP, 0, Many)
                                            .Int("NewSessionsPerIPPerMinute", &T::NewSessionsPerIPPerMinute, 0, Many)
                                            .Int("MaxSessionsPerIP", &T::MaxSessionsPerIP, -1, Many)
+                                           .Int("MaxSessionsPerNetwork", &T::MaxSessionsPerNetwork, -1, Many)
                                            .Int("MaxSessionClientData", &T::MaxSessionClientData, 0, Largest)
                                            .Int("MaxReplySize", &T::MaxReplySize, 0, Largest)
                                            .Build();
@@ -85,6 +88,15 @@ std::int32_t TZebGUIServerLimits::SessionsPerIPLimit() const {
   // A tenth of the table, but a small table still lets a developer's
   // browser open a few tabs (the fair share rule keeps the rest open).
   return MaxSessions > 0 ? std::max(MaxSessions / 10, std::min<std::int32_t>(MaxSessions, 10)) : 0;
+}
+
+std::int32_t TZebGUIServerLimits::SessionsPerNetworkLimit() const {
+  if (MaxSessionsPerNetwork >= 0) return MaxSessionsPerNetwork;
+  return MaxSessions > 0 ? std::max(MaxSessions / 4, SessionsPerIPLimit()) : 0;
+}
+
+bool TZebGUIServerLimits::MonitorPlacesFull() const {
+  return SessionTableFull() && FStats.ServerMonitors() > MaxServerMonitorsOverLimit;
 }
 
 }  // namespace zeb

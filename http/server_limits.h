@@ -16,6 +16,7 @@ class TZebGUIServerStats;
 class TZebGUIServerResources;
 class TZebAddressRateLimiter;
 class TZebAddressBackoff;
+class TZebServerLoginBackoff;
 
 enum TZebSessionRestrict { srNone, srOnePerIP, srOnePerPC };
 ZEB_ENUM_NAMES(TZebSessionRestrict, "srNone", "srOnePerIP", "srOnePerPC")
@@ -43,7 +44,11 @@ class TZebGUIServerLimits : public TPersistent {
 
   // Ranges in StaticPublished; 0 = no limit for each of these.
   std::int32_t ThreadPoolSize = 250;
-  std::int32_t MaxSessions = 250;
+  // Live sessions at most. A session of the template application holds
+  // about 29 KiB (bench_template_sessions: 29 KiB resident per session over
+  // 5,000 sessions, about 36,000 sessions per GiB); 5,000 of them hold about
+  // 150 MiB, leaving room for what applications and browsers add.
+  std::int32_t MaxSessions = 5000;
   std::int32_t MaxRequests = 50;
   std::int32_t MaxConnections = 500;
   std::int32_t MaxGDIObjects = 10000;
@@ -59,6 +64,11 @@ class TZebGUIServerLimits : public TPersistent {
   // address), server monitors included; 0 = unlimited, -1 = a tenth of
   // MaxSessions, at least 10 (or MaxSessions when that is smaller).
   std::int32_t MaxSessionsPerIP = -1;
+  // Live sessions of one client network at most (an IPv4 /24, an IPv6 /48;
+  // not the server's own loopback addresses), server monitors included;
+  // 0 = unlimited, -1 = a quarter of MaxSessions, at least the per-address
+  // share.
+  std::int32_t MaxSessionsPerNetwork = -1;
   // Bytes of field values one session may hold from its browser at once; a
   // larger value is refused. 0 = unlimited.
   std::int32_t MaxSessionClientData = 4 * 1024 * 1024;
@@ -86,11 +96,19 @@ class TZebGUIServerLimits : public TPersistent {
   // Failed server monitor logins per client address: they survive the
   // monitor session, so that a new session brings no fresh attempts.
   TZebAddressBackoff& MonitorLoginBackoff() { return *FMonitorLogins; }
+  // Failed server monitor logins of all addresses together: many addresses
+  // guessing at once are held to one attempt every few seconds.
+  TZebServerLoginBackoff& MonitorLoginServerBackoff() { return *FMonitorServerLogins; }
 
   // True when MaxSessions is set and reached.
   bool SessionTableFull() const;
   // MaxSessionsPerIP as it applies (0: no limit).
   std::int32_t SessionsPerIPLimit() const;
+  // MaxSessionsPerNetwork as it applies (0: no limit).
+  std::int32_t SessionsPerNetworkLimit() const;
+  // True when MaxSessions is reached and the monitors hold every place
+  // that they may take beyond it.
+  bool MonitorPlacesFull() const;
 
  private:
   TZebGUIServerStats& FStats;
@@ -98,6 +116,7 @@ class TZebGUIServerLimits : public TPersistent {
   TZebCriticalSection& FServerLock;
   std::unique_ptr<TZebAddressRateLimiter> FSessionRate;
   std::unique_ptr<TZebAddressBackoff> FMonitorLogins;
+  std::unique_ptr<TZebServerLoginBackoff> FMonitorServerLogins;
 };
 
 }  // namespace zeb

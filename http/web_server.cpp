@@ -23,6 +23,17 @@ namespace {
 
 constexpr char kClosingReason[] = "[{\"success\":true,\"id\":\"001\",\"text\":\"closing...\"}]";
 
+// The client's address from a trusted balancer's header. An entry that is no
+// address leaves the balancer's own, which then counts against every limit
+// for all the clients it stands for: the log says so.
+void ApplyForwardedClient(TZebGUIServerModule& Module, THttpRequestInfo& Request) {
+  std::string Unparsed;
+  if (ZebApplyForwardedClient(Request, Module.TrustedProxyList, &Unparsed) || Unparsed.empty()) return;
+  Module.Logger().AddLog("Forwarded", "X-Forwarded-For entry " + Unparsed + " from trusted balancer " +
+                                          Request.RemoteIP + " is not an address: the request counts as " +
+                                          Request.RemoteIP + "'s own.");
+}
+
 }  // namespace
 
 // Keeps the in-progress count and the list of requests in progress right on
@@ -162,7 +173,7 @@ std::vector<uint16_t> TZebWebServer::BoundPorts() const { return FServer->BoundP
 void TZebWebServer::CommandGet(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
-  ZebApplyForwardedClient(ARequest, Module.TrustedProxyList);
+  ApplyForwardedClient(Module, ARequest);
   Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;
@@ -254,7 +265,7 @@ void TZebWebServer::AnswerException(const std::exception& E, THttpRequestInfo& A
 void TZebWebServer::CommandOther(THttpContext& AContext, THttpRequestInfo& ARequest, THttpResponseInfo& AResponse) {
   TZebGUIServerModule& Module = *FModule;
   SetZebServerInstance(FModule);
-  ZebApplyForwardedClient(ARequest, Module.TrustedProxyList);
+  ApplyForwardedClient(Module, ARequest);
   Module.Stats().CountRequest();
   if (!Module.ServesRequests()) {
     AResponse.ResponseNo = 503;

@@ -7,6 +7,7 @@
 #include "forms/zeb_main_module.h"
 #include "http/address_backoff.h"
 #include "http/server_limits.h"
+#include "http/server_login_backoff.h"
 #include "js/js_encoding.h"
 #include "js/thread_scope.h"
 #include "monitor/server_control_panel_form.h"
@@ -50,6 +51,18 @@ void TZebControlLogin::ZebButton1Click(TObject*) {
   if (!Server || !Session) return;
   // The session's address: the client's own behind a trusted balancer.
   const std::string Address = Session->RemoteHost();
+  // Many addresses at once are held to one attempt every few seconds; the
+  // server's own machine is not held back by them.
+  TZebServerLoginBackoff& ServerWide = Server->ServerLimits().MonitorLoginServerBackoff();
+  const bool Local = Session->MonitorTrusted();
+  if (!Local) {
+    const TZebServerLoginBackoff::TAttempt Wide = ServerWide.Begin();
+    if (!Wide.StateChange.empty()) Server->AddLog(Wide.StateChange);
+    if (!Wide.Allowed) {
+      ShowMessage("Too many failed logins on this server. Try again in " + Seconds(Wide.WaitMs) + " s.");
+      return;
+    }
+  }
   TZebAddressBackoff& Backoff = Server->ServerLimits().MonitorLoginBackoff();
   const TZebAddressBackoff::TAttempt Attempt = Backoff.Begin(Address);
   if (!Attempt.Allowed) {
@@ -73,6 +86,9 @@ void TZebControlLogin::ZebButton1Click(TObject*) {
     return;
   }
   Backoff.Succeeded(Address);
+  if (!Local) ServerWide.Succeeded();
+  // A logged-in monitor is the administrator's: anonymous ones give way to it.
+  if (Session->ServerMonitor()) Session->SetMonitorTrusted(true);
   if (VerifyOnly) {
     SetModalResult(mrOk);
     return;

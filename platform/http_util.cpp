@@ -273,4 +273,22 @@ std::string HttpClientAddressKey(const std::string& address) {
   return ::inet_ntop(AF_INET6, bytes, text, sizeof text) ? std::string(text) + "/64" : address;
 }
 
+std::string HttpClientNetworkKey(const std::string& address) {
+  unsigned char bytes[16];
+  char text[INET6_ADDRSTRLEN];
+  if (address.find(':') == std::string::npos) {
+    if (::inet_pton(AF_INET, address.c_str(), bytes) != 1) return address;
+    bytes[3] = 0;
+    return ::inet_ntop(AF_INET, bytes, text, sizeof text) ? std::string(text) + "/24" : address;
+  }
+  if (::inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::memcmp(bytes, kMapped, sizeof kMapped) == 0) {
+    bytes[15] = 0;
+    return ::inet_ntop(AF_INET, bytes + 12, text, sizeof text) ? std::string(text) + "/24" : address;
+  }
+  std::memset(bytes + 6, 0, 10);
+  return ::inet_ntop(AF_INET6, bytes, text, sizeof text) ? std::string(text) + "/48" : address;
+}
+
 }  // namespace zeb

@@ -48,5 +48,10 @@ std::string HttpTrim(std::string_view text);
 // an IPv6 address by its /64 prefix (one host usually owns a whole prefix),
 // an IPv4-mapped IPv6 address as IPv4. Text that is no address stays as is.
 std::string HttpClientAddressKey(const std::string& address);
+// The key of the client's network, for shares that one network may hold: an
+// IPv4 address by its /24 ("192.0.2.0/24"), an IPv6 address by its /48
+// ("2001:db8:1::/48"), an IPv4-mapped IPv6 address as IPv4. Text that is no
+// address stays as is.
+std::string HttpClientNetworkKey(const std::string& address);
 
 }  // namespace zeb

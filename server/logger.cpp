@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/log_message_kind.h"
 #include "server/path_translation.h"
 
 namespace zeb {
@@ -75,8 +76,9 @@ namespace {
 // Messages carry client text (paths, ids, addresses): one event stays one
 // line, so control characters become blanks and a text is cut at a cap.
 constexpr size_t kMaxLogText = 8192;
-// What a count of repeats keeps of the line's message.
+// What a count of repeats keeps of the line's message, and of an example.
 constexpr size_t kMaxRepeatText = 1024;
+constexpr size_t kMaxExampleText = 200;
 
 void AppendLogText(std::string& Line, const std::string& Text) {
   const size_t Length = std::min(Text.size(), kMaxLogText);
@@ -140,21 +142,62 @@ void TZebLogger::SetClocks(std::function<TClock::time_point()> Steady, std::func
 bool TZebLogger::PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
                             TClock::time_point Now, TRepeat*& Watched) {
   const std::hash<std::string_view> Hash;
-  std::uint64_t Key = Hash(Message);
-  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
+  std::uint64_t Key = Hash(ZebLogMessageKind(Message));
+  Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(ZebLogMessageKind(Category));
   Key = Key * 0x9E3779B97F4A7C15ULL ^ Hash(SubFolder);
+  // A line is written once in its kind's minute: its repeats are counted.
+  const std::uint64_t Line = Hash(Message) * 0x9E3779B97F4A7C15ULL ^ Hash(Category);
   auto It = FRepeats.find(Key);
   if (It != FRepeats.end()) {
-    ++It->second.Count;
+    TRepeat& Repeat = It->second;
+    const bool Repeated = std::find(Repeat.Written.begin(), Repeat.Written.end(), Line) != Repeat.Written.end();
+    // A few different lines of a kind are written as they come (two
+    // clients' errors, say); beyond them the kind is counted.
+    if (!Repeated && Repeat.Written.size() < WrittenPerKind) {
+      Repeat.Written.push_back(Line);
+      return true;
+    }
+    CountHeldBack(Repeat, Category, Message, Repeated);
     return false;
   }
-  if (FRepeats.size() < MaxWatchedLines) {
-    // The summary line shows the start of a long message.
-    Watched = &FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, {}})
-                   .first->second;
-    FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
+  if (FRepeats.size() >= MaxWatchedLines) {
+    // So many kinds at once come from client text: counted, not written.
+    if (FOverflow.Count == 0) {
+      FOverflow.Since = Now;
+      FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
+    }
+    CountHeldBack(FOverflow, Category, Message, false);
+    return false;
   }
+  // The summary line shows the start of a long message.
+  Watched = &FRepeats.emplace(Key, TRepeat{Category, Message.substr(0, kMaxRepeatText), SubFolder, Now, 0, 0, {}, {Line}, {}})
+                 .first->second;
+  FNextFlush = std::min(FNextFlush, Now + RepeatWindow);
   return true;
+}
+
+void TZebLogger::CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message,
+                               bool Written) {
+  ++Repeat.Count;
+  if (Written) {
+    ++Repeat.Same;
+    return;
+  }
+  if (Repeat.Examples.size() >= MaxExamples) return;
+  std::string Example = Category == Repeat.Category ? std::string() : "[" + Category.substr(0, 80) + "]:";
+  Example += Message.substr(0, kMaxExampleText);
+  if (Message.size() > kMaxExampleText) Example += "...";
+  if (std::find(Repeat.Examples.begin(), Repeat.Examples.end(), Example) == Repeat.Examples.end())
+    Repeat.Examples.push_back(std::move(Example));
+}
+
+std::string TZebLogger::SummaryText(const TRepeat& Repeat) {
+  if (Repeat.Same == Repeat.Count && Repeat.Written.size() == 1)
+    return Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute";
+  std::string Text = Repeat.Message + " \xE2\x80\xA6 " + std::to_string(Repeat.Count) +
+                     " more of this kind in the last minute, e.g. ";
+  for (std::size_t I = 0; I < Repeat.Examples.size(); ++I) Text += (I ? " | " : "") + Repeat.Examples[I];
+  return Text;
 }
 
 void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
@@ -170,13 +213,23 @@ void TZebLogger::FlushRepeatsLocked(TClock::time_point Now, bool Force) {
     if (Repeat.Count > 0) Due.push_back(std::move(Repeat));
     It = FRepeats.erase(It);
   }
-  if (!FEnabled || Due.empty()) return;
-  // In the order of their lines.
-  std::sort(Due.begin(), Due.end(), [](const TRepeat& A, const TRepeat& B) { return A.Since < B.Since; });
   const std::time_t Time = WallNow();
-  for (const TRepeat& Repeat : Due)
-    AppendLine(Repeat.FileName, Time, Repeat.Category,
-               Repeat.Message + " \xE2\x80\xA6 repeated " + std::to_string(Repeat.Count) + " times in the last minute");
+  if (FEnabled && !Due.empty()) {
+    // In the order of their lines.
+    std::sort(Due.begin(), Due.end(), [](const TRepeat& A, const TRepeat& B) { return A.Since < B.Since; });
+    for (const TRepeat& Repeat : Due) AppendLine(Repeat.FileName, Time, Repeat.Category, SummaryText(Repeat));
+  }
+  if (FOverflow.Count > 0) {
+    if (!Force && Now < FOverflow.Since + RepeatWindow) {
+      FNextFlush = std::min(FNextFlush, FOverflow.Since + RepeatWindow);
+    } else {
+      std::string Text = std::to_string(FOverflow.Count) + " lines of further kinds (beyond " +
+                         std::to_string(MaxWatchedLines) + " kinds) held back in the last minute, e.g. ";
+      for (std::size_t I = 0; I < FOverflow.Examples.size(); ++I) Text += (I ? " | " : "") + FOverflow.Examples[I];
+      if (FEnabled) AppendLine(PrepareFile("", Time), Time, "Log", Text);
+      FOverflow = TRepeat{};
+    }
+  }
 }
 
 std::string TZebLogger::PrepareFile(const std::string& SubFolder, std::time_t Time) const {

@@ -8,21 +8,34 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zeb {
 
-// A line that repeats (same category, message and sub-folder) within a
-// minute of its first writing is counted instead of written; when the minute
-// is over, one line "<message> … repeated N times in the last minute" says
-// how often, so that a flood from one cause cannot fill the disk. The count
-// goes into the file the counted line went to, so that it follows that line
-// even when the day (and so the file) or the log folder changed meanwhile.
+// Lines of one kind (same category, sub-folder and message but for the
+// addresses, counts, ids and quoted texts in them: ZebLogMessageKind) are
+// written as they come while the kind's minute holds at most
+// WrittenPerKind different ones; a repeat of a line written, and any further
+// line of the kind, is counted instead. When the minute is over, one line
+// says how many there were: "<first line> … repeated N times in the last
+// minute" when they all repeated it, else "<first line> … N more of this
+// kind in the last minute, e.g. <a> | <b> | <c>". So neither one cause nor
+// one cause from many addresses can fill the disk. Beyond MaxWatchedLines
+// kinds a minute, lines of further kinds are counted together.
+// The summary goes into the file the kind's first line went to, so that it
+// follows that line even when the day (and so the file) or the log folder
+// changed meanwhile; summaries are written in the order of their lines.
 class TZebLogger {
  public:
   using TClock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds RepeatWindow{60};
-  // Distinct lines watched for repeats at most; beyond them lines are written.
+  // Kinds of lines watched for repeats at most; lines of further kinds in the
+  // same minute are counted together.
   static constexpr std::size_t MaxWatchedLines = 1024;
+  // Examples of other lines of a kind that its summary quotes.
+  static constexpr std::size_t MaxExamples = 3;
+  // Different lines of one kind written in its minute before it is counted.
+  static constexpr std::size_t WrittenPerKind = 5;
 
   TZebLogger();
   ~TZebLogger();  // writes the counts of repeats still held back
@@ -78,10 +91,17 @@ class TZebLogger {
   struct TRepeat {
     std::string Category, Message, SubFolder;
     TClock::time_point Since;
-    long Count = 0;         // lines held back since
-    std::string FileName;   // where the line went ("": it was lost)
+    long Count = 0;  // lines held back since
+    long Same = 0;   // of them, lines equal to one written
+    std::vector<std::string> Examples;  // some of the others, each once
+    std::vector<std::uint64_t> Written;  // hashes of the lines written, the first included
+    std::string FileName;  // where the first line went ("": it was lost)
   };
-  // True when the line is to be written now; a line newly watched is
+  // Counts a held-back line in Repeat; Written: it equals a line written.
+  static void CountHeldBack(TRepeat& Repeat, const std::string& Category, const std::string& Message, bool Written);
+  // The summary of a kind's minute.
+  static std::string SummaryText(const TRepeat& Repeat);
+  // True when the line is to be written now; a kind newly watched is
   // returned in Watched. The caller holds FLock.
   bool PassRepeat(const std::string& Category, const std::string& Message, const std::string& SubFolder,
                   TClock::time_point Now, TRepeat*& Watched);
@@ -95,7 +115,9 @@ class TZebLogger {
 
   bool FEnabled = true;
   bool FCoalesce = true;
-  std::unordered_map<std::uint64_t, TRepeat> FRepeats;  // by a hash of the line's texts
+  std::unordered_map<std::uint64_t, TRepeat> FRepeats;  // by a hash of the line's kind
+  // Lines of kinds beyond MaxWatchedLines, counted together (Count 0: none).
+  TRepeat FOverflow;
   TClock::time_point FNextFlush = TClock::time_point::max();
   std::string FRootPath;
   std::string FPath = "log/";

@@ -213,9 +213,14 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     TZebGUIServerLimits& Limits = Server.ServerLimits();
     // The monitor is a session like any other here: no side door.
     Limits.CheckNewSessionRate(IP);
-    // A full table first gives up a session whose page never called back,
-    // then one of an address that holds clearly more than this one.
-    if (!Monitor && Limits.SessionTableFull() && !Sessions.PurgeShadowSession()) Sessions.PurgeForFairShare(IP);
+    // A full table gives up a session that never showed a person's activity
+    // (session_admission.h); a session in use is never ended for a
+    // newcomer: the newcomer is refused instead. A monitor takes a place
+    // beyond the table, else that of a monitor without login.
+    if (Monitor ? Limits.MonitorPlacesFull() && !Sessions.GiveWay(TZebGUISessions::TRoom::Monitors, IP)
+                : Limits.SessionTableFull() && !Sessions.GiveWay(TZebGUISessions::TRoom::Table, IP))
+      Server.Logger().AddLog("Sessions", std::string(Monitor ? "Server monitor" : "New session") + " from " + IP +
+                                             " refused: every place is held by a session in use.");
     Limits.CheckLimits(Monitor);
     if (!Monitor) {
       const TZebSessionRestrict Restrict = Limits.SessionRestrict;
@@ -238,7 +243,11 @@ IZebSession* TZebSessionLayer::GetZebGUISession(THttpRequestInfo& Request, THttp
     if (!MobileClass && MobileWanted && Server.MainFormClass(1) && IsSessionClassType("m")) RedirectPath = "/m";
     if (Server.Options.Contains(soAutoRedirectHttps) && !Secure) SecureRedirect = true;
     if (RedirectPath.empty() && !SecureRedirect) {
-      Session = Sessions.zebCreateUniqueSession(IP, SessionClass, Limits.SessionsPerIPLimit());
+      Session = Sessions.zebCreateUniqueSession(IP, SessionClass, Limits.SessionsPerIPLimit(),
+                                                Limits.SessionsPerNetworkLimit());
+      // The server's own machine holds the administrator's monitor: it is
+      // never given up for an anonymous one.
+      if (Monitor) Session->SetMonitorTrusted(ZebIsLocalClient(Request));
       Session->SetSecure(Secure);
       Session->SetScriptPath(ScriptName);
       Session->SetAuxPath(Server.GetUrlPath());

@@ -7,6 +7,7 @@
 #include "http/server_stats.h"
 #include "platform/http_util.h"
 #include "server/server_module.h"
+#include "session/session_admission.h"
 #include "session/session_id.h"
 #include "session/session_manager.h"
 #include "session/zeb_gui_session.h"
@@ -84,66 +85,83 @@ void TZebGUISessions::PurgeStaleSessions(bool PurgeAll) {
   FreeRemovedSessions(Stale);
 }
 
-bool TZebGUISessions::PurgeShadowSession(const std::string& OfAddress) {
-  const std::string Key = OfAddress.empty() ? std::string() : HttpClientAddressKey(OfAddress);
-  TZebGUISession* Victim = nullptr;
-  {
-    TZebLock Guard(FLockCS);
-    int Index = -1;
-    bool IndexEnded = false;
-    for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
-      TZebGUISession* Session = FSessionsList[I];
-      // Busy and Revisited change only under this lock (GetSession) once a session is listed.
-      if (!Session || Session->FBusy.load() != 0) continue;
-      // A session being ended only waits for the purge; one whose page never
-      // called back (not a monitor's) is the next best.
-      const bool Ended = Session->Terminated() || Session->Frozen();
-      if (!Ended && (Session->FRevisited.load() || Session->ServerMonitor())) continue;
-      if (!Key.empty() && HttpClientAddressKey(Session->RemoteHost()) != Key) continue;
-      if (Index < 0 || (Ended && !IndexEnded) ||
-          (Ended == IndexEnded && Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load())) {
-        Index = I;
-        IndexEnded = Ended;
-      }
-    }
-    if (Index < 0) return false;
-    Victim = TakeForPurge(Index, IndexEnded ? FSessionsList[Index]->FTerminateReason : trShadowSession);
-  }
-  FreeRemovedSessions({Victim});
-  return true;
+namespace {
+
+// The network share does not apply to the server's own machine: one host,
+// whatever its loopback address (its addresses' shares do).
+std::string NetworkKeyOf(const std::string& IP) {
+  if (IP == "::1" || IP.rfind("127.", 0) == 0 || IP.rfind("::ffff:127.", 0) == 0) return "";
+  return HttpClientNetworkKey(IP);
 }
 
-bool TZebGUISessions::PurgeForFairShare(const std::string& IP) {
-  const std::string NewKey = HttpClientAddressKey(IP);
+const char* RoomText(TZebGUISessions::TRoom Room) {
+  switch (Room) {
+    case TZebGUISessions::TRoom::Table:
+      return "session table full";
+    case TZebGUISessions::TRoom::Monitors:
+      return "monitor places full";
+    case TZebGUISessions::TRoom::Address:
+      return "its address's share full";
+    case TZebGUISessions::TRoom::Network:
+      return "its network's share full";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool TZebGUISessions::GiveWay(TRoom Room, const std::string& IP) {
+  const std::string AddressKey = HttpClientAddressKey(IP);
+  const std::string NetworkKey = Room == TRoom::Network ? NetworkKeyOf(IP) : std::string();
   TZebGUISession* Victim = nullptr;
   std::string Message;
   {
     TZebLock Guard(FLockCS);
-    const auto Own = FPerAddress.find(NewKey);
-    const int OwnCount = Own == FPerAddress.end() ? 0 : Own->second;
-    int Index = -1, IndexCount = 0;
+    // Busy and Revisited change only under this lock (GetSession) once a session is listed.
+    std::vector<TZebAdmissionSession> Candidates;
+    std::vector<int> Indexes;
+    Candidates.reserve(FSessionsList.size());
     for (int I = 0; I < static_cast<int>(FSessionsList.size()); ++I) {
       TZebGUISession* Session = FSessionsList[I];
-      // Monitors too: sessions like any other here.
-      if (!Session || Session->FBusy.load() != 0) continue;
-      const auto It = FPerAddress.find(HttpClientAddressKey(Session->RemoteHost()));
-      const int Count = It == FPerAddress.end() ? 0 : It->second;
-      // Only a clear surplus gives way: two addresses never take turns.
-      if (Count < OwnCount + 2) continue;
-      if (Index < 0 || Count > IndexCount ||
-          (Count == IndexCount && Session->FAccessLog.load() < FSessionsList[Index]->FAccessLog.load())) {
-        Index = I;
-        IndexCount = Count;
-      }
+      if (!Session) continue;
+      const std::string Key = HttpClientAddressKey(Session->RemoteHost());
+      if (Room == TRoom::Address && Key != AddressKey) continue;
+      if (Room == TRoom::Network && NetworkKeyOf(Session->RemoteHost()) != NetworkKey) continue;
+      TZebAdmissionSession View;
+      View.AddressKey = Key;
+      View.Busy = Session->FBusy.load() != 0;
+      View.Ending = Session->Terminated() || Session->Frozen();
+      View.CalledBack = Session->FRevisited.load();
+      View.LastUserEventMs = Session->FLastUserEventMs.load();
+      View.LastAccessMs = Session->FAccessLog.load();
+      View.Monitor = Session->ServerMonitor();
+      View.Administrator = View.Monitor && Session->FMonitorTrusted.load();
+      Candidates.push_back(std::move(View));
+      Indexes.push_back(I);
     }
-    if (Index < 0) return false;
-    Victim = TakeForPurge(Index, trLimitPerIP);
-    Message = "Session table full: session <" + Victim->SessionId() + "> of " + Victim->RemoteHost() + " (" +
-              std::to_string(IndexCount) + " sessions) ended for a new one from " + IP + " (" +
-              std::to_string(OwnCount) + " sessions).";
+    const auto Own = FPerAddress.find(AddressKey);
+    const int OwnCount = Own == FPerAddress.end() ? 0 : Own->second;
+    const TZebAdmissionChoice Choice =
+        Room == TRoom::Monitors
+            ? ZebChooseMonitorToGiveWay(Candidates)
+            : ZebChooseSessionToGiveWay(Candidates, OwnCount, FPerAddress, TZebGUISession::SteadyNowMs(),
+                                        Room == TRoom::Table);
+    if (Choice.Index < 0) return false;
+    TZebGUISession* Chosen = FSessionsList[Indexes[Choice.Index]];
+    const TZebTerminateReason Reason =
+        Choice.Reason == TZebGiveWay::Ending
+            ? Chosen->FTerminateReason
+            : (Choice.Reason == TZebGiveWay::NeverCalledBack ? trShadowSession : trLimitPerIP);
+    // A page that never called back giving way to its own address's next
+    // one is routine (a reload): not worth a line.
+    if (!(Room == TRoom::Address && Choice.Reason <= TZebGiveWay::NeverCalledBack))
+      Message = "Session <" + Chosen->SessionId() + "> of " + Chosen->RemoteHost() + " (" +
+                ZebGiveWayText(Choice.Reason) + ") ended for a new session from " + IP + ": " + RoomText(Room) + ".";
+    Victim = TakeForPurge(Indexes[Choice.Index], Reason);
   }
   FreeRemovedSessions({Victim});
-  if (TZebGUIServerModule* Server = FOwner ? FOwner->Server() : nullptr) Server->Logger().AddLog("Sessions", Message);
+  if (!Message.empty())
+    if (TZebGUIServerModule* Server = FOwner ? FOwner->Server() : nullptr) Server->Logger().AddLog("Sessions", Message);
   return true;
 }
 
@@ -153,27 +171,53 @@ int TZebGUISessions::AddressSessionCount(const std::string& IP) {
   return It == FPerAddress.end() ? 0 : It->second;
 }
 
-void TZebGUISessions::CountAddress(const std::string& Key, int Delta) {
-  auto It = FPerAddress.find(Key);
+int TZebGUISessions::NetworkSessionCount(const std::string& IP) {
+  TZebLock Guard(FLockCS);
+  const auto It = FPerNetwork.find(NetworkKeyOf(IP));
+  return It == FPerNetwork.end() ? 0 : It->second;
+}
+
+namespace {
+
+void CountKey(std::unordered_map<std::string, int>& Counts, const std::string& Key, int Delta) {
+  auto It = Counts.find(Key);
   if (Delta > 0) {
-    if (It == FPerAddress.end()) It = FPerAddress.emplace(Key, 0).first;
+    if (It == Counts.end()) It = Counts.emplace(Key, 0).first;
     It->second += Delta;
-  } else if (It != FPerAddress.end() && (It->second += Delta) <= 0) {
-    FPerAddress.erase(It);
+  } else if (It != Counts.end() && (It->second += Delta) <= 0) {
+    Counts.erase(It);
   }
 }
 
-bool TZebGUISessions::ReserveAddressSlot(const std::string& Key, int Max) {
+int CountOf(const std::unordered_map<std::string, int>& Counts, const std::string& Key) {
+  const auto It = Counts.find(Key);
+  return It == Counts.end() ? 0 : It->second;
+}
+
+}  // namespace
+
+void TZebGUISessions::CountAddress(const std::string& IP, int Delta) {
+  CountKey(FPerAddress, HttpClientAddressKey(IP), Delta);
+  if (const std::string Network = NetworkKeyOf(IP); !Network.empty()) CountKey(FPerNetwork, Network, Delta);
+}
+
+bool TZebGUISessions::ReserveAddressSlot(const std::string& IP, int MaxPerAddress, int MaxPerNetwork, TRoom& Full) {
   TZebLock Guard(FLockCS);
-  const auto It = FPerAddress.find(Key);
-  if (Max > 0 && It != FPerAddress.end() && It->second >= Max) return false;
-  CountAddress(Key, 1);
+  if (MaxPerAddress > 0 && CountOf(FPerAddress, HttpClientAddressKey(IP)) >= MaxPerAddress) {
+    Full = TRoom::Address;
+    return false;
+  }
+  if (MaxPerNetwork > 0 && CountOf(FPerNetwork, NetworkKeyOf(IP)) >= MaxPerNetwork) {
+    Full = TRoom::Network;
+    return false;
+  }
+  CountAddress(IP, 1);
   return true;
 }
 
-void TZebGUISessions::ReleaseAddressSlot(const std::string& Key) {
+void TZebGUISessions::ReleaseAddressSlot(const std::string& IP) {
   TZebLock Guard(FLockCS);
-  CountAddress(Key, -1);
+  CountAddress(IP, -1);
 }
 
 TZebGUISession* TZebGUISessions::TakeForPurge(int Index, TZebTerminateReason Reason) {
@@ -220,7 +264,7 @@ void TZebGUISessions::DeleteSession(int Index) {
   if (Session) {
     auto It = FById.find(Session->SessionId());
     if (It != FById.end() && It->second == Session) FById.erase(It);
-    CountAddress(HttpClientAddressKey(Session->RemoteHost()), -1);
+    CountAddress(Session->RemoteHost(), -1);
   }
   FSessionsList.erase(FSessionsList.begin() + Index);
 }
@@ -232,6 +276,7 @@ void TZebGUISessions::Clear() {
     FSessionsList.clear();
     FById.clear();
     FPerAddress.clear();
+    FPerNetwork.clear();
     FSessionsList.shrink_to_fit();
     FSessionsList.reserve(kInitialCapacity);
   }
@@ -240,13 +285,21 @@ void TZebGUISessions::Clear() {
 }
 
 TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& RemoteIP,
-                                                        TZebSessionClassFactory SessionClass, int MaxPerAddress) {
-  const std::string Key = HttpClientAddressKey(RemoteIP);
-  if (!ReserveAddressSlot(Key, MaxPerAddress) &&
-      !(PurgeShadowSession(RemoteIP) && ReserveAddressSlot(Key, MaxPerAddress)))
+                                                        TZebSessionClassFactory SessionClass, int MaxPerAddress,
+                                                        int MaxPerNetwork) {
+  TRoom Full = TRoom::Address;
+  // A full share first gives up one of its own sessions that never showed a
+  // person's activity (a reload leaves the old page behind).
+  if (!ReserveAddressSlot(RemoteIP, MaxPerAddress, MaxPerNetwork, Full) &&
+      !(GiveWay(Full, RemoteIP) && ReserveAddressSlot(RemoteIP, MaxPerAddress, MaxPerNetwork, Full))) {
+    if (Full == TRoom::Network)
+      throw EZebLimitError("Can not create more sessions from network: " + HttpClientNetworkKey(RemoteIP) +
+                           " [Max= " + std::to_string(MaxPerNetwork) +
+                           ", Current= " + std::to_string(NetworkSessionCount(RemoteIP)) + "]");
     throw EZebLimitError("Can not create more sessions from IP: " + RemoteIP + " [Max= " +
                          std::to_string(MaxPerAddress) + ", Current= " + std::to_string(AddressSessionCount(RemoteIP)) +
                          "]");
+  }
   std::string Id;
   try {
     {
@@ -257,7 +310,7 @@ TZebGUISession* TZebGUISessions::zebCreateUniqueSession(const std::string& Remot
     }
     return AddSession(SessionClass(this, RemoteIP, Id), true);
   } catch (...) {
-    ReleaseAddressSlot(Key);
+    ReleaseAddressSlot(RemoteIP);
     if (!Id.empty()) RemoveIdFromList(Id);
     throw;
   }
@@ -273,7 +326,7 @@ TZebGUISession* TZebGUISessions::AddSession(TZebGUISession* Session, bool SlotRe
   TZebLock Guard(FLockCS);
   FSessionsList.push_back(Session);
   FById[Session->SessionId()] = Session;
-  if (!SlotReserved) CountAddress(HttpClientAddressKey(Session->RemoteHost()), 1);
+  if (!SlotReserved) CountAddress(Session->RemoteHost(), 1);
   return Session;
 }
 

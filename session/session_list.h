@@ -40,17 +40,17 @@ class TZebGUISessions {
   void PurgeSessionById(const std::string& Id, TZebTerminateReason Reason = trLimitPerPC);
   // Removes stale sessions (all non-busy ones with PurgeAll).
   void PurgeStaleSessions(bool PurgeAll);
-  // Frees a session that is not busy and is being ended already, else the
-  // least recently used one that no request has found since its creation
-  // (its page never called back; not a server monitor); false when there is
-  // none. With an address, only a session of that client
-  // (HttpClientAddressKey) qualifies.
-  bool PurgeShadowSession(const std::string& OfAddress = "");
-  // A full table and a new visitor from IP: when another address holds at
-  // least two sessions more than IP does, the least recently used of its
-  // sessions (not busy; a monitor too) is freed, so that no address keeps
-  // the whole table from the others. False when nothing was freed.
-  bool PurgeForFairShare(const std::string& IP);
+  // Where a newcomer found no room.
+  enum class TRoom {
+    Table,     // MaxSessions: any session may give way
+    Monitors,  // the monitors' places over MaxSessions: an anonymous monitor
+    Address,   // the newcomer's address's share: one of its own sessions
+    Network    // the newcomer's network's share: one of its sessions
+  };
+  // Frees the session that the admission rules (session_admission.h) choose
+  // to give way to a newcomer from IP, and logs it; false when none may (a
+  // session used in the last minutes never does).
+  bool GiveWay(TRoom Room, const std::string& IP);
   // Live sessions of the client, counted by HttpClientAddressKey (an IPv6
   // client by its /64 prefix), sessions being created included.
   int AddressSessionCount(const std::string& IP);
@@ -60,14 +60,17 @@ class TZebGUISessions {
   // first session is created.
   void SetIdTag(const std::string& Tag) { FIdTag = Tag; }
   const std::string& IdTag() const { return FIdTag; }
+  // Live sessions of the client's network (HttpClientNetworkKey).
+  int NetworkSessionCount(const std::string& IP);
   // A new unique id and a session of that class with it, busy. With
-  // MaxPerAddress above 0, a client that holds that many sessions first
-  // gives up its least recently used session whose page never called back;
-  // when it has none, EZebLimitError "Can not create more sessions from IP:
-  // ..." is thrown (checked and counted in one step, so that concurrent
-  // requests cannot pass the limit together).
+  // MaxPerAddress (MaxPerNetwork) above 0, a client whose address (network)
+  // holds that many sessions first gives up one of them that never showed a
+  // person's activity; when there is none, EZebLimitError "Can not create
+  // more sessions from IP: ..." ("... from network: ...") is thrown (checked
+  // and counted in one step, so that concurrent requests cannot pass the
+  // limits together).
   TZebGUISession* zebCreateUniqueSession(const std::string& RemoteIP, TZebSessionClassFactory SessionClass,
-                                         int MaxPerAddress = 0);
+                                         int MaxPerAddress = 0, int MaxPerNetwork = 0);
   TZebGUISession* zebCreateSession(const std::string& RemoteIP, const std::string& SessionID,
                                    TZebSessionClassFactory SessionClass);
   // Releases an id once its cache folder is gone.
@@ -90,11 +93,13 @@ class TZebGUISessions {
 
  private:
   void RemoveSession(int Index, bool DoFree);
-  // Counts one more (Delta 1) or one less (-1) session of the address; caller holds FLockCS.
-  void CountAddress(const std::string& Key, int Delta);
-  // Takes a slot of the address when it holds fewer than Max (0: no limit).
-  bool ReserveAddressSlot(const std::string& Key, int Max);
-  void ReleaseAddressSlot(const std::string& Key);
+  // Counts one more (Delta 1) or one less (-1) session of the address and
+  // its network; caller holds FLockCS.
+  void CountAddress(const std::string& IP, int Delta);
+  // Takes a slot of the address and its network when they hold fewer than
+  // their Max (0: no limit); else tells which is full.
+  bool ReserveAddressSlot(const std::string& IP, int MaxPerAddress, int MaxPerNetwork, TRoom& Full);
+  void ReleaseAddressSlot(const std::string& IP);
   // Lists a new session, busy; SlotReserved: its address was counted already.
   TZebGUISession* AddSession(TZebGUISession* Session, bool SlotReserved);
   // Frees the session at Index of the list (caller holds FLockCS, and
@@ -113,8 +118,10 @@ class TZebGUISessions {
   std::vector<TZebGUISession*> FSessionsList;
   // The same sessions by exact id, so that a lookup does not walk the list.
   std::unordered_map<std::string, TZebGUISession*> FById;
-  // Sessions per client address key, those being created included.
+  // Sessions per client address key and per network key, those being
+  // created included.
   std::unordered_map<std::string, int> FPerAddress;
+  std::unordered_map<std::string, int> FPerNetwork;
   TZebCriticalSection FIdListCS;
   TZebCriticalSection FLockCS;
   bool FDestroying = false;

@@ -218,6 +218,15 @@ class TZebGUISession : public TExtThread, public IZebSession {
   // Milliseconds since the session was created (steady clock).
   int64_t ActiveMs() const { return SteadyNowMs() - FCreatedMs; }
   bool Revisited() const { return FRevisited.load(); }
+  // When the browser last sent an event of a person (steady clock ms; 0:
+  // none yet). Timers, idle calls and what a page sends by itself do not
+  // count: a full table gives up sessions without such events first and
+  // never one with a recent one.
+  int64_t LastUserEventMs() const { return FLastUserEventMs.load(); }
+  // An administrator's monitor (from the server's own machine, or logged
+  // in): never given up for another session.
+  bool MonitorTrusted() const { return FMonitorTrusted.load(); }
+  void SetMonitorTrusted(bool Value) { FMonitorTrusted = Value; }
   std::string SeqCacheFolder() const { return FLocalCacheFolder + "_SEQ/"; }
   const std::string& LocalCacheFolder() const { return FLocalCacheFolder; }
   // The count of posted field values its controls hold, made on first use
@@ -319,6 +328,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   void EndedAtCreation();
   void TerminatePage();
   const TStringList& TerminateTemplate() const;
+  // Events a page sends by itself, without a person (layout, focus, data loads).
+  static bool AutomaticEvent(const std::string& Event);
   // Events for objects that are gone that are dropped without an error (kIgnoredObjectEvents).
   static bool IgnoredObjectEvent(const std::string& Event);
   void ReadSequenceParams(const std::string& Raw, int& Seq, bool& Retry, std::string& Event, bool& Base64);
@@ -351,6 +362,8 @@ class TZebGUISession : public TExtThread, public IZebSession {
   // Found by a later request: the browser ran the page (a session without it
   // may be purged early when the table is full).
   std::atomic<bool> FRevisited{false};
+  std::atomic<int64_t> FLastUserEventMs{0};
+  std::atomic<bool> FMonitorTrusted{false};
   std::shared_ptr<TZebClientDataAccount> FClientData;
   TZebSessionWorkerThread* FWorker = nullptr;
   TZebEvent FEvent{false, false};

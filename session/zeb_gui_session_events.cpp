@@ -50,7 +50,8 @@ void TZebGUISession::HandleEvent() {
   }
   FLastAjaxEvent = Event;
   if (!Event.empty()) {
-    if (SameText(Event, "timer") || GetQuery("idle") == "1")
+    const bool Idle = SameText(Event, "timer") || GetQuery("idle") == "1";
+    if (Idle)
       AddIdleCounter();
     else
       ResetIdleCounter();
@@ -59,6 +60,7 @@ void TZebGUISession::HandleEvent() {
       const std::string OwnerName = GetQuery("_uo_");
       if (!OwnerName.empty() && !FindObject(OwnerName)) return;
     }
+    if (!Idle && !AutomaticEvent(Event)) FLastUserEventMs = SteadyNowMs();
     FDataEvent = SameText(Event, "data");
     FUploadEvent = SameText(Event, "upload");
   }
@@ -67,6 +69,19 @@ void TZebGUISession::HandleEvent() {
   if (!FDataEvent && !FUploadEvent && FZebGUIApplication && !FFollowingEvent)
     FZebGUIApplication->SignalBeforeHandled();
   TExtThread::HandleEvent();
+}
+
+bool TZebGUISession::AutomaticEvent(const std::string& Event) {
+  static const TStringList Events = [] {
+    TStringList List;
+    List.SetDelimiter(';');
+    List.SetStrictDelimiter(true);
+    List.SetDelimitedText(
+        "_dummy_;resize;vpsize;move;activate;deactivate;show;hide;render;afterrender;boxready;afterlayout;"
+        "focus;blur;blurchange;activeitemchange;selectionchange");
+    return List;
+  }();
+  return Events.IndexOf(Event) >= 0;
 }
 
 bool TZebGUISession::IgnoredObjectEvent(const std::string& Event) {

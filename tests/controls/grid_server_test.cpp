@@ -8,6 +8,8 @@
 #include "components/support/host_server.h"
 #include "controls/support/host_grid_scenarios.h"
 #include "controls/controls_fixture.h"
+#include "http/server_limits.h"
+#include "server/server_module.h"
 #include "support/node_runner.h"
 
 namespace zeb::host {
@@ -56,6 +58,31 @@ TEST_F(GridsInServer, DataRequestsAnswerWithRowsOnly) {
   EXPECT_NE(Reply.find("\"2\":99,"), std::string::npos) << Reply.substr(0, 300);
   Reply = Browser.Event(Grid, "data", "&start=0&limit=5&sort=%5B%7B%22property%22%3A%22age%3B%20DROP%22%7D%5D").Body;
   EXPECT_NE(Reply.find("\"1\":\"Person 0001\""), std::string::npos) << Reply.substr(0, 300);
+}
+
+// Cells typed in the browser are held by the session like field values: they
+// count against ServerLimits.MaxSessionClientData, and a cell that would pass
+// it is refused (the event with it) and keeps its value.
+TEST_F(GridsInServer, StringGridCellsCountAgainstTheSessionsClientData) {
+  THostServer Server;
+  Server.Module().ServerLimits().MaxSessionClientData = 1000;
+  THostBrowser Browser(Server);
+  Browser.Open("stringgrid");
+  const std::string Grid = Browser.Names.at("Grid");
+  const auto Edit = [&](int Row, char Letter, int Size) {
+    return Browser.Event(Grid, "edit", "&R=" + std::to_string(Row) + "&C=1&V=" + std::string(Size, Letter)).Body;
+  };
+  const std::string Refusal = "bytes refused: a session may hold at most 1000 bytes of values from the browser.";
+  EXPECT_EQ(Edit(1, 'a', 600).find("refused"), std::string::npos);
+  // The second cell would make the session hold 1100 bytes.
+  EXPECT_NE(Edit(2, 'b', 500).find("Value of 500 " + Refusal), std::string::npos);
+  // A cell typed again counts at its new size.
+  EXPECT_EQ(Edit(1, 'c', 300).find("refused"), std::string::npos);
+  EXPECT_EQ(Edit(2, 'b', 500).find("refused"), std::string::npos);
+  EXPECT_NE(Edit(3, 'd', 300).find("Value of 300 " + Refusal), std::string::npos);
+  // The application's own value in a typed cell frees its share.
+  Browser.Event(Browser.Names.at("Grow"), "click");
+  EXPECT_EQ(Edit(3, 'd', 500).find("refused"), std::string::npos);
 }
 
 TEST_F(GridsInServer, EditsAreSavedByKeyOrRefusedWithTheReasonInAMessageBox) {

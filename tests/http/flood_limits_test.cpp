@@ -91,12 +91,27 @@ struct LimitsFixture : ::testing::Test {
 
 TEST_F(LimitsFixture, Defaults) {
   EXPECT_EQ(limits.ThreadPoolSize, 250);
-  EXPECT_EQ(limits.MaxSessions, 250);
+  EXPECT_EQ(limits.MaxSessions, 5000);
+  EXPECT_EQ(limits.SessionsPerIPLimit(), 500);
+  EXPECT_EQ(limits.SessionsPerNetworkLimit(), 1250);
   EXPECT_EQ(limits.MaxRequests, 50);
   EXPECT_EQ(limits.MaxConnections, 500);
   EXPECT_EQ(limits.MaxGDIObjects, 10000);
   EXPECT_EQ(limits.SessionRestrict, srNone);
   EXPECT_EQ(limits.AntiFloodPerIP, 0);
+}
+
+TEST_F(LimitsFixture, SessionsPerNetworkFollowTheTableUnlessSet) {
+  struct TCase {
+    int MaxSessions, PerIP, PerNetwork, Expected;
+  } cases[] = {{5000, -1, -1, 1250}, {40, -1, -1, 10}, {12, -1, -1, 10}, {40, 0, -1, 10},
+               {40, -1, 7, 7},       {40, -1, 0, 0},  {0, -1, -1, 0}};
+  for (const TCase& c : cases) {
+    limits.MaxSessions = c.MaxSessions;
+    limits.MaxSessionsPerIP = c.PerIP;
+    limits.MaxSessionsPerNetwork = c.PerNetwork;
+    EXPECT_EQ(limits.SessionsPerNetworkLimit(), c.Expected) << c.MaxSessions << " / " << c.PerIP << " / " << c.PerNetwork;
+  }
 }
 
 TEST_F(LimitsFixture, SessionsPerAddressFollowTheTableUnlessSet) {

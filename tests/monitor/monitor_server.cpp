@@ -1,8 +1,11 @@
 #include "monitor/monitor_server.h"
 
+#include <cstdio>
+#include <regex>
 #include <stdexcept>
 
 #include "forms/zeb_main_module.h"
+#include "platform/http_util.h"
 #include "js/thread_scope.h"
 #include "monitor/server_control_panel_form.h"
 #include "server/server_module.h"
@@ -70,6 +73,33 @@ TPage OpenPage(int Port, const std::string& Path, const std::string& Source) {
                              Source);
   Page.Id = Page.Reply.Header("session_id");
   return Page;
+}
+
+// The login dialog's twins in its page: name -> JS name.
+std::string TwinOf(const std::string& Page, const std::string& Name) {
+  std::smatch Match;
+  if (!std::regex_search(Page, Match, std::regex("_cdo_\\(\"" + Name + "\",(O[0-9A-F]+)"))) return "";
+  return Match[1].str();
+}
+
+// A click on "Login" posted as the browser posts it, with both fields.
+std::string PostLogin(int Port, const TPage& Page, const std::string& Source, int Seq, const std::string& User,
+                      const std::string& Password) {
+  const std::string Button = TwinOf(Page.Reply.Body, "ZebButton1");
+  auto Field = [&](const char* Name, const std::string& Value) {
+    return TwinOf(Page.Reply.Body, Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
+  };
+  char Hex[16];
+  std::snprintf(Hex, sizeof Hex, "%x", Seq);
+  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + Hex +
+                           "&_fp_=" + Field("ZebEdit1", User) + "%26" + Field("ZebEdit2", Password) + "%26_S_ID=" +
+                           Page.Id;
+  return test::SendRaw(Port,
+                       "POST /HandleEvent HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nX-Requested-With: XMLHttpRequest\r\n"
+                       "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body,
+                       Source)
+      .Body;
 }
 
 }  // namespace zeb::monitortest

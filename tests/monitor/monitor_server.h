@@ -43,4 +43,11 @@ struct TPage {
 };
 TPage OpenPage(int Port, const std::string& Path, const std::string& Source = "");
 
+// The login dialog's twins in its page: name -> JS name ("" when absent).
+std::string TwinOf(const std::string& Page, const std::string& Name);
+// A click on "Login" posted as the browser posts it, with both fields, from
+// Source; returns the reply's body.
+std::string PostLogin(int Port, const TPage& Page, const std::string& Source, int Seq, const std::string& User,
+                      const std::string& Password);
+
 }  // namespace zeb::monitortest

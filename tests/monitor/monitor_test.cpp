@@ -9,6 +9,7 @@
 #include <mutex>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "forms/zeb_main_module.h"
 #include "http/server_limits.h"
@@ -50,7 +51,7 @@ TEST(MonitorTest, StatusGridsShowFixedTextsAndValues) {
         {F.ZebStringGrid4, 3, 0, "Max"}, {F.ZebStringGrid4, 0, 1, "Total Threads"},
         {F.ZebStringGrid4, 0, 2, "Active Threads"}, {F.ZebStringGrid4, 0, 3, "Pooled Threads"},
         // Values: the monitor's own session, the limits, no GDI objects here.
-        {F.ZebStringGrid1, 1, 1, "1"}, {F.ZebStringGrid1, 3, 1, "250"}, {F.ZebStringGrid1, 3, 2, "50"},
+        {F.ZebStringGrid1, 1, 1, "1"}, {F.ZebStringGrid1, 3, 1, "5000"}, {F.ZebStringGrid1, 3, 2, "50"},
         {F.ZebStringGrid2, 1, 5, "-"}, {F.ZebStringGrid2, 2, 5, "-"}, {F.ZebStringGrid2, 1, 6, "-"},
         {F.ZebStringGrid2, 2, 6, "-"}, {F.ZebStringGrid2, 3, 5, "none on Linux"},
         {F.ZebStringGrid2, 3, 6, "none on Linux"},
@@ -400,36 +401,18 @@ TEST(MonitorTest, MonitorSessionsAreNoSideDoor) {
   // Its address's share of live sessions holds for it too.
   Limits.NewSessionsPerIPPerMinute = 0;
   Limits.MaxSessionsPerIP = 3;
-  for (int I = 0; I < 3; ++I) EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.8").Id.empty()) << I;
-  EXPECT_NE(OpenPage(Server.Port(), "/server", "127.0.0.8")
-                .Reply.Body.find("Can not create more sessions from IP: 127.0.0.8 [Max= 3, Current= 3]"),
-            std::string::npos);
+  std::vector<TPage> Held;
+  for (int I = 0; I < 3; ++I) {
+    Held.push_back(OpenPage(Server.Port(), "/server", "127.0.0.8"));
+    EXPECT_FALSE(Held.back().Id.empty()) << I;
+  }
+  // A fourth takes the place of the oldest, whose page never called back:
+  // the address still holds three.
+  const int Before = Server.SessionCount();
+  EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.8").Id.empty());
+  EXPECT_EQ(Server.SessionCount(), Before);
+  EXPECT_EQ(Server.FindSession(Held[0].Id), nullptr);
   EXPECT_FALSE(OpenPage(Server.Port(), "/server", "127.0.0.9").Id.empty());
-}
-
-// The login dialog's twins in its page: name -> JS name.
-std::string TwinOf(const std::string& Page, const std::string& Name) {
-  std::smatch Match;
-  if (!std::regex_search(Page, Match, std::regex("_cdo_\\(\"" + Name + "\",(O[0-9A-F]+)"))) return "";
-  return Match[1].str();
-}
-
-// A click on "Login" posted as the browser posts it, with both fields.
-std::string PostLogin(int Port, const TPage& Page, const std::string& Source, int Seq, const std::string& User,
-                      const std::string& Password) {
-  const std::string Button = TwinOf(Page.Reply.Body, "ZebButton1");
-  auto Field = [&](const char* Name, const std::string& Value) {
-    return TwinOf(Page.Reply.Body, Name) + "=" + HttpPercentEncode(HttpPercentEncode(Value));
-  };
-  const std::string Body = "IsEvent=1&Obj=" + Button + "&Evt=click&_S_ID=" + Page.Id + "&_seq_=" + std::to_string(Seq) +
-                           "&_fp_=" + Field("ZebEdit1", User) + "%26" + Field("ZebEdit2", Password) + "%26_S_ID=" +
-                           Page.Id;
-  return test::SendRaw(Port,
-                       "POST /HandleEvent HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                       "Content-Type: application/x-www-form-urlencoded\r\nX-Requested-With: XMLHttpRequest\r\n"
-                       "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body,
-                       Source)
-      .Body;
 }
 
 TEST(MonitorTest, LoginBackoffFollowsTheAddressNotTheSession) {

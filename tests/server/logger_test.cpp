@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "server/log_message_kind.h"
 #include "server/logger.h"
 #include "test_support.h"
 
@@ -59,6 +60,12 @@ TEST(Logger, ClientTextStaysOnOneBoundedLine) {
   EXPECT_EQ(Huge.substr(Huge.size() - 3), "...");
 }
 
+std::size_t CountOf(const std::string& Text, const std::string& Part) {
+  std::size_t N = 0;
+  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+  return N;
+}
+
 // A flood of one line (a refusal per request, say) becomes the line and one
 // count of its repeats; other lines and other causes are written as usual.
 TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
@@ -68,18 +75,13 @@ TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
   Logger.SetModuleName("m");
   for (int I = 0; I < 5000; ++I) {
     Logger.AddLog("127.0.0.2", "Too many new sessions from IP: 127.0.0.2");
-    if (I % 1000 == 0) Logger.AddLog("127.0.0.3", "Too many new sessions from IP: 127.0.0.3");
+    if (I % 1000 == 0) Logger.AddLog("Other cause", "Session flood detected");
   }
   Logger.AddLog("c", "other");
   const std::string File = Folder.Path() + "log/A" + Today() + ".log";
-  auto Count = [](const std::string& Text, const std::string& Part) {
-    std::size_t N = 0;
-    for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
-    return N;
-  };
   std::string Text = test::ReadFile(File);
-  EXPECT_EQ(Count(Text, "Too many new sessions from IP: 127.0.0.2"), 1u) << Text;
-  EXPECT_EQ(Count(Text, "[c]:other"), 1u);
+  EXPECT_EQ(CountOf(Text, "Too many new sessions from IP: 127.0.0.2"), 1u) << Text;
+  EXPECT_EQ(CountOf(Text, "[c]:other"), 1u);
   // The count follows when its minute is over (here: forced, as at shutdown).
   Logger.FlushRepeats(true);
   Text = test::ReadFile(File);
@@ -87,15 +89,83 @@ TEST(Logger, RepeatedLinesAreCountedInsteadOfWritten) {
                       "last minute\n"),
             std::string::npos)
       << Text;
-  EXPECT_NE(Text.find("[127.0.0.3]:Too many new sessions from IP: 127.0.0.3 \xE2\x80\xA6 repeated 4 times in the "
-                      "last minute\n"),
+  EXPECT_NE(Text.find("[Other cause]:Session flood detected \xE2\x80\xA6 repeated 4 times in the last minute\n"),
             std::string::npos)
       << Text;
-  EXPECT_EQ(Count(Text, "[c]:other"), 1u);  // written once, nothing to count
+  EXPECT_EQ(CountOf(Text, "[c]:other"), 1u);  // written once, nothing to count
   EXPECT_LT(Text.size(), 1000u);
   // After the count the line is written again when it comes back.
   Logger.AddLog("127.0.0.2", "Too many new sessions from IP: 127.0.0.2");
-  EXPECT_EQ(Count(test::ReadFile(File), "Too many new sessions from IP: 127.0.0.2"), 3u);
+  EXPECT_EQ(CountOf(test::ReadFile(File), "Too many new sessions from IP: 127.0.0.2"), 3u);
+}
+
+// The same event from many addresses, with its counts and ids, is one kind:
+// a few lines and one summary with a few more examples, not a line per
+// address and attempt.
+TEST(Logger, LinesOfOneKindFromManyAddressesAreCountedTogether) {
+  test::TTempFolder Folder;
+  TZebLogger Logger;
+  Logger.SetRootPath(Folder.Path());
+  Logger.SetModuleName("m");
+  for (int A = 1; A <= 100; ++A)
+    for (int Attempt = 1; Attempt <= 40; ++Attempt) {
+      const std::string Address = "127.0." + std::to_string(A / 250) + "." + std::to_string(A % 250 + 1);
+      Logger.AddLog("Login[" + Address + "]", "Server monitor login refused for " + Address + " (attempt " +
+                                                  std::to_string(Attempt) + ").");
+      Logger.AddLog("Login[" + Address + "]", "Server monitor login from 2001:db8:" + std::to_string(A) +
+                                                  "::1 held back after " + std::to_string(Attempt) + " failed attempts.");
+      Logger.AddLog("Forwarded", "X-Forwarded-For entry \"unknown-" + std::string(A % 7, 'x') +
+                                     "\" from trusted balancer 127.0.0.1 is not an address.");
+    }
+  Logger.FlushRepeats(true);
+  const std::string Text = test::ReadFile(Folder.Path() + "log/A" + Today() + ".log");
+  // Three kinds: five different lines of each, and a summary.
+  EXPECT_EQ(CountOf(Text, "\n"), 3 * (TZebLogger::WrittenPerKind + 1)) << Text;
+  EXPECT_NE(Text.find("[Login[127.0.0.2]]:Server monitor login refused for 127.0.0.2 (attempt 5).\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("[Login[127.0.0.2]]:Server monitor login refused for 127.0.0.2 (attempt 1). \xE2\x80\xA6 3995 "
+                      "more of this kind in the last minute, e.g. Server monitor login refused for 127.0.0.2 (attempt "
+                      "6). | Server monitor login refused for 127.0.0.2 (attempt 7). | "),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find("held back after 1 failed attempts. \xE2\x80\xA6 3995 more of this kind"), std::string::npos);
+  EXPECT_NE(Text.find("\"unknown-x\" from trusted balancer 127.0.0.1 is not an address. \xE2\x80\xA6 3995 more"),
+            std::string::npos);
+}
+
+TEST(Logger, KindsOfLines) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"Server monitor login refused for 127.0.0.5 (attempt 3).", "Server monitor login refused for # (attempt #)."},
+      {"Too many new sessions from IP: 2001:db8::1", "Too many new sessions from IP: #"},
+      {"Session table full: session <Ab3x9> of ::1 (3 sessions)", "Session table full: session <#> of # (# sessions)"},
+      {"Can not create more sessions: [Max= 12, Current= 12]", "Can not create more sessions: [Max= #, Current= #]"},
+      {"entry \"unknown\" from 10.0.0.1", "entry \"\xE2\x80\xA6\" from #"},
+      {"entry \"open", "entry \"\xE2\x80\xA6\""},
+      {"HandleFileRequest[127.0.0.1]", "HandleFileRequest[#]"},
+      {"Server First Init.", "Server First Init."},
+  };
+  for (const auto& [Text, Kind] : Cases) EXPECT_EQ(ZebLogMessageKind(Text), Kind) << Text;
+}
+
+// Lines of more kinds than the logger watches (client text in each) are
+// counted together instead of written.
+TEST(Logger, LinesBeyondTheWatchedKindsAreCountedTogether) {
+  test::TTempFolder Folder;
+  TZebLogger Logger;
+  Logger.SetRootPath(Folder.Path());
+  Logger.SetModuleName("m");
+  const std::size_t Kinds = TZebLogger::MaxWatchedLines + 500;
+  for (std::size_t K = 0; K < Kinds; ++K) {
+    std::string Word;
+    for (std::size_t N = K; Word.empty() || N > 0; N /= 26) Word += static_cast<char>('a' + N % 26);
+    Logger.AddLog("File", "File not found: /" + Word);
+  }
+  Logger.FlushRepeats(true);
+  const std::string Text = test::ReadFile(Folder.Path() + "log/A" + Today() + ".log");
+  EXPECT_EQ(CountOf(Text, "File not found: /"), TZebLogger::MaxWatchedLines + 3) << Text.substr(Text.size() - 600);
+  EXPECT_NE(Text.find("[Log]:500 lines of further kinds (beyond 1024 kinds) held back in the last minute, e.g. "
+                      "[File]:File not found: /"),
+            std::string::npos);
 }
 
 // The count of a line's repeats follows that line in its file, also when the

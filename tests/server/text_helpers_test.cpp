@@ -225,6 +225,38 @@ TEST(ForwardedClient, OnlyATrustedBalancerNamesTheClient) {
   EXPECT_EQ(R.RemoteIP, "127.0.0.1");
 }
 
+// An entry of a trusted balancer that is no address is handed back for the
+// log; the request keeps the balancer's address.
+TEST(ForwardedClient, EntriesThatAreNoAddressAreReported) {
+  TStringList Trusted;
+  Trusted.Add("127.0.0.1");
+  const std::string Long(100, 'x');
+  const std::pair<const char*, const char*> Cases[] = {
+      {"unknown", "\"unknown\""},           {"203.0.113.9:4711", "\"203.0.113.9:4711\""},
+      {"10.0.0.1, [2001:db8::1]:443", "\"[2001:db8::1]:443\""}, {"", "\"\""},
+      {"203.0.113.9", ""},                     {Long.c_str(), nullptr}};
+  for (const auto& [Header, Reported] : Cases) {
+    THttpRequestInfo R;
+    R.RemoteIP = "127.0.0.1";
+    R.RawHeaders = {{"X-Forwarded-For", Header}};
+    std::string Unparsed;
+    ZebApplyForwardedClient(R, Trusted, &Unparsed);
+    if (Reported) {
+      EXPECT_EQ(Unparsed, Reported) << Header;
+      EXPECT_EQ(R.RemoteIP, *Reported ? "127.0.0.1" : "203.0.113.9") << Header;
+    } else {
+      EXPECT_EQ(Unparsed, "\"" + std::string(64, 'x') + "\"");
+    }
+  }
+  // Nothing to report from a peer that is not trusted.
+  THttpRequestInfo R;
+  R.RemoteIP = "127.0.0.2";
+  R.RawHeaders = {{"X-Forwarded-For", "unknown"}};
+  std::string Unparsed;
+  ZebApplyForwardedClient(R, Trusted, &Unparsed);
+  EXPECT_EQ(Unparsed, "");
+}
+
 TEST(RequestRouting, AjaxAndRestartUrl) {
   THttpRequestInfo R;
   EXPECT_FALSE(ZebIsAjaxRequest(R));

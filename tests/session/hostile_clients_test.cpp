@@ -351,33 +351,31 @@ TEST_F(HostileClients, OneAddressHoldsAtMostItsShareOfLiveSessions) {
   EXPECT_EQ(Second.SessionCount(), 2);
 }
 
+// The sessions' shares keep any one address from filling the table; a table
+// full of sessions in use refuses a newcomer and ends nobody's work.
 TEST_F(HostileClients, NoAddressKeepsAFullTableFromOthers) {
-  struct TCase {
-    const char* Name;
-    std::vector<std::string> Attackers;  // each fills its share with live sessions
-  };
-  for (const TCase& Case : {TCase{"one address", {"127.0.0.3"}},
-                            TCase{"three addresses", {"127.0.0.3", "127.0.0.4", "127.0.0.5"}}}) {
-    SCOPED_TRACE(Case.Name);
-    TTestServer Server([](TZebGUIServerModule& M) {
-      M.ServerLimits().MaxSessions = 12;
-      M.ServerLimits().MaxSessionsPerIP = 0;
-    });
-    for (int I = 0; I < 12; ++I)
-      EXPECT_FALSE(LiveSession(Server, Case.Attackers[I % Case.Attackers.size()]).empty()) << "session " << I;
-    ASSERT_EQ(Server.SessionCount(), 12);
-    // A newcomer takes the place of the least recently used session of the
-    // address that holds the most.
-    EXPECT_FALSE(LiveSession(Server, "127.0.0.6").empty());
-    EXPECT_EQ(Server.SessionCount(), 12);
-    EXPECT_NE(Server.LogText().find("Session table full: session <"), std::string::npos);
-    EXPECT_NE(Server.LogText().find("> of " + Case.Attackers[0]), std::string::npos);
-    // An attacker cannot win the place back: no address holds two more than it.
-    const TReply Again = HttpGet(Server.Port(), "/", false, Case.Attackers[0]);
-    EXPECT_NE(Again.Body.find("Can not create more sessions: [Max= 12"), std::string::npos) << Again.Body.substr(0, 300);
-    // Another newcomer gets in too.
-    EXPECT_FALSE(LiveSession(Server, "127.0.0.7").empty());
+  TTestServer Server([](TZebGUIServerModule& M) { M.ServerLimits().MaxSessions = 12; });
+  std::vector<std::string> Live;
+  for (int I = 0; I < 12; ++I) {
+    const std::string Id = LiveSession(Server, "127.0.0.3");
+    if (!Id.empty()) Live.push_back(Id);
   }
+  // An address holds its share (a tenth, at least ten); the rest is others'.
+  EXPECT_EQ(Live.size(), 10u);
+  for (const char* Other : {"127.0.0.6", "127.0.0.7"}) {
+    Live.push_back(LiveSession(Server, Other));
+    EXPECT_FALSE(Live.back().empty()) << Other;
+  }
+  ASSERT_EQ(Server.SessionCount(), 12);
+  // Every place is held by a session in use: the newcomer is refused.
+  const TReply Refused = HttpGet(Server.Port(), "/", false, "127.0.0.8");
+  EXPECT_NE(Refused.Body.find("Can not create more sessions: [Max= 12"), std::string::npos)
+      << Refused.Body.substr(0, 300);
+  EXPECT_TRUE(Refused.Header("session_id").empty());
+  EXPECT_NE(Server.LogText().find("New session from 127.0.0.8 refused: every place is held by a session in use."),
+            std::string::npos);
+  EXPECT_EQ(Server.LogText().find("ended for a new session"), std::string::npos);
+  for (const std::string& Id : Live) EXPECT_NE(Server.FindSession(Id), nullptr);
 }
 
 TEST_F(HostileClients, BehindATrustedBalancerSessionsCountPerForwardedClient) {
