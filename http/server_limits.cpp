@@ -43,7 +43,9 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
 }
 
 bool TZebGUIServerLimits::CheckWaitRequest(const std::function<bool()>& stop) const {
-  while (MaxRequests > 0 && FStats.ActiveRequests() >= MaxRequests) {
+  // Requests waiting for their session's turn do no work: they do not hold
+  // back anyone else's.
+  while (MaxRequests > 0 && FStats.WorkingRequests() >= MaxRequests) {
     if (stop && stop()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(WaitRequestStepMs));
   }

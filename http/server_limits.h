@@ -65,8 +65,9 @@ class TZebGUIServerLimits : public TPersistent {
   // browser gets an error and the log says why. 0 = unlimited.
   std::int32_t MaxReplySize = 16 * 1024 * 1024;
 
-  // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
-  // or above it. Requests are delayed, never refused. `stop`, when given, ends
+  // Waits (50 ms steps) while MaxRequests > 0 and the active requests that
+  // are not waiting for their session's turn (stWaitingRequests) are at or
+  // above it. Requests are delayed, never refused. `stop`, when given, ends
   // the wait early (server shutting down); returns false then.
   bool CheckWaitRequest(const std::function<bool()>& stop = {}) const;
 

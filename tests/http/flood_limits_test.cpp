@@ -189,6 +189,25 @@ TEST_F(LimitsFixture, CheckWaitRequestDelaysUntilARequestEnds) {
   EXPECT_FALSE(limits.CheckWaitRequest([] { return true; }));
 }
 
+// Requests waiting for their session's turn do not count: a new request
+// passes at once although the active ones are at the limit.
+TEST_F(LimitsFixture, CheckWaitRequestLetsPassWhileTheOthersWaitForTheirTurn) {
+  limits.MaxRequests = 2;
+  stats.AddStat(stActiveRequests, 1);
+  stats.AddStat(stActiveRequests, 1);
+  stats.AddStat(stWaitingRequests, 1);
+  int Waited = 0;
+  auto Stop = [&] { return ++Waited > 0; };  // ends any wait at its first step
+  EXPECT_TRUE(limits.CheckWaitRequest(Stop));
+  EXPECT_EQ(Waited, 0);
+  // Once it works again, it counts.
+  stats.AddStat(stWaitingRequests, -1);
+  EXPECT_FALSE(limits.CheckWaitRequest(Stop));
+  EXPECT_EQ(Waited, 1);
+  EXPECT_EQ(stats.ActiveRequests(), 2);
+  EXPECT_EQ(stats.WaitingRequests(), 0);
+}
+
 TEST(AddressAccess, WhiteListWinsOverBlockedList) {
   struct Case {
     std::vector<std::string> white, blocked;
