@@ -38,6 +38,8 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("MaxSessionsPerIP", &TZebGUIServerLimits::MaxSessionsPerIP)
                                            .Int("MaxSessionClientData", &TZebGUIServerLimits::MaxSessionClientData)
                                            .Int("MaxReplySize", &TZebGUIServerLimits::MaxReplySize)
+                                           .Int("MaxFormsPerSession", &TZebGUIServerLimits::MaxFormsPerSession, 0,
+                                                kMaxFormsPerSessionLimit)
                                            .Build();
   return Table;
 }
@@ -71,6 +73,12 @@ void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
 void TZebGUIServerLimits::CheckNewSessionRate(const std::string& address) {
   if (!FSessionRate->Allow(address, NewSessionsPerIPPerMinute))
     throw EZebLimitError("Too many new sessions from IP: " + address);
+}
+
+void TZebGUIServerLimits::CheckNewForm(std::size_t formsHeld) const {
+  if (MaxFormsPerSession > 0 && formsHeld >= static_cast<std::size_t>(MaxFormsPerSession))
+    throw EZebLimitError("Can not create more forms in this session: [Max= " + std::to_string(MaxFormsPerSession) +
+                         "] (ServerLimits.MaxFormsPerSession)");
 }
 
 bool TZebGUIServerLimits::SessionTableFull() const {
