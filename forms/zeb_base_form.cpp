@@ -5,6 +5,7 @@
 #include "forms/zeb_js_form_base.h"
 #include "forms/zeb_main_module.h"
 #include "forms/zeb_module_registry.h"
+#include "http/server_limits.h"
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
 #include "js/thread_scope.h"
@@ -69,6 +70,12 @@ void TZebBaseForm::Construct(const TTwinFactory& Twin) {
   if (!AOwnerIsApplication(Owner())) throw EComponentError("Form Owner must be ZebApplication");
   FConstructedClass = ConstructingClassName();
   auto* App = static_cast<TZebGUIApplication*>(Owner());
+  // A session holds a bounded number of forms: one more is refused before
+  // anything of it is made.
+  if (TZebMainModuleBase* Module = App->MainModule()) {
+    TZebGUISession* Session = App->ZebSession();
+    if (Session && Session->Server()) Session->Server()->ServerLimits().CheckNewForm(Module->FormList().size());
+  }
   FMode = DecideMode(FConstructedClass, App);
   FWebForm = Twin(this, FMode);
   if (auto* Module = dynamic_cast<TZebMainModuleBase*>(App->MainModule()))

@@ -114,8 +114,27 @@ bool ZebIsEventPath(std::string_view Document) {
 }
 
 bool ZebIsUploadContentType(std::string_view ContentType) {
-  const std::string Type = HttpTrim(ContentType.substr(0, ContentType.find(';')));
-  return HttpEqualsNoCase(Type, "multipart/form-data");
+  const std::size_t Semicolon = ContentType.find(';');
+  if (!HttpEqualsNoCase(HttpTrim(ContentType.substr(0, Semicolon)), "multipart/form-data")) return false;
+  // A multipart body cannot be read without its boundary: 1 to 70
+  // characters, quoted or not.
+  std::string_view Rest = Semicolon == std::string_view::npos ? std::string_view() : ContentType.substr(Semicolon + 1);
+  while (!Rest.empty()) {
+    const std::size_t End = Rest.find(';');
+    const std::string_view Parameter = Rest.substr(0, End);
+    Rest = End == std::string_view::npos ? std::string_view() : Rest.substr(End + 1);
+    const std::size_t Equals = Parameter.find('=');
+    if (Equals == std::string_view::npos || !HttpEqualsNoCase(HttpTrim(Parameter.substr(0, Equals)), "boundary"))
+      continue;
+    std::string Value = HttpTrim(Parameter.substr(Equals + 1));
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+    return !Value.empty() && Value.size() <= 70;
+  }
+  return false;
+}
+
+bool ZebIsUploadRequest(const THttpRequestInfo& Request) {
+  return ZebIsEventPath(Request.Document) && ZebIsUploadContentType(Request.ContentType);
 }
 
 }  // namespace zeb

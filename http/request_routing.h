@@ -28,8 +28,11 @@ bool ZebIsPlainUrlPath(std::string_view Path);
 bool ZebIsCrossSiteRequest(const THttpRequestInfo& Request);
 // The event URL: the document path's last segment is "HandleEvent" (any case).
 bool ZebIsEventPath(std::string_view Document);
-// A multipart/form-data body (a file upload).
+// A multipart/form-data body (a file upload) with its boundary parameter.
 bool ZebIsUploadContentType(std::string_view ContentType);
+// A file upload: a multipart body (ZebIsUploadContentType) sent to the event
+// path. Only such a request is an "upload" event, whatever its parameters say.
+bool ZebIsUploadRequest(const THttpRequestInfo& Request);
 // The remote terminate command: "terminate" or "killsessionall", honoured only
 // from 127.0.0.1 and only when the request names no forwarding header (a local
 // proxy would otherwise pass on any client's command).

@@ -46,12 +46,15 @@ const TPublishedClass& TZebGUIServerLimits::StaticPublished() {
                                            .Int("MaxSessionsPerNetwork", &T::MaxSessionsPerNetwork, -1, Many)
                                            .Int("MaxSessionClientData", &T::MaxSessionClientData, 0, Largest)
                                            .Int("MaxReplySize", &T::MaxReplySize, 0, Largest)
+                                           .Int("MaxFormsPerSession", &T::MaxFormsPerSession, 0, kMaxFormsPerSessionLimit)
                                            .Build();
   return Table;
 }
 
 bool TZebGUIServerLimits::CheckWaitRequest(const std::function<bool()>& stop) const {
-  while (MaxRequests > 0 && FStats.ActiveRequests() >= MaxRequests) {
+  // Requests waiting for their session's turn do no work: they do not hold
+  // back anyone else's.
+  while (MaxRequests > 0 && FStats.WorkingRequests() >= MaxRequests) {
     if (stop && stop()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(WaitRequestStepMs));
   }
@@ -77,6 +80,12 @@ void TZebGUIServerLimits::CheckLimits(bool serverMonitor) {
 void TZebGUIServerLimits::CheckNewSessionRate(const std::string& address) {
   if (!FSessionRate->Allow(address, NewSessionsPerIPPerMinute))
     throw EZebLimitError("Too many new sessions from IP: " + address);
+}
+
+void TZebGUIServerLimits::CheckNewForm(std::size_t formsHeld) const {
+  if (MaxFormsPerSession > 0 && formsHeld >= static_cast<std::size_t>(MaxFormsPerSession))
+    throw EZebLimitError("Can not create more forms in this session: [Max= " + std::to_string(MaxFormsPerSession) +
+                         "] (ServerLimits.MaxFormsPerSession)");
 }
 
 bool TZebGUIServerLimits::SessionTableFull() const {

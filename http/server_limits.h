@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ class TZebGUIServerLimits : public TPersistent {
  public:
   static constexpr std::int32_t MaxServerMonitorsOverLimit = 24;
   static constexpr std::uint32_t WaitRequestStepMs = 50;
+  // The largest MaxFormsPerSession a setting may give.
+  static constexpr std::int32_t kMaxFormsPerSessionLimit = 100000;
 
   TZebGUIServerLimits(TZebGUIServerStats& stats, TZebGUIServerResources* resources,
                       TZebCriticalSection& serverLock);
@@ -75,9 +78,14 @@ class TZebGUIServerLimits : public TPersistent {
   // A reply larger than this (bytes, before compression) is not sent: the
   // browser gets an error and the log says why. 0 = unlimited.
   std::int32_t MaxReplySize = 16 * 1024 * 1024;
+  // Forms one session holds at once (its main form included); the
+  // application's attempt to create one more throws EZebLimitError, which
+  // the session shows as an error alert. 0 = unlimited.
+  std::int32_t MaxFormsPerSession = 300;
 
-  // Waits (50 ms steps) while MaxRequests > 0 and the active requests are at
-  // or above it. Requests are delayed, never refused. `stop`, when given, ends
+  // Waits (50 ms steps) while MaxRequests > 0 and the active requests that
+  // are not waiting for their session's turn (stWaitingRequests) are at or
+  // above it. Requests are delayed, never refused. `stop`, when given, ends
   // the wait early (server shutting down); returns false then.
   bool CheckWaitRequest(const std::function<bool()>& stop = {}) const;
 
@@ -99,6 +107,10 @@ class TZebGUIServerLimits : public TPersistent {
   // Failed server monitor logins of all addresses together: many addresses
   // guessing at once are held to one attempt every few seconds.
   TZebServerLoginBackoff& MonitorLoginServerBackoff() { return *FMonitorServerLogins; }
+
+  // Before a session's form is made: throws EZebLimitError when the session
+  // already holds MaxFormsPerSession forms.
+  void CheckNewForm(std::size_t formsHeld) const;
 
   // True when MaxSessions is set and reached.
   bool SessionTableFull() const;

@@ -45,6 +45,7 @@ void TZebGUIServerStats::AddStat(TZebStatsType statType, std::int64_t value) {
     case stActiveRequests: StepWithPeak(FActiveRequests, &FPeakRequests, value); break;
     case stHTTPConnections: StepWithPeak(FHTTPConnections, &FPeakConnections, value); break;
     case stServerMonitors: StepWithPeak(FServerMonitors, nullptr, value); break;
+    case stWaitingRequests: StepWithPeak(FWaitingRequests, nullptr, value); break;
     case stBytesSent: {
       if (value <= 0) break;  // totals never go down
       std::lock_guard<std::mutex> guard(FStatsLock);

@@ -23,7 +23,10 @@ enum TZebStatsType {
   stSessionsTotalThreads,
   stSessionsActiveThreads,
   stSessionsPooledThreads,
-  stServerMonitors
+  stServerMonitors,
+  // Requests of a session waiting for their turn (the session's lock, or the
+  // requests numbered before them); they are part of stActiveRequests.
+  stWaitingRequests
 };
 
 // Process-wide counters with their peaks. 32-bit counters change atomically;
@@ -59,6 +62,9 @@ class TZebGUIServerStats {
   std::int32_t SessionsPooledThreads() const { return FSessionsPooledThreads.load(); }
   std::int32_t PeakSessionsPooledThreads() const { return FPeakSessionsPooledThreads.load(); }
   std::int32_t ServerMonitors() const { return FServerMonitors.load(); }
+  std::int32_t WaitingRequests() const { return FWaitingRequests.load(); }
+  // The active requests that are not waiting for their session's turn.
+  std::int32_t WorkingRequests() const { return FActiveRequests.load() - FWaitingRequests.load(); }
   std::uint64_t BytesSent() const;
   std::uint64_t BytesReceived() const;
   double CompressionRate() const { return FCompressionRate.load(); }
@@ -83,6 +89,7 @@ class TZebGUIServerStats {
   Counter FSessionsActiveThreads{0}, FPeakSessionsActiveThreads{0};
   Counter FSessionsPooledThreads{0}, FPeakSessionsPooledThreads{0};
   Counter FServerMonitors{0};
+  Counter FWaitingRequests{0};
   mutable std::mutex FStatsLock;  // the statistics lock: byte totals
   std::uint64_t FBytesSent = 0;
   std::uint64_t FBytesReceived = 0;

@@ -75,6 +75,7 @@ TZebMainModuleBase::TZebMainModuleBase(TComponent* AOwner) : TComponent(AOwner) 
 TZebMainModuleBase::~TZebMainModuleBase() {
   for (TZebFormBase* Form : FFormList) Form->FMainModule = nullptr;
   FFormList.clear();
+  ++FFormListVersion;
 }
 
 void TZebMainModuleBase::RegisterFormInstance(TZebFormBase* Form, bool IsMainForm, bool IsLoginForm) {
@@ -84,12 +85,18 @@ void TZebMainModuleBase::RegisterFormInstance(TZebFormBase* Form, bool IsMainFor
   else if (IsLoginForm)
     FLoginForm = Form;
   Form->FMainModule = this;
-  if (std::find(FFormList.begin(), FFormList.end(), Form) == FFormList.end()) FFormList.push_back(Form);
+  if (std::find(FFormList.begin(), FFormList.end(), Form) == FFormList.end()) {
+    FFormList.push_back(Form);
+    ++FFormListVersion;
+  }
 }
 
 void TZebMainModuleBase::UnRegisterFormInstance(TZebFormBase* Form) {
   auto It = std::find(FFormList.begin(), FFormList.end(), Form);
-  if (It != FFormList.end()) FFormList.erase(It);
+  if (It != FFormList.end()) {
+    FFormList.erase(It);
+    ++FFormListVersion;
+  }
   Form->FMainModule = nullptr;
   const bool WasMain = Form == FMainForm, WasLogin = Form == FLoginForm;
   if (WasMain) FMainForm = nullptr;

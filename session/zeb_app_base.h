@@ -7,6 +7,7 @@
 // Ownership: the session's application object owns the main module and every
 // form (forms are created with the application object as owner).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,6 +126,9 @@ class TZebMainModuleBase : public TComponent {
   TZebFormBase* LoginForm() const { return FLoginForm; }
   TZebFormBase* GetMasterForm() const { return FMainForm ? FMainForm : FLoginForm; }
   const std::vector<TZebFormBase*>& FormList() const { return FFormList; }
+  // Changes whenever a form joins or leaves FormList, so that a walk over a
+  // copy of the list knows cheaply whether its forms are all still there.
+  std::uint64_t FormListVersion() const { return FFormListVersion; }
 
   // Session-wide settings the session layer and the start-up page read.
   bool Terminated = false;
@@ -158,6 +162,7 @@ class TZebMainModuleBase : public TComponent {
   TZebFormBase* FMainForm = nullptr;
   TZebFormBase* FLoginForm = nullptr;
   std::vector<TZebFormBase*> FFormList;
+  std::uint64_t FFormListVersion = 0;
 };
 
 }  // namespace zeb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_set>
 
 #include "js/js_encoding.h"
 #include "js/js_string_utils.h"
@@ -233,11 +234,24 @@ void TZebGUIApplication::SignalBeforeHandled() {
 void TZebGUIApplication::ForEachForm(const std::function<void(TZebFormBase*)>& Hook) {
   if (!FZebMainModule) return;
   const std::vector<TZebFormBase*> Forms = FZebMainModule->FormList();
+  // A hook may free forms of the list (they are skipped then) or add some:
+  // while the list is as it was, every form of the copy is still in it; once
+  // it changed, the forms still there are looked up in a set of them, so
+  // that the walk stays linear in the number of forms.
+  const TZebMainModuleBase* KnownModule = FZebMainModule;
+  std::uint64_t Known = FZebMainModule->FormListVersion();
+  bool Changed = false;
+  std::unordered_set<TZebFormBase*> Live;
   for (TZebFormBase* Form : Forms) {
-    // A hook may free another form of the list: it is skipped then.
     if (!FZebMainModule) return;
-    const std::vector<TZebFormBase*>& Now = FZebMainModule->FormList();
-    if (std::find(Now.begin(), Now.end(), Form) == Now.end()) continue;
+    if (FZebMainModule != KnownModule || FZebMainModule->FormListVersion() != Known) {
+      const std::vector<TZebFormBase*>& List = FZebMainModule->FormList();
+      Live = std::unordered_set<TZebFormBase*>(List.begin(), List.end());
+      KnownModule = FZebMainModule;
+      Known = FZebMainModule->FormListVersion();
+      Changed = true;
+    }
+    if (Changed && !Live.contains(Form)) continue;
     // A handler that freed the form during its step ends the step; the
     // other forms go on.
     try {

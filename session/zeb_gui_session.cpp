@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "http/compression_response.h"
+#include "http/request_routing.h"
 #include "http/server_limits.h"
 #include "http/server_stats.h"
 #include "http/static_files_path.h"
@@ -57,6 +58,24 @@ int32_t ParseSequence(const std::string& Text) {
   }
   return Value > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(Value);
 }
+
+// Counts a request in stWaitingRequests until Leave (or its end).
+class TWaitingForTurn {
+ public:
+  explicit TWaitingForTurn(TZebGUIServerStats& Stats) : FStats(Stats) { FStats.AddStat(stWaitingRequests, 1); }
+  ~TWaitingForTurn() { Leave(); }
+  TWaitingForTurn(const TWaitingForTurn&) = delete;
+  TWaitingForTurn& operator=(const TWaitingForTurn&) = delete;
+  void Leave() {
+    if (!FWaiting) return;
+    FWaiting = false;
+    FStats.AddStat(stWaitingRequests, -1);
+  }
+
+ private:
+  TZebGUIServerStats& FStats;
+  bool FWaiting = true;
+};
 
 bool MakeFolder(const std::string& Path) {
   if (::mkdir(Path.c_str(), 0755) == 0) return true;
@@ -344,9 +363,10 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
   bool Retry, WantBase64;
   std::string Event;
   ReadSequenceParams(Request.QueryParams, Seq, Retry, Event, WantBase64);
-  const bool Upload = SameText(Event, "upload");
-
-  if (FPendingRequests.load() >= kMaxPendingRequests && !Upload) {
+  // Only a real file upload is one, whatever the parameters say: it may
+  // pass a full queue of events, by a few places only.
+  const bool Upload = SameText(Event, "upload") && ZebIsUploadRequest(Request);
+  if (FPendingRequests.load() >= kMaxPendingRequests + (Upload ? kExtraPendingUploads : 0)) {
     Response.ResponseNo = 503;
     return;
   }
@@ -371,6 +391,11 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
     explicit TPending(std::atomic<int32_t>& C) : Count(C) { Count.fetch_add(1); }
     ~TPending() { Count.fetch_sub(1); }
   } Pending(FPendingRequests);
+  // Until it is taken, the request waits for its turn (the session's lock,
+  // the requests numbered before it) and does no work: it does not count
+  // against ServerLimits.MaxRequests, so that one session's queue never
+  // holds back the requests of others.
+  TWaitingForTurn Waiting(FServer->Stats());
 
   while (true) {
     LockSession();
@@ -444,6 +469,7 @@ void TZebGUISession::HandleWebRequest(THttpRequestInfo& Request, THttpResponseIn
             }
           }
           if (Take) {
+            Waiting.Leave();
             if (FFullSequenceLog) LogRecovery("Processing: Id: " + std::to_string(Seq) + ", Evt: " + Event);
             InSequence = true;
             Finished = true;

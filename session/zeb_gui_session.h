@@ -58,6 +58,8 @@ struct TZebEventRecord {
 class TZebGUISession : public TExtThread, public IZebSession {
  public:
   static constexpr int kMaxPendingRequests = 7;
+  // Places beyond kMaxPendingRequests that only file uploads may take.
+  static constexpr int kExtraPendingUploads = 2;
   static constexpr int kMaxCachedReplies = static_cast<int>(TZebReplyCache::kMaxReplies);
   static constexpr int kShadowSessionTimeout = 30000;
   static constexpr std::size_t kMaxNameLength = 128;

@@ -62,7 +62,8 @@ void TZebGUISession::HandleEvent() {
     }
     if (!Idle && !AutomaticEvent(Event)) FLastUserEventMs = SteadyNowMs();
     FDataEvent = SameText(Event, "data");
-    FUploadEvent = SameText(Event, "upload");
+    // Only a request that carries a file is an upload (FIsUpload).
+    FUploadEvent = FIsUpload && SameText(Event, "upload");
   }
   // The forms note their state before the first event of a request only:
   // what the request's events changed together goes out at its end.

@@ -12,6 +12,7 @@
 #include "http/server_stats.h"
 #include "platform/critical_section.h"
 #include "platform/http_response_info.h"
+#include "platform/published_properties.h"
 #include "platform/string_list.h"
 
 namespace zeb {
@@ -99,6 +100,25 @@ TEST_F(LimitsFixture, Defaults) {
   EXPECT_EQ(limits.MaxGDIObjects, 10000);
   EXPECT_EQ(limits.SessionRestrict, srNone);
   EXPECT_EQ(limits.AntiFloodPerIP, 0);
+  EXPECT_EQ(limits.MaxFormsPerSession, 300);
+}
+
+TEST_F(LimitsFixture, FormsPerSessionRefusedAtTheLimitUnlessOff) {
+  limits.MaxFormsPerSession = 3;
+  EXPECT_NO_THROW(limits.CheckNewForm(2));
+  try {
+    limits.CheckNewForm(3);
+    FAIL() << "no refusal";
+  } catch (const EZebLimitError& e) {
+    EXPECT_STREQ(e.what(), "Can not create more forms in this session: [Max= 3] (ServerLimits.MaxFormsPerSession)");
+  }
+  limits.MaxFormsPerSession = 0;  // no limit
+  EXPECT_NO_THROW(limits.CheckNewForm(100000));
+  // A setting beyond the range stops the start.
+  EXPECT_THROW(SetPropertyText(limits, "MaxFormsPerSession", "-1"), std::exception);
+  EXPECT_THROW(SetPropertyText(limits, "MaxFormsPerSession", "100001"), std::exception);
+  SetPropertyText(limits, "MaxFormsPerSession", "500");
+  EXPECT_EQ(limits.MaxFormsPerSession, 500);
 }
 
 TEST_F(LimitsFixture, SessionsPerNetworkFollowTheTableUnlessSet) {
@@ -202,6 +222,25 @@ TEST_F(LimitsFixture, CheckWaitRequestDelaysUntilARequestEnds) {
   // A stop condition ends the wait.
   stats.AddStat(stActiveRequests, 1);
   EXPECT_FALSE(limits.CheckWaitRequest([] { return true; }));
+}
+
+// Requests waiting for their session's turn do not count: a new request
+// passes at once although the active ones are at the limit.
+TEST_F(LimitsFixture, CheckWaitRequestLetsPassWhileTheOthersWaitForTheirTurn) {
+  limits.MaxRequests = 2;
+  stats.AddStat(stActiveRequests, 1);
+  stats.AddStat(stActiveRequests, 1);
+  stats.AddStat(stWaitingRequests, 1);
+  int Waited = 0;
+  auto Stop = [&] { return ++Waited > 0; };  // ends any wait at its first step
+  EXPECT_TRUE(limits.CheckWaitRequest(Stop));
+  EXPECT_EQ(Waited, 0);
+  // Once it works again, it counts.
+  stats.AddStat(stWaitingRequests, -1);
+  EXPECT_FALSE(limits.CheckWaitRequest(Stop));
+  EXPECT_EQ(Waited, 1);
+  EXPECT_EQ(stats.ActiveRequests(), 2);
+  EXPECT_EQ(stats.WaitingRequests(), 0);
 }
 
 TEST(AddressAccess, WhiteListWinsOverBlockedList) {

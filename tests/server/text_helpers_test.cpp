@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "http/forwarded_client.h"
 #include "http/request_routing.h"
@@ -158,6 +159,31 @@ TEST(RequestRouting, FileRequests) {
                                                 {"", false},                 {"/a.b", true},    {"/abc/def", false},
                                                 {"/ext-6.2.0/ext-all.js", true}};
   for (const auto& [Document, IsFile] : Cases) EXPECT_EQ(ZebIsFileRequest(Document), IsFile) << Document;
+}
+
+// Only a multipart body with its boundary, sent to the event path, is a file upload.
+TEST(RequestRouting, UploadsAreMultipartBodiesWithABoundaryOnTheEventPath) {
+  const std::tuple<const char*, const char*, bool> Cases[] = {
+      {"/HandleEvent", "multipart/form-data; boundary=----x1", true},
+      {"/app/handleevent", "Multipart/Form-Data; charset=utf-8; BOUNDARY=\"a b\"", true},
+      {"/HandleEvent", "multipart/form-data;boundary=x", true},
+      {"/HandleEvent", "multipart/form-data", false},
+      {"/HandleEvent", "multipart/form-data; boundary=", false},
+      {"/HandleEvent", "multipart/form-data; boundary=\"\"", false},
+      {"/HandleEvent", "multipart/form-data; boundaryx=y", false},
+      {"/HandleEvent", "multipart/form-data; boundary=0123456789012345678901234567890123456789012345678901234567890123456789x",
+       false},
+      {"/HandleEvent", "multipart/mixed; boundary=x", false},
+      {"/HandleEvent", "application/x-www-form-urlencoded", false},
+      {"/HandleEvent", "", false},
+      {"/upload", "multipart/form-data; boundary=x", false},
+      {"/", "multipart/form-data; boundary=x", false}};
+  for (const auto& [Document, Type, Upload] : Cases) {
+    THttpRequestInfo R;
+    R.Document = Document;
+    R.ContentType = Type;
+    EXPECT_EQ(ZebIsUploadRequest(R), Upload) << Document << " " << Type;
+  }
 }
 
 TEST(RequestRouting, TerminateCommandOnlyFromLocalUnforwardedRequests) {

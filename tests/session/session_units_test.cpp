@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "http/server_limits.h"
 #include "js/thread_scope.h"
@@ -19,6 +21,7 @@
 #include "session/session_manager.h"
 #include "session/session_worker.h"
 #include "session/session_types.h"
+#include "session/zeb_app_base.h"
 #include "session/zeb_gui_application.h"
 #include "session/zeb_gui_session.h"
 #include "session/support/http_client.h"
@@ -283,6 +286,46 @@ TEST(SessionFormats, EachApplicationKeepsTheFormatsItStartedWith) {
   EXPECT_EQ(std::as_const(Second).FormatSettings().ShortDateFormat, "dd.mm.yyyy");
   EXPECT_EQ(std::as_const(Third).FormatSettings().ShortDateFormat, "yyyy-mm-dd");
   ZebDefaultFormatSettings() = Saved;
+}
+
+// The request hooks reach every form of the main module's list once, in
+// its order; a form a hook frees is passed over, a form a hook makes waits
+// for the next walk.
+TEST(SessionForms, EachFormOnceWhateverTheHooksFreeOrMake) {
+  struct TCase {
+    const char* Name;
+    int FreeAt;  // when the hook reaches this form, it frees the next two (-1: none)
+    int MakeAt;  // ... or makes a new form (-1: none)
+    std::vector<int> Visited;
+  };
+  for (const TCase& Case : {TCase{"nothing changes", -1, -1, {0, 1, 2, 3, 4, 5}},
+                            TCase{"a hook frees later forms", 1, -1, {0, 1, 4, 5}},
+                            TCase{"a hook makes a form", -1, 2, {0, 1, 2, 3, 4, 5}},
+                            TCase{"a hook frees and makes", 3, 0, {0, 1, 2, 3}}}) {
+    SCOPED_TRACE(Case.Name);
+    TZebGUIApplication App(nullptr, "127.0.0.1");
+    auto* Module = new TZebMainModuleBase(&App);
+    App.SetMainModule(Module);
+    std::vector<TZebFormBase*> Forms;
+    for (int I = 0; I < 6; ++I) {
+      Forms.push_back(new TZebFormBase(&App));
+      Module->RegisterFormInstance(Forms.back(), false, false);
+    }
+    std::vector<int> Visited;
+    App.ForEachForm([&](TZebFormBase* Form) {
+      const int I = static_cast<int>(std::find(Forms.begin(), Forms.end(), Form) - Forms.begin());
+      Visited.push_back(I);
+      if (I == Case.FreeAt) {
+        delete Forms[I + 1];
+        delete Forms[I + 2];
+      }
+      if (I == Case.MakeAt) Module->RegisterFormInstance(new TZebFormBase(&App), false, false);
+    });
+    EXPECT_EQ(Visited, Case.Visited);
+    int Walked = 0;
+    App.ForEachForm([&](TZebFormBase*) { ++Walked; });
+    EXPECT_EQ(Walked, static_cast<int>(Module->FormList().size()));
+  }
 }
 
 TEST(SessionWorkers, ExhaustedPoolGivesTheErrorToTheWaitingRequest) {
