@@ -54,6 +54,8 @@ const std::vector<TRange>& Ranges() {
       {"ServerLimits.MaxConnectionsPerIP", 0, 1000000},
       {"ServerLimits.NewSessionsPerIPPerMinute", 0, 1000000},
       {"ServerLimits.MaxSessionsPerIP", -1, 1000000},  // -1: a tenth of MaxSessions
+      {"ServerLimits.MaxSessionsPerNetwork", -1, 1000000},  // -1: a quarter of MaxSessions
+      {"ServerLimits.MaxFormsPerSession", 0, 100000},
       {"ServerLimits.MaxSessionClientData", 0, INT32_MAX},
       {"ServerLimits.MaxReplySize", 0, INT32_MAX},
       {"ConnectionFailureRecovery.ReplyCacheKB", 0, 16 << 20},
