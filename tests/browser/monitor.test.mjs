@@ -166,7 +166,7 @@ test('the status grids show live values and the uptime counts in the browser', {
     assert.ok(Math.abs(small.width - 400) <= 1 && Math.abs(small.height - 210) <= 1, JSON.stringify(small));
     assert.equal(await cell(page, 'ZebStringGrid1', 0, 1), 'Sessions');
     assert.equal(await cell(page, 'ZebStringGrid1', 1, 1), '1');
-    assert.equal(await cell(page, 'ZebStringGrid1', 3, 1), '250');
+    assert.equal(await cell(page, 'ZebStringGrid1', 3, 1), '5000');
     // Header cells are grey and bold, value cells are not.
     const styles = await page.evaluate(() => {
       const g = zebVars._forms.ServerControlPanelForm.ZebStringGrid1;
