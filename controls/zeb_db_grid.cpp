@@ -132,7 +132,12 @@ int TZebDBGrid::PageStartOf(int RecNo) const {
 
 void TZebDBGrid::Refresh() {
   TDataSet* DS = DataSet();
-  if (DS && DS->Active() && !DS->Editing()) DS->Refresh();
+  if (DS && DS->Active() && !DS->Editing()) {
+    // The data set's handlers may free the grid (its form, say).
+    TLifeWatch Self(this);
+    DS->Refresh();
+    if (!Self.Alive()) return;
+  }
   if (FWebMode && !FIsLoading) FDataChanged = true;
 }
 

@@ -116,6 +116,20 @@ class FreeingHandlers : public ::testing::Test {
     };
     for (const auto& [Name, Arm] : Grids)
       SetHostScenario(Name, [Arm = Arm](THostForm& Form) { FreeingGridScenario(Form, Arm); });
+    // The application refreshes the grid, and the data source's handler
+    // frees the grid while the data set tells it.
+    SetHostScenario("freegrid-refresh", [](THostForm& Form) {
+      FreeingGridScenario(Form, [&Form](TZebDBGrid* G, TMemoryDataSet*, TDataSource* S) {
+        auto Ref = std::make_shared<TComponentRef<TZebDBGrid>>();
+        Ref->Set(G);
+        PlaceOnForm<THostButton>(Form, "Refresh", 420, 40, 100, 24)->OnClick = [Ref, S](TObject*) {
+          TZebDBGrid* Grid = Ref->Get();
+          if (!Grid) return;
+          S->OnDataChange = Freeing(Grid);
+          Grid->Refresh();
+        };
+      });
+    });
     // Actions whose OnUpdate runs in the first loading phase of the button
     // that follows them: one frees a button that the panel made after it
     // had already collected (its twin waits to be listed in the panel's
@@ -417,6 +431,16 @@ TEST_F(FreeingHandlers, GridHandlersFreeTheGridOrItsDataWhileItReadsWritesOrActs
       EXPECT_NE(Next.Body.find(Grid + ".destroy();"), std::string::npos) << Step << ": " << Next.Body;
     }
   }
+}
+
+TEST_F(FreeingHandlers, AGridRefreshedByTheApplicationIsFreedByItsDataSourcesHandler) {
+  THostServer Server;
+  THostBrowser Browser(Server);
+  Browser.Open("freegrid-refresh");
+  const auto& N = Browser.Names;
+  ASSERT_TRUE(N.count("Grid") && N.count("Refresh") && N.count("Ping"));
+  ExpectDestroyed(Browser.Event(N.at("Refresh"), "click"), N.at("Grid"), "refresh frees the grid");
+  EXPECT_EQ(Browser.Event(N.at("Ping"), "click").Status, 200);
 }
 
 // The form freed by a handler that runs from a sheet's destructor: the form
