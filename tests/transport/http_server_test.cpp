@@ -379,6 +379,9 @@ TEST(HttpServerConnection, ConnectionsBeyondTheMaximumTakeTheLongestIdlesPlace) 
   for (auto* client : {a.get(), b.get()}) {
     client->Send("GET / HTTP/1.1\r\nHost: h\r\n\r\n");
     EXPECT_EQ(client->ReadResponse().Status, 200);
+    // A connection is idle from when the server waits for its next head:
+    // a clear lead for a, however late a loaded machine runs that step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   {
     TTestClient third(port);

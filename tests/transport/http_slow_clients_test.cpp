@@ -143,6 +143,9 @@ TEST(HttpServerSlowClients, FullTableMakesRoomByClosingTheLongestWaitingConnecti
       WaitForConnections(server.Server, slow.size());
     }
   ASSERT_EQ(server.Server.ConnectionCount(), 20u);
+  // Until the server has read a head's first bytes, its connection counts
+  // as idle (and an idle one goes first): give a loaded machine time to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // A fifth address is served: the connection that waited longest (the
   // first one, from 127.0.0.2) makes room.
   for (int round = 0; round < 3; ++round) {
