@@ -20,6 +20,7 @@
 
 #include "http/web_server.h"
 #include "platform/published_properties.h"
+#include "session/support/server_resources.h"
 #include "session/support/test_app.h"
 #include "support/connection_churn.h"
 #include "support/http_test_client.h"
@@ -30,18 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
-
-rlim_t RaiseDescriptorLimit() {
-  rlimit Files{};
-  ::getrlimit(RLIMIT_NOFILE, &Files);
-  if (Files.rlim_cur < Files.rlim_max) {
-    Files.rlim_cur = Files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &Files);
-  }
-  return Files.rlim_cur;
-}
-
-int Setting(TTestServer& Server, const char* Name) { return std::stoi(GetPropertyText(Server.Module(), Name)); }
 
 const std::string kFileRequest = "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 

@@ -22,6 +22,7 @@
 #include "platform/published_properties.h"
 #include "session/support/browser.h"
 #include "session/support/http_client.h"
+#include "session/support/server_resources.h"
 #include "session/support/test_app.h"
 #include "session/zeb_gui_session.h"
 #include "support/latency_report.h"
@@ -31,20 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
-
-// The process's descriptor limit raised to its hard limit; the limit now.
-rlim_t RaiseDescriptorLimit() {
-  rlimit Files{};
-  ::getrlimit(RLIMIT_NOFILE, &Files);
-  if (Files.rlim_cur < Files.rlim_max) {
-    Files.rlim_cur = Files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &Files);
-  }
-  return Files.rlim_cur;
-}
-
-// A server module setting by its published name.
-int Setting(TTestServer& Server, const char* Name) { return std::stoi(GetPropertyText(Server.Module(), Name)); }
 
 TReply Post(int Port, const std::string& Target, const std::string& Body, const std::string& Source = "") {
   return SendRaw(Port,
